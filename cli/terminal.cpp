@@ -1,0 +1,113 @@
+// Terminal front end; see terminal.h.
+#include "terminal.h"
+
+#include <cctype>
+
+namespace dedevuru {
+
+std::string TerminalText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+TerminalFrontEnd::TerminalFrontEnd(OverwritePolicy policy, std::FILE* in, std::FILE* err, bool inIsTerminal,
+                                   bool errIsTerminal)
+    : policy_(policy), in_(in), err_(err), inIsTerminal_(inIsTerminal), errIsTerminal_(errIsTerminal) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() { ClearProgress(); }
+
+void TerminalFrontEnd::ClearProgress() {
+    if (progressShown_) {
+        std::fputs("\r\033[K", err_);
+        std::fflush(err_);
+        progressShown_ = false;
+    }
+}
+
+void TerminalFrontEnd::Message(const std::string& text) {
+    ClearProgress();
+    std::fprintf(err_, "%s\n", TerminalText(text).c_str());
+    std::fflush(err_);
+}
+
+void TerminalFrontEnd::Warning(const std::string& text) {
+    ClearProgress();
+    std::fprintf(err_, "Warning: %s\n", TerminalText(text).c_str());
+    std::fflush(err_);
+}
+
+void TerminalFrontEnd::Progress(const std::string& text) {
+    if (!errIsTerminal_) return;
+    if (text.empty()) {
+        ClearProgress();
+        return;
+    }
+    std::fprintf(err_, "\r\033[K%s", text.c_str());
+    std::fflush(err_);
+    progressShown_ = true;
+}
+
+Answer TerminalFrontEnd::Prompt(const std::string& text, unsigned buttons) {
+    struct Choice {
+        unsigned bit;
+        char key;
+        const char* label;
+        Answer answer;
+    };
+    static const Choice kChoices[] = {
+        {btnYes, 'y', "y = yes", Answer::Yes}, {btnNo, 'n', "n = no", Answer::No},
+        {btnOK, 'o', "o = OK, go on", Answer::OK}, {btnAbort, 'b', "b = abort", Answer::Abort},
+        {btnAll, 'a', "a = all", Answer::All},
+    };
+    std::string keys;
+    for (const Choice& c : kChoices) {
+        if (!(buttons & c.bit)) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += c.label;
+    }
+    for (;;) {
+        std::fprintf(err_, "%s\n[%s] ", TerminalText(text).c_str(), keys.c_str());
+        std::fflush(err_);
+        char line[256];
+        if (!std::fgets(line, sizeof line, in_)) {
+            std::fputc('\n', err_);
+            // End of input: the safe answer.
+            if (buttons & btnNo) return Answer::No;
+            if (buttons & btnAbort) return Answer::Abort;
+            return Answer::OK;
+        }
+        char key = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+        for (const Choice& c : kChoices)
+            if ((buttons & c.bit) && key == c.key) return c.answer;
+    }
+}
+
+Answer TerminalFrontEnd::Question(const std::string& text, unsigned buttons, int /*helpTopic*/) {
+    ClearProgress();
+    bool overwriteQuestion = (buttons & btnYes) != 0;
+    if (overwriteQuestion) {
+        if (policy_ == OverwritePolicy::Always) return (buttons & btnAll) ? Answer::All : Answer::Yes;
+        if (policy_ == OverwritePolicy::Never) return Answer::No;
+        if (!inIsTerminal_) {
+            std::fprintf(err_, "%s\nNot overwritten: standard input is not a terminal (use -y to overwrite).\n",
+                         TerminalText(text).c_str());
+            std::fflush(err_);
+            return Answer::No;
+        }
+        return Prompt(text, buttons);
+    }
+    // The batch error prompt.
+    if (!inIsTerminal_) {
+        std::fprintf(err_, "%s\n", TerminalText(text).c_str());
+        std::fflush(err_);
+        return Answer::OK;
+    }
+    return Prompt(text, buttons);
+}
+
+}  // namespace dedevuru

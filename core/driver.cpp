@@ -1,0 +1,201 @@
+// The Convert action; see driver.h.
+#include "driver.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "primfns.h"
+
+namespace dedevuru {
+
+std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
+    switch (code) {
+        case -2: return "Some symbols unrecognised and set to default.";
+        case -1: return "Conversion Cancelled.";
+        case 0: return "File Converted OK.";
+        case 1: return "No data found in file.";
+        case 10: return "Source file type not supported.";
+        case 11: return "Could not open source file.";
+        case 12: return "Source file format error.";
+        case 20: return "Target file type not supported";
+        case 21: return "Could not open target file.";
+        case 30: return "Not a ROVA format file";
+        case 31: return "Can only convert ROVA files with Lat/Long coordinate format.";
+        case 32: return "Can only convert ROVA files refered to WGS84 Datum.";
+        case 100:
+            return "Number of waypoints exceeds limit (" + std::to_string(maxPoints) + ") - file truncated.";
+        case 101: return "Number of routes exceeds limit - file truncated.";
+        case 104: return "Number of trackpoints exceeds limit - file truncated.";
+        default: return "Unknown error.";
+    }
+}
+
+namespace {
+bool IsFolderSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+std::size_t NameStart(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsFolderSeparator(path[i - 1])) return i;
+    return 0;
+}
+
+std::size_t ExtensionStart(std::string_view path) {
+    std::size_t start = NameStart(path);
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < start) return path.size();
+    return dot;
+}
+}  // namespace
+
+std::string FolderPart(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
+
+std::string FileNamePart(std::string_view path) { return std::string(path.substr(NameStart(path))); }
+
+std::string ExtensionOf(std::string_view path) { return std::string(path.substr(ExtensionStart(path))); }
+
+std::string StripExt(std::string_view name) {
+    std::size_t k = std::min<std::size_t>(name.size() - ExtensionStart(name), 10);
+    return std::string(name.substr(0, name.size() - k));
+}
+
+bool SameExtension(std::string_view a, std::string_view b) {
+    return FoldCase(ExtensionOf(a)) == FoldCase(ExtensionOf(b));
+}
+
+bool WildcardMatch(std::string_view mask, std::string_view name) {
+    std::string m = FoldCase(mask), n = FoldCase(name);
+    // Iterative matcher with one backtrack point for the last "*".
+    std::size_t mi = 0, ni = 0, starM = std::string::npos, starN = 0;
+    while (ni < n.size()) {
+        if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
+            ++mi;
+            ++ni;
+        } else if (mi < m.size() && m[mi] == '*') {
+            starM = mi++;
+            starN = ni;
+        } else if (starM != std::string::npos) {
+            mi = starM + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (mi < m.size() && m[mi] == '*') ++mi;
+    return mi == m.size();
+}
+
+std::vector<std::string> Getfilelist(const std::string& pattern) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::string folder = FolderPart(pattern);
+    std::string mask = FileNamePart(pattern);
+    if (mask.empty()) return names;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    if (ec) return names;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code fec;
+        if (!entry.is_regular_file(fec)) continue;
+        std::string name = entry.path().filename().string();
+        if (WildcardMatch(mask, name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,
+                       const ConvertRuns& runs) {
+    ConvertOutcome out;
+    if (ctx.Converting) {
+        out.refused = true;
+        return out;
+    }
+    FrontEnd& ui = *ctx.ui;
+    ui.Progress("");
+    ctx.OverwriteAll = false;
+    ctx.SkipErrorPrompts = false;
+
+    std::string S = sourceText, T = targetText;
+    if (SameExtension(S, T)) {
+        ui.Message(kSameExtensionMessage);
+        out.refused = true;
+        return out;
+    }
+
+    struct Guard {
+        ConvContext& ctx;
+        ~Guard() {
+            ctx.Converting = false;
+            ctx.ui->Busy(false);
+            ctx.ui->Progress("");
+        }
+    };
+    ctx.Converting = true;
+    ui.Busy(true);
+    Guard guard{ctx};
+
+    std::vector<std::string> files = Getfilelist(S);
+    std::size_t count = files.size();
+    // Single mode converts the named file once, even if its name holds
+    // wildcard characters that match several files.
+    if (!ctx.BatchMode && count > 1) count = 1;
+    ctx.OverwriteButtons = (ctx.BatchMode && count >= 2) ? (btnYes | btnNo | btnAll) : (btnYes | btnNo);
+    ctx.ConvertedCount = 0;
+
+    int32_t code = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ctx.BatchMode) {
+            const std::string& name = files[i];
+            S = FolderPart(S) + name;
+            T = FolderPart(T) + StripExt(name) + ExtensionOf(T);
+        } else {
+            S = sourceText;
+            T = targetText;
+        }
+        ctx.StopRead = false;
+        const RunFn& run = ctx.ToOlex ? runs.rovaToOlex : runs.olexToRova;
+        code = run(ctx, S, T);
+        out.ran = true;
+        if (code == 0) ++ctx.ConvertedCount;
+        if (code > 0) {
+            ++out.failedCount;
+            out.lastFailedCode = code;
+        }
+        if (ctx.BatchMode && code > 0 && !ctx.SkipErrorPrompts) {
+            Answer a = ui.Question(ReturnCodeText(code, ctx.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T,
+                                   btnOK | btnAbort | btnAll, kHelpTopicConvert);
+            if (a == Answer::Abort) {
+                out.aborted = true;
+                break;
+            }
+            if (a == Answer::All) ctx.SkipErrorPrompts = true;
+        }
+    }
+    out.lastCode = code;
+
+    if (ctx.BatchMode) {
+        out.text = std::to_string(ctx.ConvertedCount) + (ctx.ConvertedCount == 1 ? " File" : " Files") +
+                   " Converted OK.";
+        out.red = false;
+    } else if (!out.ran) {
+        // No file at the source path: nothing ran, and code 11's text fits.
+        out.lastCode = rc::SourceOpen;
+        out.lastFailedCode = rc::SourceOpen;
+        out.failedCount = 1;
+        out.text = ReturnCodeText(rc::SourceOpen, ctx.MaxPoints);
+        out.red = true;
+    } else {
+        out.text = ReturnCodeText(code, ctx.MaxPoints);
+        out.red = code > 0;
+    }
+    return out;
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,135 @@
+// The point record both conversion directions fill and drain, and the
+// conversion context: user settings, the state of one Convert action and the
+// ROVA reader state that lives for the whole program. The context is passed
+// explicitly to everything that needs it, so runs stay independent and testable.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "frontend.h"
+
+namespace dedevuru {
+
+// Text with a fixed capacity: storing a longer text keeps its first N bytes.
+template <std::size_t N>
+class ShortText {
+public:
+    ShortText() = default;
+    ShortText(std::string_view s) { assign(s); }  // NOLINT: implicit on purpose
+    ShortText& operator=(std::string_view s) { assign(s); return *this; }
+    ShortText& operator=(const std::string& s) { assign(s); return *this; }
+    ShortText& operator=(const char* s) { assign(s); return *this; }
+
+    const std::string& str() const { return text_; }
+    operator const std::string&() const { return text_; }  // NOLINT
+    bool empty() const { return text_.empty(); }
+    std::size_t size() const { return text_.size(); }
+    static constexpr std::size_t capacity() { return N; }
+    bool operator==(std::string_view other) const { return text_ == other; }
+
+private:
+    void assign(std::string_view s) { text_.assign(s.substr(0, N)); }
+    std::string text_;
+};
+
+struct TFullID {
+    std::string Ident;
+};
+
+// One waypoint, route point or track point. Angles in radians (north and east
+// positive); Time is a UTC day count since 30 December 1899, 0 meaning "no time".
+struct Trecdata {
+    TFullID FullID;
+    double Lat = 0;
+    double Lon = 0;
+    int32_t Symbol = 0;
+    uint8_t NewTrk = 0;
+    std::string Comment;
+    double Time = 0;
+    ShortText<6> Zone;
+    ShortText<16> LatText;
+    ShortText<16> LonText;
+    ShortText<8> AltText;
+    ShortText<12> DateText;
+    ShortText<11> TimeText;
+    int32_t RouteNo = 0;
+    float Value = 0;
+};
+
+// Signed return codes of a conversion run: 0 success, negative a notice,
+// positive a failure.
+namespace rc {
+constexpr int32_t SymbolsUnrecognised = -2;
+constexpr int32_t Cancelled = -1;
+constexpr int32_t OK = 0;
+constexpr int32_t NoData = 1;
+constexpr int32_t SourceTypeNotSupported = 10;
+constexpr int32_t SourceOpen = 11;
+constexpr int32_t SourceFormat = 12;
+constexpr int32_t TargetTypeNotSupported = 20;
+constexpr int32_t TargetOpen = 21;
+constexpr int32_t NotRova = 30;
+constexpr int32_t NotLatLon = 31;
+constexpr int32_t NotWgs84 = 32;
+constexpr int32_t TooManyWaypoints = 100;
+constexpr int32_t TooManyRoutes = 101;
+constexpr int32_t TooManyTrackpoints = 104;
+}  // namespace rc
+
+// Raised by the ROVA reader to refuse a file; the message is the decimal text
+// of a return code ("30", "31", "32", "100").
+class EInFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ROVA reader state that is kept for the life of the program, so that a later
+// file of a batch (or a later Convert) starts with what earlier files left.
+struct RovaReaderMemory {
+    std::string DateFormat;       // from "S DateFormat=", lower case
+    int32_t IdentWidth = 0;       // 0 until an "I" line or ident header word
+    int32_t SymbolWidth = 0;
+    std::string FieldLayout;
+    std::string SymbolText;
+    char ValueKind = ' ';
+    bool HasEquals = false;
+    bool HasValue = false;
+    bool HasDateTime = false;
+};
+
+struct ConvContext {
+    ConvContext(FrontEnd& ui, Clock& clock) : ui(&ui), clock(&clock) {}
+
+    // Settings (persisted by the desktop program).
+    std::string InFile;
+    std::string OutFile;
+    bool ToOlex = false;
+    bool WptsOnly = false;
+    bool BatchMode = false;
+    std::string LineEnd = "\r\n";
+    std::string WptLayers = "J";
+    std::string TrkLayers = "B1";
+    std::string TrkColour = "Blue";
+
+    // State of the Convert action.
+    int32_t MaxPoints = 999999999;
+    int32_t ConvertedCount = 0;
+    bool OverwriteAll = false;
+    unsigned OverwriteButtons = btnYes | btnNo;
+    bool SkipErrorPrompts = false;
+    bool StopRead = false;
+    // A Convert is under way: a second one must not start inside it.
+    bool Converting = false;
+    // The system decimal mark is "." here, so the other one is ",".
+    char AltDecimalSep = ',';
+
+    RovaReaderMemory Rova;
+
+    FrontEnd* ui;
+    Clock* clock;
+};
+
+}  // namespace dedevuru

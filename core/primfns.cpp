@@ -1,0 +1,505 @@
+// Text primitives and Olex vocabularies; see primfns.h.
+#include "primfns.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "frontend.h"
+
+namespace dedevuru {
+
+namespace {
+
+std::string_view Sub(std::string_view s, std::size_t from, std::size_t count = std::string_view::npos) {
+    if (from >= s.size()) return {};
+    return s.substr(from, count);
+}
+
+int Len(std::string_view s) { return static_cast<int>(s.size()); }
+
+// Validates the shape of a decimal number (sign, digits, one ".", exponent),
+// with surrounding spaces already removed, then converts it exactly.
+double ConvertDecimal(std::string_view t, std::string_view original) {
+    auto fail = [&]() -> double {
+        throw ConversionError("'" + std::string(original) + "' is not a valid floating point value");
+    };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool point = false;
+    std::size_t bodyStart = i;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return fail();
+    if (i < t.size()) {
+        if (t[i] != 'e' && t[i] != 'E') return fail();
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0 || i != t.size()) return fail();
+    }
+    // from_chars takes no leading "+" and would accept "inf"/"nan"; the body
+    // has been checked above, so only digits, ".", and an exponent reach it.
+    std::string_view body = t.substr(bodyStart);
+    double value = 0;
+    auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return fail();
+    return negative ? -value : value;
+}
+
+std::string_view StripSpaces(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+void AppendUInt(std::string& out, uint64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void Append2(std::string& out, unsigned v) {
+    out.push_back(static_cast<char>('0' + v / 10 % 10));
+    out.push_back(static_cast<char>('0' + v % 10));
+}
+
+}  // namespace
+
+std::string PadRight(std::string_view text, int width) {
+    int n = Len(text);
+    if (width - n >= 1) return std::string(text) + std::string(static_cast<std::size_t>(width - n), ' ');
+    if (width <= 0) return {};
+    return std::string(text.substr(0, static_cast<std::size_t>(width)));
+}
+
+std::string PadLeft(std::string_view text, int width) {
+    int n = Len(text);
+    if (width - n >= 1) return std::string(static_cast<std::size_t>(width - n), ' ') + std::string(text);
+    if (width <= 0) return {};
+    return std::string(text.substr(static_cast<std::size_t>(n - width)));
+}
+
+std::string TrimSpaces(std::string_view text) { return std::string(StripSpaces(text)); }
+
+namespace {
+// NextWord and NextField share one shape: skip runs of `skip`, take up to the next `skip`.
+std::string_view NextToken(std::string_view line, int& pos, char skip) {
+    int len = Len(line);
+    if (pos > len) return {};
+    int i = pos < 1 ? 1 : pos;
+    while (i <= len && line[static_cast<std::size_t>(i - 1)] == skip) ++i;
+    if (i > len) {
+        pos = len + 1;
+        return {};
+    }
+    int j = i;
+    while (j <= len && line[static_cast<std::size_t>(j - 1)] != skip) ++j;
+    pos = j;
+    return line.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i));
+}
+}  // namespace
+
+std::string NextWord(std::string_view line, int& pos) { return std::string(NextToken(line, pos, ' ')); }
+
+std::string NextField(std::string_view line, int& pos, char delimiter) {
+    return TrimSpaces(NextToken(line, pos, delimiter));
+}
+
+std::string FixedField(std::string_view line, int& pos, int width) {
+    int len = Len(line);
+    if (pos > len) return {};
+    if (width < 0) width = 0;
+    int s = pos < 1 ? 1 : pos;
+    while (s <= len && line[static_cast<std::size_t>(s - 1)] == ' ') ++s;
+    if (s > len) {
+        pos = len + 1;
+        return {};
+    }
+    std::string result = TrimSpaces(Sub(line, static_cast<std::size_t>(s - 1), static_cast<std::size_t>(width)));
+    int p = s + width;
+    while (p <= len && line[static_cast<std::size_t>(p - 1)] != ' ') ++p;
+    pos = p;
+    return result;
+}
+
+std::string WidthField(std::string_view line, int& pos, int width) {
+    int len = Len(line);
+    if (pos > len) {
+        pos = len + 1;
+        return {};
+    }
+    if (width < 0) width = 0;
+    int p0 = pos < 1 ? 1 : pos;
+    int b = p0;
+    for (;;) {
+        if (b == p0 + width) {
+            pos = p0 + width;
+            return {};
+        }
+        if (b > len) {
+            pos = len + 1;
+            return {};
+        }
+        if (line[static_cast<std::size_t>(b - 1)] != ' ') break;
+        ++b;
+    }
+    int rest = len - b + 1;
+    if (rest > width) {
+        pos = b + width;
+        return std::string(line.substr(static_cast<std::size_t>(b - 1), static_cast<std::size_t>(width)));
+    }
+    pos = len + 1;
+    return std::string(line.substr(static_cast<std::size_t>(b - 1)));
+}
+
+void ReplaceChar(char from, char to, std::string& text) {
+    if (from == to) return;
+    for (char& c : text)
+        if (c == from) c = to;
+}
+
+void BlankChar(char c, std::string& text) { ReplaceChar(c, ' ', text); }
+
+double ParseFloat(std::string_view text, char altDecimalSep) {
+    std::size_t alt = altDecimalSep == '.' ? std::string_view::npos : text.find(altDecimalSep);
+    if (alt == std::string_view::npos) return ConvertDecimal(StripSpaces(text), text);
+    std::string copy(text);
+    copy[alt] = '.';
+    return ConvertDecimal(StripSpaces(copy), text);
+}
+
+double ParseSystemFloat(std::string_view text) { return ConvertDecimal(StripSpaces(text), text); }
+
+int64_t ParseInteger(std::string_view text) {
+    std::string_view t = StripSpaces(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    std::string_view digits = t.substr(i);
+    uint64_t v = 0;
+    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (digits.empty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size() ||
+        v > static_cast<uint64_t>(INT64_MAX))
+        throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+    return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+}
+
+void NormaliseTime(std::string& time, std::string& fraction) {
+    fraction.clear();
+    if (time.find(':') != std::string::npos) {
+        std::size_t dot = time.find('.');
+        if (dot != std::string::npos && dot + 1 >= 8) {
+            fraction = "0" + time.substr(dot, 99);
+            time.resize(dot);
+        }
+        return;
+    }
+    for (int n = 0; n < 2; ++n) {
+        std::size_t dot = time.find('.');
+        if (dot == std::string::npos) break;
+        time[dot] = ':';
+    }
+}
+
+int32_t TzToMinutes(std::string_view text) {
+    std::string_view rest = text;
+    int64_t m = 0;
+    std::size_t colon = text.find(':');
+    if (colon != std::string_view::npos) {
+        m = ParseInteger(text.substr(colon + 1, 99));
+        rest = text.substr(0, colon);
+    }
+    int64_t h = ParseInteger(rest);
+    int64_t r = (!rest.empty() && rest[0] == '-') ? h * 60 - m : h * 60 + m;
+    if (h > INT32_MAX / 60 || h < INT32_MIN / 60 || m > INT32_MAX / 2 || m < INT32_MIN / 2 || r > INT32_MAX ||
+        r < INT32_MIN)
+        throw ConversionError("'" + std::string(text) + "' is not a valid time zone");
+    return static_cast<int32_t>(r);
+}
+
+double SystemClock::UtcNow() const {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<double>(ms) / 86400000.0 + 25569.0;
+}
+
+void AppendFixed(std::string& out, long double v, int decimals) {
+    static constexpr long double kPow10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L, 100000.0L, 1000000.0L};
+    if (decimals >= 0 && decimals <= 6 && std::isfinite(v)) {
+        long double y = std::fabs(v) * kPow10[decimals];
+        // The product's rounding error is below 2^-64 of y, far below the
+        // 1e-3 margin kept from a tie, so away from ties the integer result
+        // equals printf's correctly rounded digits; ties go the slow way.
+        if (y < 9.0e15L) {
+            long double fl = std::floor(y);
+            long double frac = y - fl;
+            if (std::fabs(frac - 0.5L) > 1e-3L) {
+                uint64_t r = static_cast<uint64_t>(fl) + (frac > 0.5L ? 1 : 0);
+                if (std::signbit(v)) out.push_back('-');
+                uint64_t scale = static_cast<uint64_t>(kPow10[decimals]);
+                AppendUInt(out, r / scale);
+                if (decimals > 0) {
+                    out.push_back('.');
+                    char buf[8];
+                    uint64_t f = r % scale;
+                    for (int k = decimals - 1; k >= 0; --k) {
+                        buf[k] = static_cast<char>('0' + f % 10);
+                        f /= 10;
+                    }
+                    out.append(buf, static_cast<std::size_t>(decimals));
+                }
+                return;
+            }
+        }
+    }
+    char buf[128];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (res.ec == std::errc()) {
+        out.append(buf, res.ptr);
+    } else {
+        // Beyond any coordinate or time this system meets; keep it short.
+        auto r2 = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, decimals);
+        out.append(buf, r2.ptr);
+    }
+}
+
+void AppendDegMinText(std::string& out, double x) {
+    out.push_back(x >= 0 || std::isnan(x) ? '+' : '-');
+    long double a = std::fabs(static_cast<long double>(x));
+    double d = static_cast<double>(a * RadToDeg + 1.666666666666666667e-8L);
+    double D = std::trunc(d);
+    if (std::isfinite(D)) {
+        if (D < 1e15) {
+            AppendUInt(out, static_cast<uint64_t>(D));
+        } else {
+            AppendFixed(out, D, 0);
+        }
+    } else {
+        AppendFixed(out, D, 0);
+    }
+    out.push_back('\xB0');
+    long double M = (static_cast<long double>(d) - D) * 60.0L;
+    if (!std::isfinite(M)) M = 0;
+    std::size_t start = out.size();
+    AppendFixed(out, M, 5);
+    if (out.size() - start < 8) out.insert(start, 1, '0');
+    out.push_back('\'');
+}
+
+std::string DegMinText(double x) {
+    std::string s;
+    AppendDegMinText(s, x);
+    return s;
+}
+
+void AppendMinutesText(std::string& out, double x) {
+    AppendFixed(out, static_cast<long double>(x) * 60.0L * RadToDeg, 5);
+}
+
+std::string MinutesText(double x) {
+    std::string s;
+    AppendMinutesText(s, x);
+    return s;
+}
+
+int64_t UnixSeconds(double t) {
+    long double s = (static_cast<long double>(t) - 25569.0L) * 86400.0L;
+    if (!(std::fabs(s) < 9.0e18L)) return 0;
+    return static_cast<int64_t>(std::nearbyint(s));  // default rounding: half to even
+}
+
+std::string UnixTimeText(double t) { return std::to_string(UnixSeconds(t)); }
+
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 693899: days from 0000-03-01 to 1899-12-30 in the proleptic Gregorian calendar.
+    return era * 146097 + static_cast<int64_t>(doe) - 693899;
+}
+
+void CivilFromDays(int64_t dayCount, int64_t& year, unsigned& month, unsigned& day) {
+    int64_t z = dayCount + 693899;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = doy - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = static_cast<int64_t>(yoe) + era * 400 + (month <= 2);
+}
+
+void AppendDateTimeText(std::string& out, double t) {
+    // Whole milliseconds first, as the day count carries float noise.
+    long double msl = static_cast<long double>(t) * 86400000.0L;
+    int64_t ms = std::fabs(msl) < 1.0e17L ? static_cast<int64_t>(std::nearbyint(msl)) : 0;
+    int64_t days = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
+    int64_t msOfDay = ms - days * 86400000;
+    int64_t y;
+    unsigned mo, d;
+    CivilFromDays(days, y, mo, d);
+    Append2(out, d);
+    out.push_back('/');
+    Append2(out, mo);
+    out.push_back('/');
+    if (y < 0) {
+        out.push_back('-');
+        y = -y;
+    }
+    std::string ys = std::to_string(y);
+    if (ys.size() < 4) out.append(4 - ys.size(), '0');
+    out += ys;
+    out.push_back(' ');
+    unsigned secs = static_cast<unsigned>(msOfDay / 1000);
+    Append2(out, secs / 3600);
+    out.push_back(':');
+    Append2(out, secs / 60 % 60);
+    out.push_back(':');
+    Append2(out, secs % 60);
+}
+
+std::string DateTimeText(double t) {
+    std::string s;
+    AppendDateTimeText(s, t);
+    return s;
+}
+
+std::string FoldCase(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+const char* const OlexSymbols[24] = {
+    "Anker",
+    "Bl\xE5kryss|Blakryss",
+    "Bl\xE5ramme|Blaramme",
+    "Brunsirkel",
+    "Enfisk",
+    "Fiskestim",
+    "Flyvrak",
+    "Garnstart",
+    "Garnstopp",
+    "Gr\xF8nnkryss|Gronnkryss",
+    "Gr\xF8nnpyramide|Gronnpyramide",
+    "Gr\xF8nnramme|Gronnramme",
+    "Gulfare",
+    "Gulkryss",
+    "Gulpyramide",
+    "Gulramme",
+    "Kryss",
+    "Notmerke",
+    "Pyramide",
+    "R\xF8" "dpyramide|Rodpyramide",
+    "R\xF8" "dramme|Rodramme",
+    "Sp\xF8rsm\xE5l|Sporsmal",
+    "Vrak1",
+    "Vrak2",
+};
+
+int32_t SymbolIndex(std::string_view name) {
+    if (name.empty()) return -1;
+    std::string folded = FoldCase(name);
+    for (int32_t i = 0; i < 24; ++i) {
+        std::string_view entry = OlexSymbols[i];
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t bar = entry.find('|', start);
+            std::string_view spelling = entry.substr(start, bar == std::string_view::npos ? bar : bar - start);
+            if (FoldCase(spelling) == folded) return i + 1;
+            if (bar == std::string_view::npos) break;
+            start = bar + 1;
+        }
+    }
+    return -1;
+}
+
+std::string SymbolName(int32_t index) {
+    if (index < 1 || index > 24) index = kDefaultSymbol;
+    std::string_view entry = OlexSymbols[index - 1];
+    return std::string(entry.substr(0, entry.find('|')));
+}
+
+namespace {
+constexpr const char* kColourNames[7] = {"BLACK", "BLUE", "BROWN", "GREEN", "PURPLE", "RED", "YELLOW"};
+}
+
+int32_t ColourIndex(std::string_view name) {
+    std::string folded = FoldCase(name);
+    for (int32_t i = 0; i < 7; ++i)
+        if (folded == kColourNames[i]) return i;
+    return 0;
+}
+
+std::string OlexColourWord(int32_t index) {
+    switch (index) {
+        case 1: return "Bl\xE5";
+        case 2: return "Brun";
+        case 3: return "Gr\xF8nn";
+        case 4: return "Lilla";
+        case 5: return "R\xF8" "d";
+        case 6: return "Gul";
+        default: return "Svart";
+    }
+}
+
+std::string OlexColour(std::string_view name) { return OlexColourWord(ColourIndex(name)); }
+
+int32_t LayerMask(std::string_view codes) {
+    std::string text = FoldCase(codes);
+    uint32_t mask = 0;  // unsigned: "A3,A3" wraps instead of overflowing
+    bool more = !text.empty();
+    while (more) {
+        std::string token;
+        std::size_t comma = text.find(',');
+        if (comma != std::string::npos) {
+            token = text.substr(0, comma);
+            text = text.substr(comma + 1, 999);
+            more = !text.empty();
+        } else {
+            token = text;
+            more = false;
+        }
+        if (token.size() < 1 || token.size() > 2) continue;
+        char letter = token[0];
+        if (letter < 'A' || letter > 'J') continue;
+        unsigned n = 0;
+        if (token.size() == 2) {
+            char digit = token[1];
+            if (digit < '1' || digit > '3') continue;
+            n = static_cast<unsigned>(digit - '0');
+            if (n == 3 && letter != 'A') continue;
+        }
+        mask += 1u << (10 * n + static_cast<unsigned>(letter - 'A'));
+    }
+    return static_cast<int32_t>(mask);
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,81 @@
+// File sink over a POSIX descriptor; see sink.h.
+#include "sink.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dedevuru {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 18;
+}
+
+std::unique_ptr<FileSink> FileSink::Create(const std::string& path, std::string* reason) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (reason) *reason = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<FileSink>(new FileSink(fd, path));
+}
+
+FileSink::FileSink(int fd, std::string path) : fd_(fd), path_(std::move(path)) { buf_.reserve(kBufferSize); }
+
+FileSink::~FileSink() {
+    if (fd_ >= 0) {
+        try {
+            Flush();
+        } catch (const WriteError&) {
+            // Destruction after a failure: the caller has already reported it.
+        }
+        ::close(fd_);
+    }
+}
+
+void FileSink::Write(std::string_view bytes) {
+    if (fd_ < 0) throw WriteError("write to a closed file: " + path_);
+    if (buf_.size() + bytes.size() > kBufferSize) {
+        Flush();
+        if (bytes.size() >= kBufferSize) {
+            buf_.assign(bytes);
+            Flush();
+            return;
+        }
+    }
+    buf_.append(bytes);
+}
+
+void FileSink::Flush() {
+    const char* p = buf_.data();
+    std::size_t left = buf_.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string why = std::strerror(errno);
+            buf_.clear();
+            throw WriteError(why);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    buf_.clear();
+}
+
+void FileSink::Close() {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    try {
+        Flush();
+    } catch (...) {
+        fd_ = -1;
+        ::close(fd);
+        throw;
+    }
+    fd_ = -1;
+    if (::close(fd) != 0) throw WriteError(std::strerror(errno));
+}
+
+}  // namespace dedevuru

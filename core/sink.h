@@ -1,0 +1,63 @@
+// Byte sinks that the writers write through. A sink reports a failed write or
+// close by throwing WriteError, so a full disk ends a run instead of leaving a
+// silently short file.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dedevuru {
+
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+    // Flushes and closes; a second call does nothing.
+    virtual void Close() = 0;
+};
+
+// A file created (or truncated) for writing, with a large buffer.
+class FileSink : public ByteSink {
+public:
+    // Creates the file, replacing any existing one. Returns nullptr and sets
+    // *reason when it cannot be created.
+    static std::unique_ptr<FileSink> Create(const std::string& path, std::string* reason = nullptr);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    void Write(std::string_view bytes) override;
+    void Close() override;
+
+private:
+    FileSink(int fd, std::string path);
+    void Flush();
+    int fd_;
+    std::string path_;
+    std::string buf_;
+};
+
+// Collects everything in memory; for tests and for callers that want a string.
+class StringSink : public ByteSink {
+public:
+    void Write(std::string_view bytes) override {
+        if (closed_) throw WriteError("write after close");
+        data_.append(bytes);
+    }
+    void Close() override { closed_ = true; }
+    const std::string& data() const { return data_; }
+    bool closed() const { return closed_; }
+
+private:
+    std::string data_;
+    bool closed_ = false;
+};
+
+}  // namespace dedevuru

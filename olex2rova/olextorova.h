@@ -1,0 +1,15 @@
+// Converts one Olex route and mark file (plain or gzip) into one ROVA text file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "globals.h"
+
+namespace dedevuru {
+
+// Returns a return code (see ReturnCodeText); messages and the overwrite
+// question go through ctx.ui.
+int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target);
+
+}  // namespace dedevuru

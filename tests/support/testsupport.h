@@ -1,0 +1,99 @@
+// Shared helpers for the tests: a scripted front end, temporary folders and
+// file helpers. Tests never touch the real user's files.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend.h"
+#include "globals.h"
+
+namespace dedevuru::testing {
+
+// Records everything the core shows; answers questions from a script (No
+// when the script has run dry, so a forgotten answer never overwrites).
+class ScriptedFrontEnd : public FrontEnd {
+public:
+    struct Question {
+        std::string text;
+        unsigned buttons;
+        int helpTopic;
+    };
+    std::vector<std::string> messages;
+    std::vector<std::string> warnings;
+    std::vector<Question> questions;
+    std::vector<std::string> progress;
+    std::deque<Answer> answers;
+
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void Warning(const std::string& text) override { warnings.push_back(text); }
+    Answer Question(const std::string& text, unsigned buttons, int helpTopic) override {
+        questions.push_back({text, buttons, helpTopic});
+        if (answers.empty()) return Answer::No;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Progress(const std::string& text) override { progress.push_back(text); }
+};
+
+// A fresh folder under the system temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        for (;;) {
+            path_ = std::filesystem::temp_directory_path() / ("dedevuru-test-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string str() const { return path_.string() + "/"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool FileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
+inline std::string TestData(const std::string& name) { return std::string(DEDEVURU_TESTDATA) + "/" + name; }
+
+// Day count of a UTC calendar moment.
+inline double DayCount(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    // Days from 1899-12-30 via Unix days.
+    auto daysFromCivil = [](int64_t yy, unsigned m, unsigned dd) {
+        yy -= m <= 2;
+        const int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
+        const unsigned yoe = static_cast<unsigned>(yy - era * 400);
+        const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + dd - 1;
+        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + static_cast<int64_t>(doe) - 719468;
+    };
+    return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) + 25569) +
+           (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+}  // namespace dedevuru::testing
