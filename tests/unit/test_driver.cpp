@@ -1,0 +1,321 @@
+// The Convert action with scripted answers and stand-in runs: refusal of equal
+// extensions, file lists, batch naming, counting, the error prompt and the
+// outcome text. Also the return-code texts and the path rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "driver.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(ReturnCodes, Texts) {
+    struct Case {
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {-2, "Some symbols unrecognised and set to default."},
+        {-1, "Conversion Cancelled."},
+        {0, "File Converted OK."},
+        {1, "No data found in file."},
+        {10, "Source file type not supported."},
+        {11, "Could not open source file."},
+        {12, "Source file format error."},
+        {20, "Target file type not supported"},
+        {21, "Could not open target file."},
+        {30, "Not a ROVA format file"},
+        {31, "Can only convert ROVA files with Lat/Long coordinate format."},
+        {32, "Can only convert ROVA files refered to WGS84 Datum."},
+        {100, "Number of waypoints exceeds limit (999999999) - file truncated."},
+        {101, "Number of routes exceeds limit - file truncated."},
+        {104, "Number of trackpoints exceeds limit - file truncated."},
+        {102, "Unknown error."},
+        {-3, "Unknown error."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
+    EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");
+}
+
+TEST(Paths, FolderExtensionAndStripExt) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* ext;
+        const char* stripped;
+    } cases[] = {
+        {"track.gps", "", ".gps", "track"},
+        {"a.verylongext", "", ".verylongext", "a.v"},
+        {"dir.x/name", "dir.x/", "", "dir.x/name"},
+        {"/data/trip1.gz", "/data/", ".gz", "/data/trip1"},
+        {"/data/trip.tar.gz", "/data/", ".gz", "/data/trip.tar"},
+        {"noext", "", "", "noext"},
+        {".hidden", "", ".hidden", ""},
+        {"out/*.gps", "out/", ".gps", "out/*"},
+        {"name.", "", ".", "name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(ExtensionOf(c.path), c.ext) << c.path;
+        EXPECT_EQ(StripExt(c.path), c.stripped) << c.path;
+    }
+    EXPECT_TRUE(SameExtension("a.GZ", "b.gz"));
+    EXPECT_TRUE(SameExtension("a", "dir.d/b"));
+    EXPECT_FALSE(SameExtension("a.gz", "a.gps"));
+}
+
+TEST(FileList, WildcardsFilesOnlyInNameOrder) {
+    EXPECT_TRUE(WildcardMatch("*.gz", "TRIP.GZ"));
+    EXPECT_TRUE(WildcardMatch("t?ip*", "trip1.gz"));
+    EXPECT_FALSE(WildcardMatch("t?ip", "tip"));
+    EXPECT_TRUE(WildcardMatch("*", ""));
+    EXPECT_TRUE(WildcardMatch("a*b*c", "aXXbYYbc"));
+    EXPECT_FALSE(WildcardMatch("a*b*c", "aXXbYYb"));
+    EXPECT_FALSE(WildcardMatch("\xE5*", "\xC5x"));  // only a-z fold
+
+    TempDir dir;
+    for (const char* n : {"b.gz", "A.GZ", "c.gps", "a.gz.bak"}) WriteFile(dir / n, "x");
+    std::filesystem::create_directory(dir / "folder.gz");
+    EXPECT_EQ(Getfilelist(dir / "*.gz"), (std::vector<std::string>{"A.GZ", "b.gz"}));
+    EXPECT_EQ(Getfilelist(dir / "*.*"), (std::vector<std::string>{"A.GZ", "a.gz.bak", "b.gz", "c.gps"}));
+    EXPECT_EQ(Getfilelist(dir / "c.gps"), (std::vector<std::string>{"c.gps"}));
+    EXPECT_TRUE(Getfilelist(dir / "nothing*").empty());
+    EXPECT_TRUE(Getfilelist(dir / "folder.gz").empty());
+    EXPECT_TRUE(Getfilelist(dir.str()).empty());
+    EXPECT_TRUE(Getfilelist(dir / "missing/*.gz").empty());
+}
+
+// Stand-in runs: record each call and return the code scripted for the
+// source's file name (0 when none). An existing target asks the overwrite
+// question the way the real runs do.
+struct FakeRuns {
+    struct Call {
+        std::string source, target;
+        bool toOlex;
+    };
+    std::vector<Call> calls;
+    std::map<std::string, int32_t> codes;
+    bool stopReadSeenSet = false;
+
+    int32_t Run(ConvContext& ctx, const std::string& s, const std::string& t, bool toOlex) {
+        calls.push_back({s, t, toOlex});
+        if (ctx.StopRead) stopReadSeenSet = true;
+        ctx.StopRead = true;
+        if (testing::FileExists(t) && !ctx.OverwriteAll) {
+            Answer a = ctx.ui->Question("Overwrite existing target file?\r\n" + t, ctx.OverwriteButtons,
+                                        kHelpTopicConvert);
+            if (a == Answer::No) return rc::Cancelled;
+            if (a == Answer::All) ctx.OverwriteAll = true;
+        }
+        auto it = codes.find(FileNamePart(s));
+        int32_t code = it == codes.end() ? 0 : it->second;
+        if (code <= 0) WriteFile(t, "converted");
+        return code;
+    }
+    ConvertRuns Runs() {
+        return {[this](ConvContext& c, const std::string& s, const std::string& t) { return Run(c, s, t, false); },
+                [this](ConvContext& c, const std::string& s, const std::string& t) { return Run(c, s, t, true); }};
+    }
+};
+
+class ConvertAction : public ::testing::Test {
+protected:
+    ScriptedFrontEnd ui;
+    FixedClock clock{45000};
+    ConvContext ctx{ui, clock};
+    FakeRuns fake;
+    TempDir dir;
+};
+
+TEST_F(ConvertAction, EqualExtensionsAreRefused) {
+    for (auto [s, t] : std::vector<std::pair<std::string, std::string>>{{"a.GZ", "b.gz"}, {"a", "b"}}) {
+        ConvertOutcome out = Convert(ctx, dir / s, dir / t, fake.Runs());
+        EXPECT_TRUE(out.refused);
+        EXPECT_TRUE(out.text.empty());
+    }
+    EXPECT_EQ(ui.messages, (std::vector<std::string>(2, kSameExtensionMessage)));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ConvertAction, SingleModeOutcomes) {
+    WriteFile(dir / "good.gz", "x");
+    WriteFile(dir / "bad.gz", "x");
+    WriteFile(dir / "odd.gz", "x");
+    fake.codes = {{"bad.gz", 12}, {"odd.gz", -2}};
+    struct Case {
+        const char* source;
+        const char* text;
+        bool red;
+        int32_t code;
+        std::size_t runs;
+    } cases[] = {
+        {"good.gz", "File Converted OK.", false, 0, 1},
+        {"bad.gz", "Source file format error.", true, 12, 1},
+        {"odd.gz", "Some symbols unrecognised and set to default.", false, -2, 1},
+        // No file at the source path: nothing runs and code 11's text is shown.
+        {"missing.gz", "Could not open source file.", true, 11, 0},
+    };
+    for (const Case& c : cases) {
+        fake.calls.clear();
+        ConvertOutcome out = Convert(ctx, dir / c.source, dir / "out.gps", fake.Runs());
+        EXPECT_FALSE(out.refused);
+        EXPECT_EQ(out.text, c.text) << c.source;
+        EXPECT_EQ(out.red, c.red) << c.source;
+        EXPECT_EQ(out.lastCode, c.code) << c.source;
+        ASSERT_EQ(fake.calls.size(), c.runs) << c.source;
+        if (c.runs) {
+            EXPECT_EQ(fake.calls[0].source, dir / c.source);
+            EXPECT_EQ(fake.calls[0].target, dir / "out.gps");
+            EXPECT_FALSE(fake.calls[0].toOlex);
+        }
+        std::filesystem::remove(dir / "out.gps");
+    }
+    // The direction follows ToOlex.
+    ctx.ToOlex = true;
+    WriteFile(dir / "r.gps", "x");
+    Convert(ctx, dir / "r.gps", dir / "r.gz", fake.Runs());
+    EXPECT_TRUE(fake.calls.back().toOlex);
+    EXPECT_TRUE(ui.progress.back().empty());
+}
+
+TEST_F(ConvertAction, SingleModeAnswerNoIsCancelledInBlack) {
+    WriteFile(dir / "a.gz", "x");
+    WriteFile(dir / "a.gps", "old");
+    ui.answers = {Answer::No};
+    ConvertOutcome out = Convert(ctx, dir / "a.gz", dir / "a.gps", fake.Runs());
+    EXPECT_EQ(out.text, "Conversion Cancelled.");
+    EXPECT_FALSE(out.red);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].buttons, btnYes | btnNo);
+    EXPECT_EQ(testing::ReadFile(dir / "a.gps"), "old");
+}
+
+TEST_F(ConvertAction, BatchNamesTargetsFromTheListedNames) {
+    TempDir out;
+    for (const char* n : {"trip1.gz", "trip2.GZ", "x.verylongext", "skip.txt"}) WriteFile(dir / n, "x");
+    ctx.BatchMode = true;
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    ASSERT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[0].source, dir / "trip1.gz");
+    EXPECT_EQ(fake.calls[0].target, out / "trip1.gps");
+    EXPECT_EQ(fake.calls[1].source, dir / "trip2.GZ");
+    EXPECT_EQ(fake.calls[1].target, out / "trip2.gps");
+    EXPECT_EQ(o.text, "2 Files Converted OK.");
+
+    fake.calls.clear();
+    o = Convert(ctx, dir / "*.verylongext", out / "*.gps", fake.Runs());
+    ASSERT_EQ(fake.calls.size(), 1u);
+    EXPECT_EQ(fake.calls[0].target, out / "x.v.gps");  // only the last 10 characters of the extension go
+    EXPECT_EQ(o.text, "1 File Converted OK.");
+
+    o = Convert(ctx, dir / "*.none", out / "*.gps", fake.Runs());
+    EXPECT_EQ(o.text, "0 Files Converted OK.");
+    EXPECT_FALSE(o.red);
+    EXPECT_FALSE(o.ran);
+}
+
+TEST_F(ConvertAction, BatchOverwriteButtonsAndAll) {
+    TempDir out;
+    for (const char* n : {"a.gz", "b.gz", "c.gz"}) {
+        WriteFile(dir / n, "x");
+        WriteFile(out / (std::string(n, 1) + ".gps"), "old");
+    }
+    ctx.BatchMode = true;
+    ui.answers = {Answer::All};
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    ASSERT_EQ(ui.questions.size(), 1u);  // All holds for the rest of this Convert
+    EXPECT_EQ(ui.questions[0].buttons, btnYes | btnNo | btnAll);
+    EXPECT_EQ(ui.questions[0].helpTopic, kHelpTopicConvert);
+    EXPECT_EQ(o.text, "3 Files Converted OK.");
+    // The next Convert asks again.
+    ui.answers = {Answer::No, Answer::Yes, Answer::No};
+    o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    EXPECT_EQ(ui.questions.size(), 4u);
+    EXPECT_EQ(o.text, "1 File Converted OK.");
+    // A batch of one file offers Yes and No only.
+    ui.answers = {Answer::Yes};
+    Convert(ctx, dir / "a.gz", out / "*.gps", fake.Runs());
+    EXPECT_EQ(ui.questions.back().buttons, btnYes | btnNo);
+}
+
+TEST_F(ConvertAction, BatchErrorPrompt) {
+    TempDir out;
+    for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz"}) WriteFile(dir / n, "x");
+    fake.codes = {{"a.gz", 12}, {"b.gz", -2}, {"c.gz", 11}};
+    ctx.BatchMode = true;
+
+    // OK goes on; the -2 run is neither prompted nor counted.
+    ui.answers = {Answer::OK, Answer::OK};
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].text,
+              "Source file format error.\r\n\r\nSource = " + dir / "a.gz" + "\r\nTarget = " + out / "a.gps");
+    EXPECT_EQ(ui.questions[0].buttons, btnOK | btnAbort | btnAll);
+    EXPECT_EQ(ui.questions[0].helpTopic, kHelpTopicConvert);
+    EXPECT_EQ(fake.calls.size(), 4u);
+    EXPECT_EQ(o.text, "1 File Converted OK.");
+    EXPECT_EQ(ctx.ConvertedCount, 1);
+    EXPECT_EQ(o.failedCount, 2);
+    EXPECT_EQ(o.lastFailedCode, 11);
+
+    // Abort converts no further file.
+    ui.questions.clear();
+    fake.calls.clear();
+    std::filesystem::remove_all(out.str());
+    std::filesystem::create_directory(out.str());
+    ui.answers = {Answer::Abort};
+    o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    EXPECT_EQ(fake.calls.size(), 1u);
+    EXPECT_TRUE(o.aborted);
+    EXPECT_EQ(o.text, "0 Files Converted OK.");
+
+    // All converts the rest without further prompts.
+    ui.questions.clear();
+    fake.calls.clear();
+    ui.answers = {Answer::All};
+    o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(fake.calls.size(), 4u);
+    EXPECT_EQ(o.text, "1 File Converted OK.");
+}
+
+TEST_F(ConvertAction, ListIsTakenOnceAndStopReadClearedPerRun) {
+    for (const char* n : {"a.gz", "b.gz"}) WriteFile(dir / n, "x");
+    ctx.BatchMode = true;
+    // A run that writes a new file matching the pattern into the source
+    // folder does not extend the batch.
+    fake.codes.clear();
+    auto runs = fake.Runs();
+    runs.olexToRova = [&](ConvContext& c, const std::string& s, const std::string& t) {
+        WriteFile(s + ".new.gz", "late");
+        return fake.Run(c, s, t, false);
+    };
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", dir / "*.gps", runs);
+    EXPECT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(o.text, "2 Files Converted OK.");
+    EXPECT_FALSE(fake.stopReadSeenSet);
+}
+
+TEST_F(ConvertAction, NoSecondConvertInsideARun) {
+    WriteFile(dir / "a.gz", "x");
+    ConvertOutcome inner;
+    auto runs = fake.Runs();
+    runs.olexToRova = [&](ConvContext& c, const std::string& s, const std::string& t) {
+        inner = Convert(c, s, t, fake.Runs());
+        return 0;
+    };
+    ConvertOutcome outer = Convert(ctx, dir / "a.gz", dir / "a.gps", runs);
+    EXPECT_TRUE(inner.refused);
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(outer.text, "File Converted OK.");
+    EXPECT_FALSE(ctx.Converting);
+}
+
+}  // namespace
+}  // namespace dedevuru
