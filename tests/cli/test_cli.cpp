@@ -1,0 +1,261 @@
+// End-to-end tests of the dedevuru command: usage, exit statuses, golden
+// files in both directions, the overwrite question on and off a terminal,
+// batch runs and the preference options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <zlib.h>
+
+#include "process.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::FileExists;
+using testing::ProcessResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::TestData;
+using testing::WriteFile;
+
+const std::string kExe = DEDEVURU_EXE;
+const std::string kEpoch = "SOURCE_DATE_EPOCH=1700000000";
+
+ProcessResult Dedevuru(std::vector<std::string> args, const std::vector<std::string>& env = {kEpoch}) {
+    return testing::RunProcess(kExe, std::move(args), env);
+}
+
+const char* const kOlexMark =
+    "Rute uten navn\n"
+    "Plottsett 8\n"
+    "3623.45678 312.34567 1262304000 Brunsirkel\n"
+    "Navn Harbour\n"
+    "\n";
+
+const char* const kRovaWaypoint =
+    "W,WPT1,N5830.500,E01005.250,Harbour\r\n";
+
+std::string Gunzip(const std::string& data) {
+    z_stream z{};
+    inflateInit2(&z, 16 + MAX_WBITS);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char buf[65536];
+    int rc;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    } while (rc == Z_OK);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : "<bad gzip>";
+}
+
+TEST(Command, UsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{"sideways", "a", "b"}, 2},
+        {{"olex-to-rova", "a.gz"}, 2},
+        {{"olex-to-rova", "a.gz", "b.gps", "c"}, 2},
+        {{"olex-to-rova", "--bogus", "a.gz", "b.gps"}, 2},
+        {{"olex-to-rova", "--single-route", "a.gz", "b.gps"}, 2},  // an option of the other direction
+        {{"rova-to-olex", "--track-colour", "Orange", "a.gps", "b.gz"}, 2},
+        {{"rova-to-olex", "a.gps", "b.gz", "--waypoint-layers"}, 2},
+        {{"olex-to-rova", "-y", "-n", "a.gz", "b.gps"}, 2},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = Dedevuru(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+        EXPECT_TRUE(r.out.empty());
+    }
+    ProcessResult help = Dedevuru({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("dedevuru olex-to-rova"), std::string::npos);
+    ProcessResult version = Dedevuru({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("dedevuru ", 0), 0u);
+}
+
+TEST(Command, EqualExtensionsAndMissingSource) {
+    TempDir dir;
+    WriteFile(dir / "a.gz", "x");
+    ProcessResult r = Dedevuru({"olex-to-rova", dir / "a.gz", dir / "b.GZ"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("The file extensions of both source and target file cannot be the same!"), std::string::npos);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(FileExists(dir / "b.GZ"));
+
+    r = Dedevuru({"olex-to-rova", dir / "missing.gz", dir / "b.gps"});
+    EXPECT_EQ(r.status, 11);
+    EXPECT_EQ(r.out, "Could not open source file.\n");
+    EXPECT_FALSE(FileExists(dir / "b.gps"));
+
+    r = Dedevuru({"rova-to-olex", dir.str(), dir / "b.gz"});  // a folder is no source file
+    EXPECT_EQ(r.status, 11);
+}
+
+// Every golden pair under data/<sub>: SOURCE (any of the extensions) -> NAME<want>.
+std::vector<std::pair<std::string, std::string>> GoldenPairs(const std::string& sub,
+                                                             const std::vector<std::string>& sourceExts,
+                                                             const std::string& want) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& e : std::filesystem::directory_iterator(TestData(sub))) {
+        std::string ext = e.path().extension().string();
+        if (std::find(sourceExts.begin(), sourceExts.end(), ext) == sourceExts.end()) continue;
+        std::filesystem::path expected = e.path();
+        expected.replace_extension(want);
+        if (std::filesystem::exists(expected)) pairs.emplace_back(e.path().string(), expected.string());
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+TEST(Command, OlexToRovaGoldenFiles) {
+    auto pairs = GoldenPairs("olex2rova", {".olx", ".gz"}, ".gps");
+    ASSERT_GE(pairs.size(), 3u);
+    for (const auto& [source, expected] : pairs) {
+        TempDir dir;
+        ProcessResult r = Dedevuru({"olex-to-rova", source, dir / "out.gps"});
+        EXPECT_EQ(r.status, 0) << source << "\n" << r.err;
+        EXPECT_TRUE(r.out == "File Converted OK.\n" || r.out == "Some symbols unrecognised and set to default.\n")
+            << source << ": " << r.out;
+        EXPECT_EQ(ReadFile(dir / "out.gps"), ReadFile(expected)) << source;
+    }
+}
+
+TEST(Command, RovaToOlexGoldenFiles) {
+    auto pairs = GoldenPairs("rova2olex", {".gps", ".txt"}, ".olx");
+    ASSERT_GE(pairs.size(), 3u);
+    for (const auto& [source, expected] : pairs) {
+        TempDir dir;
+        ProcessResult plain = Dedevuru({"rova-to-olex", source, dir / "out.olx"});
+        EXPECT_EQ(plain.status, 0) << source << "\n" << plain.err;
+        EXPECT_EQ(plain.out, "File Converted OK.\n") << source;
+        EXPECT_EQ(ReadFile(dir / "out.olx"), ReadFile(expected)) << source;
+        // The same text inside a gzip member.
+        ProcessResult gz = Dedevuru({"rova-to-olex", source, dir / "out.gz"});
+        EXPECT_EQ(gz.status, 0) << source;
+        std::string bytes = ReadFile(dir / "out.gz");
+        ASSERT_GE(bytes.size(), 18u);
+        EXPECT_EQ(bytes.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\0", 10));
+        EXPECT_EQ(Gunzip(bytes), ReadFile(expected)) << source;
+    }
+}
+
+TEST(Command, OverwriteWithoutTerminal) {
+    TempDir dir;
+    WriteFile(dir / "in.olx", kOlexMark);
+    WriteFile(dir / "out.gps", "old");
+    // No terminal and no flag: the answer is No, and the command says so.
+    ProcessResult r = Dedevuru({"olex-to-rova", dir / "in.olx", dir / "out.gps"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Conversion Cancelled.\n");
+    EXPECT_NE(r.err.find("Overwrite existing target file?\n" + dir / "out.gps"), std::string::npos);
+    EXPECT_NE(r.err.find("use -y"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "out.gps"), "old");
+
+    r = Dedevuru({"olex-to-rova", "-n", dir / "in.olx", dir / "out.gps"});
+    EXPECT_EQ(r.out, "Conversion Cancelled.\n");
+    EXPECT_EQ(ReadFile(dir / "out.gps"), "old");
+
+    r = Dedevuru({"olex-to-rova", "--overwrite", dir / "in.olx", dir / "out.gps"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "File Converted OK.\n");
+    EXPECT_NE(ReadFile(dir / "out.gps").find("W 8-1 "), std::string::npos);
+}
+
+TEST(Command, OverwriteQuestionOnTerminal) {
+    TempDir dir;
+    WriteFile(dir / "in.olx", kOlexMark);
+    WriteFile(dir / "out.gps", "old");
+    ProcessResult r = testing::RunOnTerminal(kExe, {"olex-to-rova", dir / "in.olx", dir / "out.gps"},
+                                             "[y = yes, n = no]", "n\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Conversion Cancelled."), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "out.gps"), "old");
+
+    r = testing::RunOnTerminal(kExe, {"olex-to-rova", dir / "in.olx", dir / "out.gps"}, "[y = yes, n = no]", "y\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("File Converted OK."), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "out.gps").find("W 8-1 "), std::string::npos);
+
+    // A batch of two offers All, which holds for the rest of the batch.
+    TempDir out;
+    WriteFile(dir / "second.olx", kOlexMark);
+    WriteFile(out / "in.gps", "old");
+    WriteFile(out / "second.gps", "old");
+    r = testing::RunOnTerminal(kExe, {"olex-to-rova", "-b", dir / "*.olx", out / "*.gps"},
+                               "[y = yes, n = no, a = all]", "a\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("2 Files Converted OK."), std::string::npos);
+    EXPECT_EQ(r.out.find("Overwrite existing target file?"), r.out.rfind("Overwrite existing target file?"));
+    EXPECT_NE(ReadFile(out / "second.gps"), "old");
+}
+
+TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
+    TempDir dir, out;
+    WriteFile(dir / "a.olx", kOlexMark);
+    WriteFile(dir / "b.olx", "Rute uten navn\n12.5 x 1 Anker\n");  // a point line in error
+    WriteFile(dir / "c.olx", kOlexMark);
+    ProcessResult r = Dedevuru({"olex-to-rova", "--batch", dir / "*.olx", out / "*.gps"});
+    EXPECT_EQ(r.status, 11);
+    EXPECT_EQ(r.out, "2 Files Converted OK.\n");
+    EXPECT_NE(r.err.find("Could not open source file.\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps"),
+              std::string::npos);
+    EXPECT_TRUE(FileExists(out / "a.gps"));
+    EXPECT_TRUE(FileExists(out / "c.gps"));
+
+    r = Dedevuru({"olex-to-rova", "-b", dir / "*.nothing", out / "*.gps"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "0 Files Converted OK.\n");
+}
+
+TEST(Command, RovaToOlexOptions) {
+    TempDir dir;
+    WriteFile(dir / "in.txt", kRovaWaypoint);
+    ProcessResult r = Dedevuru({"rova-to-olex", "--single-route", "--unix-line-ends", "--waypoint-layers", "A,B",
+                           dir / "in.txt", dir / "harbour.route.olx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string dots(52, '.');
+    EXPECT_EQ(ReadFile(dir / "harbour.route.olx"),
+              "Rute harbour\n"
+              "Plottsett 3\n"
+              "3510.50000 605.25000 1700000000 Brunsirkel\n"
+              "Navn WPT1\n"
+              "MTekst 0:Harbour" + dots + "\n"
+              "\n");
+    // Without the options the defaults apply; the waypoint without a time
+    // gets the (reproducible) current time.
+    r = Dedevuru({"rova-to-olex", dir / "in.txt", dir / "plain.olx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(ReadFile(dir / "plain.olx"),
+              "Rute uten navn\r\n"
+              "Plottsett 512\r\n"
+              "3510.50000 605.25000 1700000000 Brunsirkel\r\n"
+              "Navn WPT1\r\n"
+              "MTekst 0:Harbour" + dots + "\r\n"
+              "\r\n");
+}
+
+TEST(Command, TrackOptions) {
+    TempDir dir;
+    WriteFile(dir / "t.gps",
+              "F Latitude        Longitude    Date       Time     S Comment\r\n"
+              "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00 1 Trip\r\n");
+    ProcessResult r = Dedevuru({"rova-to-olex", "--track-layers", "A", "--track-colour", "red", dir / "t.gps",
+                           dir / "t.olx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "t.olx"),
+              "Rute uten navn\r\nRutetype Linje\r\nLinjefarge R\xF8" "d\r\nPlottsett 1\r\n"
+              "3623.45678 312.34567\r\nNavn Trip\r\n");
+}
+
+}  // namespace
+}  // namespace dedevuru
