@@ -212,7 +212,8 @@ void NormaliseTime(std::string& time, std::string& fraction) {
     if (time.find(':') != std::string::npos) {
         std::size_t dot = time.find('.');
         if (dot != std::string::npos && dot + 1 >= 8) {
-            fraction = "0" + time.substr(dot, 99);
+            fraction = "0";
+            fraction.append(time, dot, 99);
             time.resize(dot);
         }
         return;
