@@ -15,13 +15,34 @@ std::string_view Mid(std::string_view s, std::size_t from, std::size_t to) {
     return s.substr(from - 1, to - from + 1);
 }
 
-// 1-based position of the first c in s, 0 when there is none.
-std::size_t Find1(std::string_view s, char c) {
-    std::size_t i = s.find(c);
-    return i == std::string_view::npos ? 0 : i + 1;
+// Digits with at most one "." and at most 15 digits in all: the common case,
+// converted without the general parser. m / 10^k with both exact in a double
+// is correctly rounded, so the value equals what the general parser gives.
+std::optional<double> PlainDecimal(std::string_view s) {
+    static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (s.empty() || s.size() > 16) return std::nullopt;
+    uint64_t m = 0;
+    int digits = 0;
+    int decimals = -1;  // -1: no "." yet
+    for (char c : s) {
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + static_cast<uint64_t>(c - '0');
+            ++digits;
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || digits > 15) return std::nullopt;
+    double v = static_cast<double>(m);
+    return decimals > 0 ? v / kPow10[decimals] : v;
 }
 
 std::optional<long double> Number(std::string_view text, char altDecimalSep) {
+    if (std::optional<double> v = PlainDecimal(text)) return static_cast<long double>(*v);
     try {
         return static_cast<long double>(ParseFloat(text, altDecimalSep));
     } catch (const ConversionError&) {
@@ -66,6 +87,42 @@ std::string_view SplitAt(std::string_view& rest, char sep) {
     return head;
 }
 
+// Day count of a checked calendar date and time, shifted to UTC.
+std::optional<double> DayCountOf(unsigned year, unsigned month, unsigned day, double timeOfDay, int32_t tzMinutes,
+                                 long double seconds) {
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    long double t = static_cast<long double>(DaysFromCivil(year, month, day)) + timeOfDay - tzMinutes / 1440.0L +
+                    seconds / 86400.0L;
+    return static_cast<double>(t);
+}
+
+// The usual shape "NN/NN/YYYY HH:MM:SS" (or with "-" or "." between the
+// date parts), read directly; it gives what the general reading gives for
+// it: day-first, or month-first when the date format begins with "m".
+// Nothing for any other shape.
+std::optional<double> ParseCommonDateTime(std::string_view t, char formatLetter, int32_t tzMinutes) {
+    if (t.size() != 19) return std::nullopt;
+    const char sep = t[2];
+    if ((sep != '/' && sep != '-' && sep != '.') || t[5] != sep || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return std::nullopt;
+    auto num = [&](std::size_t at, std::size_t n) -> int {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    int a = num(0, 2), b = num(3, 2), year = num(6, 4), h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+    if (a < 0 || b < 0 || year < 0 || h < 0 || mi < 0 || sec < 0) return std::nullopt;
+    if (h > 23 || mi > 59 || sec > 59) return std::nullopt;
+    int month = formatLetter == 'M' ? a : b;
+    int day = formatLetter == 'M' ? b : a;
+    double timeOfDay = static_cast<double>((h * 3600 + mi * 60 + sec) / 86400.0L);
+    return DayCountOf(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day), timeOfDay,
+                      tzMinutes, 0);
+}
+
 }  // namespace
 
 std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
@@ -74,11 +131,27 @@ std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
     const bool signed0 = c0 == 'N' || c0 == 'S' || c0 == 'E' || c0 == 'W' || c0 == '+' || c0 == '-';
     const std::size_t start = signed0 ? 2 : 1;
 
+    // 1-based first positions of the marks, 0 when absent; one pass.
+    std::size_t caret = 0, degSign = 0, dMark = 0, star = 0, dot = 0, comma = 0, apos = 0, mMark = 0, quote = 0;
+    for (std::size_t i = 0; i < L; ++i) {
+        std::size_t* slot = nullptr;
+        switch (s[i]) {
+            case '^': slot = &caret; break;
+            case '\xB0': slot = &degSign; break;
+            case 'd': slot = &dMark; break;
+            case '*': slot = &star; break;
+            case '.': slot = &dot; break;
+            case ',': slot = &comma; break;
+            case '\'': slot = &apos; break;
+            case 'm': slot = &mMark; break;
+            case '"': slot = &quote; break;
+            default: break;
+        }
+        if (slot != nullptr && *slot == 0) *slot = i + 1;
+    }
+
     // The first kind of degree mark found wins.
-    std::size_t p = Find1(s, '^');
-    if (p == 0) p = Find1(s, '\xB0');
-    if (p == 0) p = Find1(s, 'd');
-    if (p == 0) p = Find1(s, '*');
+    std::size_t p = caret != 0 ? caret : degSign != 0 ? degSign : dMark != 0 ? dMark : star;
 
     std::string_view degText;
     std::size_t ms;               // where the minutes begin
@@ -87,8 +160,7 @@ std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
         degText = Mid(s, start, p - 1);
         ms = p + 1;
     } else {
-        p = Find1(s, '.');
-        if (p == 0) p = Find1(s, ',');
+        p = dot != 0 ? dot : comma;
         if (p != 0 && p <= 5) {  // decimal degrees
             degText = Mid(s, start, L);
             ms = L + 1;
@@ -107,9 +179,9 @@ std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
     if (!deg) return std::nullopt;
     long double value = *deg;
 
-    std::size_t q = Find1(s, '\'');
+    std::size_t q = apos;
     if (q == 0 && closedMinutes) q = L + 1;
-    if (q == 0) q = Find1(s, 'm');
+    if (q == 0) q = mMark;
     if (q == 0 && ms <= L) q = L + 1;
     if (q != 0) {
         if (q <= ms) return std::nullopt;
@@ -117,7 +189,7 @@ std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
         if (!minutes) return std::nullopt;
         value += *minutes / 60.0L;
 
-        std::size_t r = Find1(s, '"');
+        std::size_t r = quote;
         if (r == 0 && q < L) r = L + 1;
         if (r != 0) {
             std::optional<long double> seconds = Number(Mid(s, q + 1, r - 1), altDecimalSep);
@@ -147,10 +219,12 @@ void SetPointPosition(Trecdata& rec, char altDecimalSep) {
         lat = *la;
         lon = *lo;
     }
-    try {
-        (void)ParseSystemFloat(rec.AltText.str());
-    } catch (const ConversionError&) {
-        return;
+    if (!PlainDecimal(rec.AltText.str())) {
+        try {
+            (void)ParseSystemFloat(rec.AltText.str());
+        } catch (const ConversionError&) {
+            return;
+        }
     }
     rec.Lat = lat;
     rec.Lon = lon;
@@ -206,6 +280,7 @@ std::optional<double> ParseRovaDateTime(std::string_view text, std::string_view 
     if (dateFormat.empty()) return std::nullopt;
     char k = dateFormat[0];
     if (k >= 'a' && k <= 'z') k = static_cast<char>(k - 'a' + 'A');
+    if (std::optional<double> t = ParseCommonDateTime(text, k, tzMinutes)) return t;
 
     char sep = '.';
     if (text.find('/') != std::string_view::npos) {
@@ -278,9 +353,7 @@ std::optional<double> ParseRovaDateTime(std::string_view text, std::string_view 
     std::optional<unsigned> month = Digits(*monthText, 1, 2);
     std::optional<unsigned> day = Digits(*dayText, 1, 2);
     std::optional<unsigned> year = Digits(*yearText, 1, 4);
-    if (!month || !day || !year || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
-        *day > DaysInMonth(*year, *month))
-        return std::nullopt;
+    if (!month || !day || !year) return std::nullopt;
 
     std::string fraction;
     NormaliseTime(timePart, fraction);
@@ -294,9 +367,7 @@ std::optional<double> ParseRovaDateTime(std::string_view text, std::string_view 
             return std::nullopt;
         }
     }
-    long double t = static_cast<long double>(DaysFromCivil(*year, *month, *day)) + *timeOfDay -
-                    tzMinutes / 1440.0L + seconds / 86400.0L;
-    return static_cast<double>(t);
+    return DayCountOf(*year, *month, *day, *timeOfDay, tzMinutes, seconds);
 }
 
 void SetPointTime(Trecdata& rec, bool trackLine, std::string_view dateFormat, int32_t tzMinutes,
@@ -304,11 +375,12 @@ void SetPointTime(Trecdata& rec, bool trackLine, std::string_view dateFormat, in
     const std::string& date = rec.DateText;
     const std::string& time = rec.TimeText;
     if (!date.empty() && !time.empty()) {
-        std::string text;
-        text.reserve(date.size() + 1 + time.size());
-        text.append(date).push_back(' ');
-        text.append(time);
-        rec.Time = ParseRovaDateTime(text, dateFormat, tzMinutes).value_or(0);
+        // Both texts are short (12 and 11 characters at most).
+        char buf[decltype(Trecdata::DateText)::capacity() + 1 + decltype(Trecdata::TimeText)::capacity()];
+        std::size_t n = date.copy(buf, date.size());
+        buf[n++] = ' ';
+        n += time.copy(buf + n, time.size());
+        rec.Time = ParseRovaDateTime(std::string_view(buf, n), dateFormat, tzMinutes).value_or(0);
     } else if (!time.empty()) {
         rec.Time = ParseTimeOfDay(time).value_or(0);
     } else if (!date.empty()) {

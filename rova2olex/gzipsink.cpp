@@ -33,6 +33,7 @@ void GzipSink::Init() {
 }
 
 GzipSink::~GzipSink() {
+    StopWorker();
     if (ready_) deflateEnd(&strm_);
 }
 
@@ -42,15 +43,17 @@ void GzipSink::Write(std::string_view bytes) {
         std::size_t n = std::min(bytes.size(), kInputPiece - in_.size());
         in_.append(bytes.substr(0, n));
         bytes.remove_prefix(n);
-        if (in_.size() == kInputPiece) Deflate(Z_NO_FLUSH);
+        if (in_.size() == kInputPiece) HandOff();
     }
 }
 
-void GzipSink::Deflate(int flush) {
-    crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(in_.data()), static_cast<uInt>(in_.size())));
-    length_ += static_cast<uint32_t>(in_.size());
-    strm_.next_in = reinterpret_cast<Bytef*>(in_.data());
-    strm_.avail_in = static_cast<uInt>(in_.size());
+// Runs on the helper thread, or on the caller's while the helper is idle;
+// the mutex hand-over orders the two.
+void GzipSink::Deflate(std::string& in, int flush) {
+    crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(in.size())));
+    length_ += static_cast<uint32_t>(in.size());
+    strm_.next_in = reinterpret_cast<Bytef*>(in.data());
+    strm_.avail_in = static_cast<uInt>(in.size());
     for (;;) {
         strm_.next_out = reinterpret_cast<Bytef*>(out_.data());
         strm_.avail_out = static_cast<uInt>(out_.size());
@@ -64,13 +67,71 @@ void GzipSink::Deflate(int flush) {
             break;
         }
     }
-    in_.clear();
+    in.clear();
+}
+
+void GzipSink::WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return !busy_; });
+    if (failure_) {
+        std::exception_ptr f = failure_;
+        failure_ = nullptr;
+        lock.unlock();
+        closed_ = true;  // nothing more can be made of this member
+        std::rethrow_exception(f);
+    }
+}
+
+void GzipSink::HandOff() {
+    WaitIdle();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_.swap(in_);
+        busy_ = true;
+    }
+    if (!worker_.joinable()) {
+        worker_ = std::thread(&GzipSink::Worker, this);
+    } else {
+        cv_.notify_all();
+    }
+    if (in_.capacity() < kInputPiece) in_.reserve(kInputPiece);
+}
+
+void GzipSink::Worker() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        cv_.wait(lock, [this] { return busy_ || stop_; });
+        if (stop_ && !busy_) return;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            Deflate(job_, Z_NO_FLUSH);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure) failure_ = failure;
+        busy_ = false;
+        cv_.notify_all();
+    }
+}
+
+void GzipSink::StopWorker() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    worker_.join();
 }
 
 void GzipSink::Close() {
     if (closed_) return;
+    WaitIdle();
     closed_ = true;
-    Deflate(Z_FINISH);
+    StopWorker();
+    Deflate(in_, Z_FINISH);
     std::string trailer;
     PutLE32(trailer, crc_);
     PutLE32(trailer, length_);

@@ -64,10 +64,19 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::ReadLine(std::string& line) {
-    line.clear();
-    bool started = false;  // some byte of this line (or its end) has been seen
+    std::string_view view;
+    bool more = ReadLine(view, line);
+    if (more && view.data() != line.data()) line.assign(view);
+    return more;
+}
+
+bool LineReader::ReadLine(std::string_view& line, std::string& scratch) {
+    scratch.clear();
+    line = {};
+    bool started = false;   // some byte of this line (or its end) has been seen
+    bool inScratch = false; // the line began in an earlier buffer fill
     for (;;) {
-        if (pos_ == end_ && !Fill()) return started;
+        if (pos_ == end_ && !Fill()) break;
         if (skipLF_) {
             skipLF_ = false;
             if (buf_[pos_] == '\n') {
@@ -77,24 +86,40 @@ bool LineReader::ReadLine(std::string& line) {
         }
         const char* p = buf_.data() + pos_;
         const char* e = buf_.data() + end_;
-        const char* q = p;
-        while (q < e && *q != '\r' && *q != '\n' && *q != kEndOfData) ++q;
-        line.append(p, q);
+        // CR is the usual line end; look for it first, then for an earlier LF
+        // or end-of-data byte within the stretch before it.
+        const char* q = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(e - p)));
+        if (q == nullptr) q = e;
+        if (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(q - p))) q = static_cast<const char*>(lf);
+        if (const void* sub = std::memchr(p, kEndOfData, static_cast<std::size_t>(q - p)))
+            q = static_cast<const char*>(sub);
         pos_ = static_cast<std::size_t>(q - buf_.data());
         if (q == e) {
+            // The line goes on in the next fill: keep what we have.
+            scratch.append(p, q);
+            inScratch = true;
             started = started || q != p;
             continue;
+        }
+        started = started || q != p;
+        if (inScratch) {
+            scratch.append(p, q);
+            line = scratch;
+        } else {
+            line = std::string_view(p, static_cast<std::size_t>(q - p));
         }
         if (*q == kEndOfData) {
             // Nothing after this byte is data.
             eof_ = true;
             pos_ = end_ = 0;
-            return started || q != p;
+            return started;
         }
         skipLF_ = *q == '\r';
         ++pos_;
         return true;
     }
+    line = scratch;
+    return started;
 }
 
 }  // namespace dedevuru

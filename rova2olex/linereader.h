@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dedevuru {
@@ -21,6 +22,9 @@ public:
     // The next line without its line end; false when the data is used up.
     // A read error throws std::runtime_error.
     bool ReadLine(std::string& line);
+    // The same, as a view that stays valid until the next call: into the
+    // buffer when the line lies within it, else into *scratch.
+    bool ReadLine(std::string_view& line, std::string& scratch);
     void Close();
 
 private:

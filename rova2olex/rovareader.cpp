@@ -45,6 +45,46 @@ std::string LowerCase(std::string_view text) {
     return s;
 }
 
+// NextField without building strings: the same field (run of separators
+// skipped, blanks trimmed), as a view into the line.
+std::string_view FieldView(std::string_view line, int& pos, char sep) {
+    const int len = static_cast<int>(line.size());
+    if (pos > len) return {};
+    int i = pos < 1 ? 1 : pos;
+    while (i <= len && line[static_cast<std::size_t>(i - 1)] == sep) ++i;
+    if (i > len) {
+        pos = len + 1;
+        return {};
+    }
+    int j = i;
+    while (j <= len && line[static_cast<std::size_t>(j - 1)] != sep) ++j;
+    pos = j;
+    std::size_t b = static_cast<std::size_t>(i - 1), e = static_cast<std::size_t>(j - 1);
+    while (b < e && line[b] == ' ') ++b;
+    while (e > b && line[e - 1] == ' ') --e;
+    return line.substr(b, e - b);
+}
+
+// Makes rec the empty record with AltText "0". Done field by field, as this
+// runs for every record line and most fields are already empty.
+void ResetRecord(Trecdata& rec) {
+    rec.FullID.Ident.clear();
+    rec.Lat = 0;
+    rec.Lon = 0;
+    rec.Symbol = 0;
+    rec.NewTrk = 0;
+    rec.Comment.clear();
+    rec.Time = 0;
+    if (!rec.Zone.empty()) rec.Zone = "";
+    if (!rec.LatText.empty()) rec.LatText = "";
+    if (!rec.LonText.empty()) rec.LonText = "";
+    if (!(rec.AltText == "0")) rec.AltText = "0";
+    if (!rec.DateText.empty()) rec.DateText = "";
+    if (!rec.TimeText.empty()) rec.TimeText = "";
+    rec.RouteNo = 0;
+    rec.Value = 0;
+}
+
 const char* const kSymbolSetWarning = "Symbol Set in file is not Olex Symbol Set.";
 
 }  // namespace
@@ -228,15 +268,14 @@ RovaReader::RovaReader(ConvContext& ctx, OlexWriter& writer) : ctx_(ctx), writer
 
 void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec) {
     RovaReaderMemory& mem = ctx_.Rova;
-    rec = Trecdata{};
-    rec.AltText = "0";
+    ResetRecord(rec);
     const char recordLetter = line.empty() ? '\0' : line[0];
     if (mem.FieldLayout.empty()) mem.FieldLayout = DefaultLayout(mem, recordLetter);
     const std::string& layout = mem.FieldLayout;
 
     const int len = static_cast<int>(std::min<std::size_t>(line.size(), INT32_MAX - 1));
     int pos = 1;
-    (void)NextField(line, pos, sep);  // the record letter
+    (void)FieldView(line, pos, sep);  // the record letter
     for (char letter : layout) {
         if (pos > len) break;
         switch (letter) {
@@ -246,55 +285,62 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 rec.Comment = WidthField(line, pos, len);
                 break;
             case 'I':
-                rec.FullID.Ident = sep == ' ' ? FixedField(line, pos, mem.IdentWidth) : NextField(line, pos, sep);
+                if (sep == ' ') {
+                    rec.FullID.Ident = FixedField(line, pos, mem.IdentWidth);
+                } else {
+                    rec.FullID.Ident = FieldView(line, pos, sep);
+                }
                 break;
             case 'S':
-                mem.SymbolText = (mem.SymbolWidth > 6 && sep == ' ') ? FixedField(line, pos, mem.SymbolWidth)
-                                                                     : NextField(line, pos, sep);
+                if (mem.SymbolWidth > 6 && sep == ' ') {
+                    mem.SymbolText = FixedField(line, pos, mem.SymbolWidth);
+                } else {
+                    mem.SymbolText = FieldView(line, pos, sep);
+                }
                 break;
             case 'K':
             case 'N':
-                rec.LatText = NextField(line, pos, sep);
+                rec.LatText = FieldView(line, pos, sep);
                 break;
             case 'L':
             case 'E':
-                rec.LonText = NextField(line, pos, sep);
+                rec.LonText = FieldView(line, pos, sep);
                 break;
             case 'Z':
-                rec.Zone = NextField(line, pos, sep);
+                rec.Zone = FieldView(line, pos, sep);
                 break;
             case 'H':
-                rec.AltText = NextField(line, pos, sep);
+                rec.AltText = FieldView(line, pos, sep);
                 break;
             case 'h':
-                (void)NextField(line, pos, sep);
+                (void)FieldView(line, pos, sep);
                 rec.AltText = "0";
                 break;
             case 'D':
-                rec.DateText = NextField(line, pos, sep);
+                rec.DateText = FieldView(line, pos, sep);
                 break;
             case 'v':
-                rec.DateText = NextField(line, pos, sep);
+                rec.DateText = FieldView(line, pos, sep);
                 rec.TimeText = "";
                 break;
             case 'T':
             case '%':
-                rec.TimeText = NextField(line, pos, sep);
+                rec.TimeText = FieldView(line, pos, sep);
                 break;
             case 'Q': {
-                std::optional<int32_t> n = Int32(NextField(line, pos, sep));
+                std::optional<int32_t> n = Int32(FieldView(line, pos, sep));
                 rec.NewTrk = static_cast<uint8_t>(n.value_or(0) & 0xFF);
                 break;
             }
             case 'P': {
-                std::string field = NextField(line, pos, sep);
+                std::string_view field = FieldView(line, pos, sep);
                 std::optional<int32_t> n = Int32(field);
-                if (!n) throw ConversionError("'" + field + "' is not a valid integer value");
+                if (!n) throw ConversionError("'" + std::string(field) + "' is not a valid integer value");
                 rec.NewTrk = static_cast<uint8_t>(*n & 0xFF);
                 break;
             }
             case '+': {
-                std::string f = NextField(line, pos, sep);
+                std::string_view f = FieldView(line, pos, sep);
                 // An empty column (only separators left) carries no value.
                 if (f.empty()) break;
                 const char kind = mem.ValueKind;
@@ -305,7 +351,7 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                         rec.Value = ToFloat(ParseFloat(f, ctx_.AltDecimalSep));
                     }
                     if (rec.Value != 0) mem.HasValue = true;
-                } else if (f[0] == '#' || f.compare(0, 2, "--") == 0) {
+                } else if (f[0] == '#' || f.substr(0, 2) == "--") {
                     rec.Value = 1e25f;
                 } else {
                     mem.HasValue = true;
@@ -313,7 +359,7 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 break;
             }
             default:
-                (void)NextField(line, pos, sep);
+                (void)FieldView(line, pos, sep);
                 break;
         }
     }

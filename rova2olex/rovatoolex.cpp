@@ -94,11 +94,12 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
 
     OlexWriter writer(*out, ctx);
     RovaReader reader(ctx, writer);
-    std::string line;  // the line being handled, for the error message
+    std::string_view line;  // the line being handled, for the error message
+    std::string scratch;
     int32_t code = rc::OK;
     try {
         if (ctx.WptsOnly) writer.WriteOlexLine("Rute " + RouteTitle(target));
-        while (!ctx.StopRead && in.ReadLine(line)) {
+        while (!ctx.StopRead && in.ReadLine(line, scratch)) {
             try {
                 reader.ProcessRovaLine(line);
             } catch (const EInFileError& e) {
@@ -116,8 +117,9 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
         ui.Message("Could not write target file:\r\n" + target + "\r\n" + e.what());
         return rc::SourceOpen;
     } catch (const std::exception&) {
+        std::string message = "Error at line " + std::string(line);
         CloseQuietly(writer, *out);
-        ui.Message("Error at line " + line);
+        ui.Message(message);
         return rc::SourceOpen;
     }
     return code;
