@@ -241,14 +241,22 @@ std::string MonthNumber(std::string_view text) {
     return "00";
 }
 
+namespace {
+std::string ZeroPrefixed(std::string_view text) {
+    std::string s(1, '0');
+    s.append(text);
+    return s;
+}
+}  // namespace
+
 std::string PadDay(std::string_view text) {
-    if (text.size() == 1) return "0" + std::string(text);
+    if (text.size() == 1) return ZeroPrefixed(text);
     return std::string(text);
 }
 
 std::string NormMonth(std::string_view text) {
     if (text.size() == 2) return std::string(text);
-    if (text.size() < 2) return "0" + std::string(text);
+    if (text.size() < 2) return ZeroPrefixed(text);
     return MonthNumber(text);
 }
 

@@ -314,7 +314,7 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 break;
             case 'h':
                 (void)FieldView(line, pos, sep);
-                rec.AltText = "0";
+                if (!(rec.AltText == "0")) rec.AltText = "0";
                 break;
             case 'D':
                 rec.DateText = FieldView(line, pos, sep);

@@ -306,7 +306,8 @@ TEST_F(RunFixture, RoundTripFromTheRovaTextOfTheOtherDirection) {
     for (int i = 0; i < 500; ++i) {
         int64_t la = latMin(rng), lo = lonMin(rng), t = secs(rng);
         const char* sym = symbols[i % 6];
-        std::string name = "W" + std::to_string(i);
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'W');
         rova += "W " + PadRight(name, 10) + " " + PadLeft(DegMinText(radians(la)), 13) + " " +
                 PadLeft(DegMinText(radians(lo)), 14) + " " + PadRight(sym, 16) + " " +
                 DateTimeText(t / 86400.0 + 25569) + " " + (i % 3 ? "" : "Mark|Note " + name) + "\r\n";
