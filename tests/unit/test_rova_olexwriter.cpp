@@ -1,0 +1,279 @@
+// The Olex writer (waypoint blocks, tracks, mark texts, symbols) and the gzip
+// sink it writes through.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "gzipsink.h"
+#include "olexwriter.h"
+#include "primfns.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::ScriptedFrontEnd;
+
+constexpr double kNow = 1700000000 / 86400.0 + 25569;
+
+struct WriterFixture : ::testing::Test {
+    ScriptedFrontEnd ui;
+    FixedClock clock{kNow};
+    ConvContext ctx{ui, clock};
+    StringSink sink;
+
+    std::string Written(OlexWriter& w) {
+        w.Flush();
+        return sink.data();
+    }
+};
+
+Trecdata Point(double latDeg, double lonDeg, const std::string& ident = "", const std::string& comment = "") {
+    Trecdata rec;
+    rec.Lat = static_cast<double>(latDeg * DegToRad);
+    rec.Lon = static_cast<double>(lonDeg * DegToRad);
+    rec.FullID.Ident = ident;
+    rec.Comment = comment;
+    return rec;
+}
+
+TEST(RovaMarkTextLines, PiecesOf59) {
+    const std::string dots52(52, '.');
+    EXPECT_EQ(MarkTextLines("Harbour", "\r\n"), "\r\nMTekst 0:Harbour" + dots52);
+    EXPECT_EQ(MarkTextLines("Harbour|Deep water", "\n"), "\nMTekst 0:Deep water" + std::string(49, '.'));
+    EXPECT_EQ(MarkTextLines("Harbour|", "\r\n"), "");
+    EXPECT_EQ(MarkTextLines("", "\r\n"), "");
+    EXPECT_EQ(MarkTextLines("|", "\r\n"), "");
+    EXPECT_EQ(MarkTextLines("a|b|c", "\n"), "\nMTekst 0:b|c" + std::string(56, '.'));  // only the first "|" counts
+
+    std::string s59(59, 'x');
+    EXPECT_EQ(MarkTextLines(s59, "\n"), "\nMTekst 0:" + s59);
+    std::string s60 = s59 + "y";
+    EXPECT_EQ(MarkTextLines(s60, "\n"), "\nMTekst 0:" + s59 + "\nMTekst 1:y" + std::string(58, '.'));
+
+    std::string s2000;
+    for (int i = 0; i < 2000; ++i) s2000.push_back(static_cast<char>('a' + i % 26));
+    std::string lines = MarkTextLines(s2000, "\n");
+    std::vector<std::string> got;
+    for (std::size_t p = 1; p < lines.size();) {
+        std::size_t e = lines.find('\n', p);
+        got.push_back(lines.substr(p, e == std::string::npos ? e : e - p));
+        p = e == std::string::npos ? lines.size() : e + 1;
+    }
+    ASSERT_EQ(got.size(), 30u);
+    EXPECT_EQ(got[0], "MTekst 0:" + s2000.substr(0, 59));
+    EXPECT_EQ(got[29], "MTekst 29:" + s2000.substr(29 * 59, 59));  // the rest is dropped
+}
+
+TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
+    OlexWriter w(sink, ctx);
+    w.WriteWaypointBlock(Point(58.5, 10.0875, "WPT1", "Harbour"));
+    EXPECT_EQ(Written(w),
+              "Rute uten navn\r\n"
+              "Plottsett 512\r\n"
+              "3510.00000 605.25000 1700000000 Brunsirkel\r\n"
+              "Navn WPT1\r\n"
+              "MTekst 0:Harbour" + std::string(52, '.') + "\r\n"
+              "\r\n");
+    EXPECT_EQ(ctx.Rova.SymbolText, "Brunsirkel");  // the replacement stays
+}
+
+TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
+    ctx.WptsOnly = true;
+    ctx.LineEnd = "\n";
+    ctx.WptLayers = "A,B";
+    ctx.TrkLayers = "j2";
+    ctx.TrkColour = "purple";
+    OlexWriter w(sink, ctx);
+    EXPECT_EQ(w.WptLayerMask(), "3");
+    EXPECT_EQ(w.TrkLayerMask(), "536870912");
+    Trecdata rec = Point(-0.5, -1, "S");
+    rec.Time = testing::DayCount(2010, 1, 1, 1, 2, 3);
+    ctx.Rova.SymbolText = "gulfare";
+    w.WriteWaypointBlock(rec);
+    rec.NewTrk = 1;
+    w.WriteOlexTrackPoint(rec);
+    EXPECT_EQ(Written(w),
+              "Plottsett 3\n-30.00000 -60.00000 1262307723 gulfare\nNavn S\n\n"
+              "Rute uten navn\nRutetype Linje\nLinjefarge Lilla\nPlottsett 536870912\n-30.00000 -60.00000\n");
+}
+
+TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
+    OlexWriter w(sink, ctx);
+    Trecdata rec = Point(60, 5, "A");
+    rec.Time = testing::DayCount(2010, 1, 1);
+    const char* symbols[] = {"blakryss", "Anchor", nullptr, "SP\xD8RSM\xC5L", "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"};
+    for (const char* s : symbols) {
+        if (s) ctx.Rova.SymbolText = s;  // nullptr: a line without symbol column
+        w.WriteWaypointBlock(rec);
+    }
+    std::string out = Written(w);
+    std::vector<std::string> names;
+    for (std::size_t p = 0; (p = out.find(" 1262304000 ", p)) != std::string::npos;) {
+        p += 12;
+        names.push_back(out.substr(p, out.find('\r', p) - p));
+    }
+    // Only a..z fold: with upper-case "Ø" and "Å" it is no known spelling,
+    // with lower-case ones it is, and it is written as the source gave it.
+    EXPECT_EQ(names, (std::vector<std::string>{"blakryss", "Brunsirkel", "Brunsirkel", "Brunsirkel",
+                                               "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"}));
+}
+
+TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
+    OlexWriter w(sink, ctx);
+    Trecdata p = Point(60, 5, "", "Trip");
+    p.NewTrk = 1;
+    w.WriteOlexTrackPoint(p);
+    p.NewTrk = 0;
+    p.Comment = "ignored";
+    w.WriteOlexTrackPoint(p);
+    Trecdata wpt = Point(1, 2, "MID");
+    wpt.Time = testing::DayCount(2010, 1, 1);
+    w.WriteWaypointBlock(wpt);  // does not close the track
+    w.WriteOlexTrackPoint(p);
+    p.NewTrk = 2;
+    p.Comment = "";
+    w.WriteOlexTrackPoint(p);
+    EXPECT_EQ(w.TrkName, "Track");
+    const std::string head = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
+    EXPECT_EQ(Written(w), head + "3600.00000 300.00000\r\n3600.00000 300.00000\r\n"
+                          "Rute uten navn\r\nPlottsett 512\r\n60.00000 120.00000 1262304000 Brunsirkel\r\nNavn MID\r\n\r\n"
+                          "3600.00000 300.00000\r\n"
+                          "Navn Trip\r\n\r\n" + head + "3600.00000 300.00000\r\n");
+}
+
+TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartIsAPlainPointLine) {
+    OlexWriter w(sink, ctx);
+    w.WriteOlexTrackPoint(Point(0, 0));
+    EXPECT_EQ(Written(w), "0.00000 0.00000\r\n");
+    EXPECT_EQ(w.TrkName, "");
+}
+
+TEST_F(WriterFixture, PointLinesMatchMinutesText) {
+    // The writer's own minute formatting must give MinutesText's digits, also
+    // next to rounding ties and for signed zeros and tiny values.
+    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 3.14159265526, -3.14159265526, 1.0, -1.0};
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> any(-3.2, 3.2);
+    std::uniform_int_distribution<int64_t> hundredThousandths(-1080000000, 1080000000);
+    for (int i = 0; i < 20000; ++i) values.push_back(any(rng));
+    for (int i = 0; i < 20000; ++i) {
+        // k + 0.5 hundred-thousandths of a minute: as close to a tie as it gets.
+        long double minutes = (static_cast<long double>(hundredThousandths(rng)) + 0.5L) / 100000.0L;
+        values.push_back(static_cast<double>(minutes / 60.0L / RadToDeg));
+    }
+    OlexWriter w(sink, ctx);
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        Trecdata p;
+        p.Lat = values[i];
+        p.Lon = values[i + 1];
+        w.WriteOlexTrackPoint(p);
+        expected += MinutesText(values[i]) + " " + MinutesText(values[i + 1]) + "\r\n";
+    }
+    EXPECT_EQ(Written(w), expected);
+}
+
+// Inflates the deflate data of a gzip member and checks its framing.
+std::string Gunzip(const std::string& gz) {
+    EXPECT_GE(gz.size(), 18u);
+    if (gz.size() < 18) return {};
+    EXPECT_EQ(gz.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\0", 10));
+    z_stream s{};
+    EXPECT_EQ(inflateInit2(&s, -15), Z_OK);
+    std::string out;
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data() + 10));
+    s.avail_in = static_cast<uInt>(gz.size() - 10);
+    char buf[65536];
+    int ret;
+    do {
+        s.next_out = reinterpret_cast<Bytef*>(buf);
+        s.avail_out = sizeof buf;
+        ret = inflate(&s, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - s.avail_out);
+    } while (ret == Z_OK);
+    EXPECT_EQ(ret, Z_STREAM_END);
+    EXPECT_EQ(s.avail_in, 8u) << "the trailer follows the deflate data directly";
+    inflateEnd(&s);
+    auto le32 = [&](std::size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(gz[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size())));
+    EXPECT_EQ(le32(gz.size() - 8), crc);
+    EXPECT_EQ(le32(gz.size() - 4), static_cast<uint32_t>(out.size()));
+    return out;
+}
+
+TEST(RovaGzipSink, MemberFramingSmallAndLarge) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, std::size_t{3} << 20}) {
+        std::string text;
+        std::mt19937 rng(static_cast<unsigned>(size));
+        while (text.size() < size) text += std::to_string(rng() % 100000) + (rng() % 7 == 0 ? "\r\n" : " ");
+        text.resize(size);
+        StringSink under;
+        {
+            GzipSink gz(under);
+            // Uneven pieces, some larger than the sink's own.
+            std::size_t p = 0, step = 1;
+            while (p < text.size()) {
+                std::size_t n = std::min(text.size() - p, step);
+                gz.Write(std::string_view(text).substr(p, n));
+                p += n;
+                step = step * 3 + 1;
+            }
+            gz.Close();
+            gz.Close();  // a second Close does nothing
+            EXPECT_THROW(gz.Write("x"), WriteError);
+        }
+        EXPECT_TRUE(under.closed());
+        EXPECT_EQ(Gunzip(under.data()), text) << size;
+    }
+}
+
+// A sink that fails once more than `limit` bytes have reached it.
+class FailingSink : public ByteSink {
+public:
+    explicit FailingSink(std::size_t limit) : limit_(limit) {}
+    void Write(std::string_view bytes) override {
+        written_ += bytes.size();
+        if (written_ > limit_) throw WriteError("No space left on device");
+    }
+    void Close() override {}
+
+private:
+    std::size_t limit_;
+    std::size_t written_ = 0;
+};
+
+TEST(RovaGzipSink, FailureBeneathReachesTheWriter) {
+    std::mt19937 rng(1);
+    std::string noise(1 << 20, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    // Fails while compressing (on a later Write or on Close) ...
+    {
+        FailingSink under(100000);
+        GzipSink gz(under);
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 8; ++i) gz.Write(noise);
+                gz.Close();
+            },
+            WriteError);
+    }
+    // ... and on Close when all fits into one piece.
+    {
+        FailingSink under(20);
+        GzipSink gz(under);
+        gz.Write(noise.substr(0, 1000));
+        EXPECT_THROW(gz.Close(), WriteError);
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru

@@ -1,0 +1,378 @@
+// The ROVA-to-Olex run end to end: golden files, gzip targets, the overwrite
+// question, every way out with its code and message, line ends of the source,
+// bad input, and the round trip from the ROVA text the other direction writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "linereader.h"
+#include "primfns.h"
+#include "rovatoolex.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::TestData;
+using testing::WriteFile;
+
+constexpr double kNow = 1700000000 / 86400.0 + 25569;
+
+struct RunFixture : ::testing::Test {
+    ScriptedFrontEnd ui;
+    FixedClock clock{kNow};
+    ConvContext ctx{ui, clock};
+    TempDir dir;
+
+    int32_t Run(const std::string& source, const std::string& target) { return RovaToOlex(ctx, source, target); }
+    // Writes `text` as a source file and converts it into a fresh target.
+    int32_t RunText(const std::string& text, std::string* out = nullptr, const std::string& targetName = "out.olx") {
+        WriteFile(dir / "in.gps", text);
+        std::filesystem::remove(dir / targetName);
+        ctx.StopRead = false;  // as the Convert action does before each file
+        int32_t code = Run(dir / "in.gps", dir / targetName);
+        if (out) *out = ReadFile(dir / targetName);
+        return code;
+    }
+};
+
+std::string Lines(std::initializer_list<const char*> lines, const char* end = "\r\n") {
+    std::string s;
+    for (const char* l : lines) s.append(l).append(end);
+    return s;
+}
+
+// The whole text of a gzip file, with its framing checked by zlib.
+std::string Gunzip(const std::string& gz) {
+    z_stream s{};
+    EXPECT_EQ(inflateInit2(&s, 16 + 15), Z_OK);
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+    s.avail_in = static_cast<uInt>(gz.size());
+    std::string out;
+    char buf[65536];
+    int ret;
+    do {
+        s.next_out = reinterpret_cast<Bytef*>(buf);
+        s.avail_out = sizeof buf;
+        ret = inflate(&s, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - s.avail_out);
+    } while (ret == Z_OK);
+    EXPECT_EQ(ret, Z_STREAM_END);
+    EXPECT_EQ(s.avail_in, 0u);
+    inflateEnd(&s);
+    return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    return s;
+}
+
+TEST(RovaGolden, EveryPairConvertsFromAFreshReaderMemory) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(TestData("rova2olex"))) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".gps" || ext == ".txt") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 7u);
+    TempDir dir;
+    for (const std::string& name : names) {
+        ScriptedFrontEnd ui;
+        FixedClock clock(kNow);
+        ConvContext ctx(ui, clock);
+        std::string stem = fs::path(name).stem().string();
+        std::string target = dir / (stem + ".olx");
+        EXPECT_EQ(RovaToOlex(ctx, TestData("rova2olex/" + name), target), 0) << name;
+        EXPECT_EQ(ReadFile(target), ReadFile(TestData("rova2olex/" + stem + ".olx"))) << name;
+        EXPECT_TRUE(ui.messages.empty() && ui.warnings.empty() && ui.questions.empty()) << name;
+    }
+}
+
+TEST_F(RunFixture, GzipTargetHoldsThePlainText) {
+    const std::string source = TestData("rova2olex/writer_example.gps");
+    const std::string plain = ReadFile(TestData("rova2olex/writer_example.olx"));
+    ASSERT_EQ(Run(source, dir / "a.Gz"), 0);
+    std::string gz = ReadFile(dir / "a.Gz");
+    EXPECT_EQ(gz.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\0", 10));
+    EXPECT_EQ(Gunzip(gz), plain);
+
+    ctx.LineEnd = "\n";
+    ctx.Rova = RovaReaderMemory{};
+    ASSERT_EQ(Run(source, dir / "b.gz"), 0);
+    EXPECT_EQ(Gunzip(ReadFile(dir / "b.gz")), Replace(plain, "\r\n", "\n"));
+    ctx.Rova = RovaReaderMemory{};
+    ASSERT_EQ(Run(source, dir / "b.olx"), 0);
+    EXPECT_EQ(ReadFile(dir / "b.olx"), Replace(plain, "\r\n", "\n"));
+}
+
+TEST_F(RunFixture, SingleRouteModeNamesTheRouteAfterTheTarget) {
+    ctx.WptsOnly = true;
+    ASSERT_EQ(Run(TestData("rova2olex/default_layout.gps"), dir / "harbour.route.gz"), 0);
+    std::string text = Gunzip(ReadFile(dir / "harbour.route.gz"));
+    EXPECT_EQ(text.rfind("Rute harbour\r\nPlottsett 512\r\n3510.50000 ", 0), 0u);
+    EXPECT_EQ(text.find("Rute uten navn"), std::string::npos);
+}
+
+TEST_F(RunFixture, OverwriteQuestion) {
+    const std::string source = TestData("rova2olex/writer_example.gps");
+    const std::string target = dir / "t.olx";
+    WriteFile(target, "old bytes");
+    ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+
+    EXPECT_EQ(Run(source, target), rc::Cancelled);  // the script answers No
+    EXPECT_EQ(ReadFile(target), "old bytes");
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, "Overwrite existing target file?\r\n" + target);
+    EXPECT_EQ(ui.questions[0].buttons, static_cast<unsigned>(btnYes | btnNo | btnAll));
+    EXPECT_EQ(ui.questions[0].helpTopic, kHelpTopicConvert);
+
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(Run(source, target), 0);
+    EXPECT_FALSE(ctx.OverwriteAll);
+    EXPECT_EQ(ReadFile(target).substr(0, 14), "Rute uten navn");
+
+    ui.answers = {Answer::All};
+    WriteFile(target, "old bytes");
+    EXPECT_EQ(Run(source, target), 0);
+    EXPECT_TRUE(ctx.OverwriteAll);
+    WriteFile(target, "old bytes");
+    EXPECT_EQ(Run(source, target), 0);  // no more questions
+    EXPECT_EQ(ui.questions.size(), 3u);
+    EXPECT_EQ(ReadFile(target).substr(0, 14), "Rute uten navn");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(RunFixture, SourceAndTargetThatCannotBeOpened) {
+    const std::string target = dir / "t.olx";
+    EXPECT_EQ(Run(dir / "missing.gps", target), 11);
+    EXPECT_EQ(Run(dir.str(), target), 11);  // a folder
+    EXPECT_EQ(ui.messages, (std::vector<std::string>(2, "Error at line ")));
+    EXPECT_FALSE(testing::FileExists(target));
+
+    ui.messages.clear();
+    EXPECT_EQ(Run(TestData("rova2olex/writer_example.gps"), dir / "no/such/folder/t.olx"), 21);
+    EXPECT_EQ(Run(TestData("rova2olex/writer_example.gps"), dir / "no/such/folder/t.gz"), 21);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>(2, "Could not open target file")));
+}
+
+TEST_F(RunFixture, TargetThatCannotBeWritten) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ctx.OverwriteAll = true;
+    // Small: the failure shows when the file is closed; large: while reading.
+    std::string big = "I  ROVA\r\n";
+    for (int i = 0; i < 20000; ++i) big += "W WPT" + std::to_string(i) + " N5830.500 E01005.250 m o A comment\r\n";
+    for (const std::string& text : {Lines({"I  ROVA", "W WPT1   N58 E10"}), big}) {
+        ui.messages.clear();
+        WriteFile(dir / "in.gps", text);
+        EXPECT_EQ(Run(dir / "in.gps", "/dev/full"), 11);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].rfind("Could not write target file:\r\n/dev/full\r\n", 0), 0u) << ui.messages[0];
+        EXPECT_GT(ui.messages[0].size(), 42u);  // the reason follows
+    }
+}
+
+TEST_F(RunFixture, RefusedFileKeepsWhatWasWrittenAndClosesTheTrack) {
+    std::string out;
+    EXPECT_EQ(RunText(Lines({"I  ROVA 5.12", "F ID Lat Lon", "W A      N58 E10", "W B      N58 E10",
+                             "W C      N58 E10", "F Lat Lon S Comment", "T N58 E10 1 Trip", "T N59 E10 0",
+                             "M  NAD27", "T N60 E10 0"}),
+                      &out),
+              32);
+    EXPECT_NE(out.find("Navn C\r\n\r\n"), std::string::npos);
+    EXPECT_TRUE(EndsWith(out, "\r\n3540.00000 600.00000\r\nNavn Trip\r\n"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_EQ(RunText(Lines({"I  ROVAX"})), 30);
+    EXPECT_EQ(RunText(Lines({"U  UTM", "W A      N58 E10"}), &out), 31);
+    EXPECT_EQ(out, "");
+
+    ctx.MaxPoints = 2;
+    EXPECT_EQ(RunText(Lines({"F ID Lat Lon", "W A      N58 E10", "W B      N58 E10", "W C      N58 E10"}), &out), 100);
+    EXPECT_NE(out.find("Navn B"), std::string::npos);
+    EXPECT_EQ(out.find("Navn C"), std::string::npos);
+}
+
+TEST_F(RunFixture, ErrorOfALineNamesTheLine) {
+    std::string out;
+    EXPECT_EQ(RunText(Lines({"F Lat Lon Signal", "T N58 E10 1", "T N58 E10 x", "T N58 E10 0"}), &out), 11);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 x"});
+    // What was written stays; the open track gets no closing name.
+    EXPECT_TRUE(EndsWith(out, "Plottsett 2048\r\n3480.00000 600.00000\r\n"));
+
+    ui.messages.clear();
+    ctx.Rova.ValueKind = 'H';
+    EXPECT_EQ(RunText(Lines({"F Lat Lon Hr", "T N58 E10 #", "T N58 E10 --"})), 11);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 --"});
+}
+
+TEST_F(RunFixture, LineEndsOfTheSource) {
+    const std::string crlf = ReadFile(TestData("rova2olex/writer_example.gps"));
+    const std::string expected = ReadFile(TestData("rova2olex/writer_example.olx"));
+    std::string out;
+    for (const std::string& end : {std::string("\n"), std::string("\r"), std::string("\r\r\n"), std::string("\n\r")}) {
+        ctx.Rova = RovaReaderMemory{};
+        EXPECT_EQ(RunText(Replace(crlf, "\r\n", end), &out), 0);
+        EXPECT_EQ(out, expected) << "line end " << (end == "\n" ? "LF" : end == "\r" ? "CR" : "mixed");
+    }
+    // A byte 1A ends the data, also in the middle of a line.
+    std::string cut = crlf.substr(0, crlf.find("W W2")) + "W W2 \x1A" + crlf.substr(crlf.find("W W2"));
+    ctx.Rova = RovaReaderMemory{};
+    EXPECT_EQ(RunText(cut, &out), 0);
+    EXPECT_NE(out.find("Navn W1"), std::string::npos);
+    // "W W2 " is the last line: a point without position or time.
+    EXPECT_TRUE(EndsWith(out, "0.00000 0.00000 1700000000 Brunsirkel\r\nNavn W2\r\n\r\n"));
+    EXPECT_EQ(out.find("Track"), std::string::npos);
+}
+
+TEST_F(RunFixture, StopReadEndsReading) {
+    WriteFile(dir / "in.gps", Lines({"I  ROVA", "W A      N58 E10"}));
+    ctx.StopRead = true;
+    EXPECT_EQ(Run(dir / "in.gps", dir / "out.olx"), 0);
+    EXPECT_EQ(ReadFile(dir / "out.olx"), "");
+}
+
+TEST_F(RunFixture, BadInputEndsWithAClearOutcome) {
+    std::string out;
+    EXPECT_EQ(RunText("", &out), 0);
+    EXPECT_EQ(out, "");
+
+    std::mt19937 rng(3);
+    for (int round = 0; round < 20; ++round) {
+        std::string noise(20000, '\0');
+        for (char& c : noise) c = static_cast<char>(rng());
+        // Sprinkle record letters after line ends, so every branch gets bytes.
+        for (std::size_t i = 0; i + 1 < noise.size(); i += 37) {
+            noise[i] = '\r';
+            noise[i + 1] = "IMUSFHRWT ,\t"[rng() % 12];
+        }
+        int32_t code = RunText(noise);
+        EXPECT_TRUE(code == 0 || code == 11 || code == 30 || code == 31 || code == 32) << code;
+    }
+
+    ctx.Rova = RovaReaderMemory{};  // forget what the noise left
+    const std::string longText(100000, 'x');
+    std::string longLines = "I  ROVA\r\nS DateFormat=dd/mm/yy\r\n";
+    longLines += "W " + longText + "\r\n";
+    longLines += "W WPT9   N58 E10 m o " + longText + "\r\n";
+    longLines += "W,A," + longText + "," + longText + "\r\n";
+    longLines += "F " + Replace(std::string(500 * 4, 'x'), "xxxx", "Lat ") + "\r\n";
+    longLines += "T " + longText + "\r\n";
+    longLines += "S " + longText + "=" + longText + "\r\n";
+    longLines += "H\r\nW,WPT1," + std::string(16, '.') + ",E10,,,99/99/9999,99:99:99\r\n";
+    longLines += "F ID Lat Lon Dist Comment\r\nW WPT2   N58 E10 # c\r\nW WPT3   N58 E10 -- c\r\n";
+    EXPECT_EQ(RunText(longLines, &out), 0);
+    EXPECT_NE(out.find("Navn WPT3\r\nMTekst 0:c."), std::string::npos);
+    EXPECT_NE(out.find("MTekst 29:"), std::string::npos);
+}
+
+TEST_F(RunFixture, RoundTripFromTheRovaTextOfTheOtherDirection) {
+    // Olex waypoints and track points as the Olex files hold them (minutes and
+    // Unix seconds), written into ROVA text the way the Olex-to-ROVA side
+    // writes it, must come back with the same digits and times.
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int64_t> latMin(-539999999, 539999999), lonMin(-1079999999, 1079999999);
+    std::uniform_int_distribution<int64_t> secs(0, 2000000000);
+    const char* symbols[] = {"Anker", "Brunsirkel", "Kryss", "Gulfare", "Bl\xE5kryss", "Sp\xF8rsm\xE5l"};
+    auto minutesText = [](int64_t hundredThousandths) {
+        std::string s = hundredThousandths < 0 ? "-" : "";
+        int64_t a = hundredThousandths < 0 ? -hundredThousandths : hundredThousandths;
+        std::string frac = std::to_string(a % 100000);
+        return s + std::to_string(a / 100000) + "." + std::string(5 - frac.size(), '0') + frac;
+    };
+    auto radians = [](int64_t hundredThousandths) {
+        return static_cast<double>(hundredThousandths / 100000.0L / 60.0L * DegToRad);
+    };
+    std::string rova = Lines({"H  SOFTWARE NAME & VERSION", "I  ROVA 5.12 01 FREEWARE VERSION", "S DateFormat=dd/mm/yy",
+                              "S Timezone=+00:00", "S Precision=H", "S SymbolSet=20", "", "H R DATUM",
+                              "M E               WGS 84 100  0.0000000E+00  0.0000000E+00 0 0 0", "",
+                              "H  COORDINATE SYSTEM", "U  LAT LON DM", "",
+                              "F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment"});
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        int64_t la = latMin(rng), lo = lonMin(rng), t = secs(rng);
+        const char* sym = symbols[i % 6];
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'W');
+        rova += "W " + PadRight(name, 10) + " " + PadLeft(DegMinText(radians(la)), 13) + " " +
+                PadLeft(DegMinText(radians(lo)), 14) + " " + PadRight(sym, 16) + " " +
+                DateTimeText(t / 86400.0 + 25569) + " " + (i % 3 ? "" : "Mark|Note " + name) + "\r\n";
+        expected += "Rute uten navn\r\nPlottsett 512\r\n" + minutesText(la) + " " + minutesText(lo) + " " +
+                    std::to_string(t) + " " + sym + "\r\nNavn " + name +
+                    (i % 3 ? "" : "\r\nMTekst 0:Note " + name + std::string(54 - name.size(), '.')) + "\r\n\r\n";
+    }
+    rova += "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n";
+    expected += "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
+    for (int i = 0; i < 500; ++i) {
+        int64_t la = latMin(rng), lo = lonMin(rng);
+        rova += "T " + PadLeft(DegMinText(radians(la)), 13) + " " + PadLeft(DegMinText(radians(lo)), 14) + " " +
+                DateTimeText(secs(rng) / 86400.0 + 25569) + (i == 0 ? " 1 Track-0" : " 0") + "\r\n";
+        expected += minutesText(la) + " " + minutesText(lo) + "\r\n";
+    }
+    expected += "Navn Track-0\r\n";
+    std::string out;
+    ASSERT_EQ(RunText(rova, &out), 0);
+    EXPECT_EQ(out, expected);
+}
+
+TEST(RovaLineReader, LineEndsBuffersAndEndOfData) {
+    TempDir dir;
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"a\x1A" "b\r\nc", {"a"}},
+        {"a\r\n\x1A" "b", {"a"}},
+        {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "f", c.bytes);
+        LineReader r;
+        ASSERT_TRUE(r.Open(dir / "f"));
+        std::vector<std::string> got;
+        std::string line;
+        while (r.ReadLine(line)) got.push_back(line);
+        EXPECT_EQ(got, c.lines) << c.bytes;
+    }
+    // Lines across buffer fills, and a CR LF split between two fills.
+    std::string longLine(300000, 'y');
+    std::string split = std::string(256 * 1024 - 1, 'z');
+    WriteFile(dir / "f", "a\r\n" + longLine + "\r\n" + split.substr(3) + "\r\nlast");
+    LineReader r;
+    ASSERT_TRUE(r.Open(dir / "f"));
+    std::vector<std::string> got;
+    std::string_view view;
+    std::string scratch;
+    while (r.ReadLine(view, scratch)) got.emplace_back(view);
+    EXPECT_EQ(got, (std::vector<std::string>{"a", longLine, split.substr(3), "last"}));
+
+    LineReader missing;
+    std::string reason;
+    EXPECT_FALSE(missing.Open(dir / "nothing", &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(missing.Open(dir.str()));
+}
+
+}  // namespace
+}  // namespace dedevuru
