@@ -249,29 +249,32 @@ double SystemClock::UtcNow() const {
 
 void AppendFixed(std::string& out, long double v, int decimals) {
     static constexpr long double kPow10[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L, 100000.0L, 1000000.0L};
-    if (decimals >= 0 && decimals <= 6 && std::isfinite(v)) {
-        long double y = std::fabs(v) * kPow10[decimals];
-        // The product's rounding error is below 2^-64 of y, far below the
-        // 1e-3 margin kept from a tie, so away from ties the integer result
-        // equals printf's correctly rounded digits; ties go the slow way.
-        if (y < 9.0e15L) {
-            long double fl = std::floor(y);
-            long double frac = y - fl;
-            if (std::fabs(frac - 0.5L) > 1e-3L) {
-                uint64_t r = static_cast<uint64_t>(fl) + (frac > 0.5L ? 1 : 0);
-                if (std::signbit(v)) out.push_back('-');
-                uint64_t scale = static_cast<uint64_t>(kPow10[decimals]);
-                AppendUInt(out, r / scale);
-                if (decimals > 0) {
-                    out.push_back('.');
-                    char buf[8];
-                    uint64_t f = r % scale;
-                    for (int k = decimals - 1; k >= 0; --k) {
-                        buf[k] = static_cast<char>('0' + f % 10);
-                        f /= 10;
-                    }
-                    out.append(buf, static_cast<std::size_t>(decimals));
+    if (decimals >= 0 && decimals <= 6) {
+        long double yl = std::fabs(v) * kPow10[decimals];
+        // Away from a tie, rounding the scaled value gives printf's correctly
+        // rounded digits: below 1e12 the product and its conversion to double
+        // are off by less than 2e-4, well inside the 1e-3 margin kept from a
+        // tie. Ties (and everything large or not finite) take the exact path.
+        if (yl < 1e12L) {
+            double y = static_cast<double>(yl);
+            uint64_t fl = static_cast<uint64_t>(y);
+            double frac = y - static_cast<double>(fl);
+            if (std::fabs(frac - 0.5) > 1e-3) {
+                uint64_t r = fl + (frac > 0.5 ? 1 : 0);
+                char buf[32];
+                char* end = buf + sizeof buf;
+                char* p = end;
+                for (int k = 0; k < decimals; ++k) {
+                    *--p = static_cast<char>('0' + r % 10);
+                    r /= 10;
                 }
+                if (decimals > 0) *--p = '.';
+                do {
+                    *--p = static_cast<char>('0' + r % 10);
+                    r /= 10;
+                } while (r != 0);
+                if (std::signbit(v)) *--p = '-';
+                out.append(p, end);
                 return;
             }
         }
@@ -291,14 +294,13 @@ void AppendDegMinText(std::string& out, double x) {
     out.push_back(x >= 0 || std::isnan(x) ? '+' : '-');
     long double a = std::fabs(static_cast<long double>(x));
     double d = static_cast<double>(a * RadToDeg + 1.666666666666666667e-8L);
-    double D = std::trunc(d);
-    if (std::isfinite(D)) {
-        if (D < 1e15) {
-            AppendUInt(out, static_cast<uint64_t>(D));
-        } else {
-            AppendFixed(out, D, 0);
-        }
+    double D;
+    if (d < 1e15) {
+        uint64_t whole = static_cast<uint64_t>(d);
+        D = static_cast<double>(whole);
+        AppendUInt(out, whole);
     } else {
+        D = std::trunc(d);  // huge or not finite: printed as it is
         AppendFixed(out, D, 0);
     }
     out.push_back('\xB0');
@@ -425,18 +427,26 @@ const char* const OlexSymbols[24] = {
     "Vrak2",
 };
 
+namespace {
+char FoldChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+    return true;
+}
+}  // namespace
+
 int32_t SymbolIndex(std::string_view name) {
     if (name.empty()) return -1;
-    std::string folded = FoldCase(name);
     for (int32_t i = 0; i < 24; ++i) {
-        std::string_view entry = OlexSymbols[i];
-        std::size_t start = 0;
+        std::string_view rest = OlexSymbols[i];
         for (;;) {
-            std::size_t bar = entry.find('|', start);
-            std::string_view spelling = entry.substr(start, bar == std::string_view::npos ? bar : bar - start);
-            if (FoldCase(spelling) == folded) return i + 1;
+            std::size_t bar = rest.find('|');
+            if (EqualFolded(rest.substr(0, bar), name)) return i + 1;
             if (bar == std::string_view::npos) break;
-            start = bar + 1;
+            rest.remove_prefix(bar + 1);
         }
     }
     return -1;

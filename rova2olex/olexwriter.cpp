@@ -2,7 +2,6 @@
 #include "olexwriter.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "primfns.h"
 
@@ -18,61 +17,6 @@ void AppendInt(std::string& out, int64_t v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr);
 }
-// The same text as AppendMinutesText (minutes of arc, five decimals, correctly
-// rounded), at a fraction of its cost per track point. The rounding to five
-// decimals is decided in double: its error is far below the margin kept from
-// a tie, so away from ties it rounds as the exact path does; near ties, and
-// anything unusual, take the exact path.
-void AppendMinutes(std::string& out, double radians) {
-    static constexpr double kMinutesPerRadian = static_cast<double>(60.0L * RadToDeg);
-    const double v = radians * kMinutesPerRadian;
-    const double y = std::fabs(v) * 100000.0;
-    if (y < 1e15) {
-        const double fl = std::floor(y);
-        const double frac = y - fl;
-        if (std::fabs(frac - 0.5) > 2e-3) {
-            uint64_t r = static_cast<uint64_t>(fl) + (frac > 0.5 ? 1 : 0);
-            char buf[32];
-            char* end = buf + sizeof buf;
-            char* p = end;
-            for (int k = 0; k < 5; ++k) {
-                *--p = static_cast<char>('0' + r % 10);
-                r /= 10;
-            }
-            *--p = '.';
-            do {
-                *--p = static_cast<char>('0' + r % 10);
-                r /= 10;
-            } while (r != 0);
-            if (std::signbit(v)) *--p = '-';
-            out.append(p, end);
-            return;
-        }
-    }
-    AppendMinutesText(out, radians);
-}
-
-// SymbolIndex(name) >= 1, without building folded copies of every spelling.
-bool KnownSymbol(std::string_view name) {
-    if (name.empty()) return false;
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (const char* entry : OlexSymbols) {
-        std::string_view rest = entry;
-        for (;;) {
-            std::size_t bar = rest.find('|');
-            std::string_view spelling = rest.substr(0, bar);
-            if (spelling.size() == name.size()) {
-                std::size_t i = 0;
-                while (i < name.size() && fold(spelling[i]) == fold(name[i])) ++i;
-                if (i == name.size()) return true;
-            }
-            if (bar == std::string_view::npos) break;
-            rest.remove_prefix(bar + 1);
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {
@@ -126,12 +70,12 @@ void OlexWriter::WriteOlexLine(std::string_view text) {
 void OlexWriter::WriteWaypointBlock(const Trecdata& rec) {
     if (!wptsOnly_) buf_.append("Rute uten navn").append(lineEnd_);
     buf_.append("Plottsett ").append(wptLayerMask_).append(lineEnd_);
-    AppendMinutes(buf_, rec.Lat);
+    AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
-    AppendMinutes(buf_, rec.Lon);
+    AppendMinutesText(buf_, rec.Lon);
     double t = rec.Time != 0 ? rec.Time : ctx_.clock->UtcNow();
     std::string& symbol = ctx_.Rova.SymbolText;
-    if (!KnownSymbol(symbol)) symbol = SymbolName(kDefaultSymbol);
+    if (SymbolIndex(symbol) < 1) symbol = SymbolName(kDefaultSymbol);
     buf_.push_back(' ');
     AppendInt(buf_, UnixSeconds(t));
     buf_.push_back(' ');
@@ -149,9 +93,9 @@ void OlexWriter::WriteOlexTrackPoint(const Trecdata& rec) {
         buf_.append(trackHeader_);
         TrkName = rec.Comment.empty() ? std::string("Track") : rec.Comment;
     }
-    AppendMinutes(buf_, rec.Lat);
+    AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
-    AppendMinutes(buf_, rec.Lon);
+    AppendMinutesText(buf_, rec.Lon);
     buf_.append(lineEnd_);
     MaybeFlush();
 }

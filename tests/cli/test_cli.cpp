@@ -33,8 +33,10 @@ const char* const kOlexMark =
     "Navn Harbour\n"
     "\n";
 
+// Read with the default layout: ident, latitude, longitude, two skipped
+// columns, comment.
 const char* const kRovaWaypoint =
-    "W,WPT1,N5830.500,E01005.250,Harbour\r\n";
+    "W,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
 
 std::string Gunzip(const std::string& data) {
     z_stream z{};
