@@ -1,0 +1,147 @@
+// The ROVA text writer; see outfns.h.
+#include "outfns.h"
+
+#include "primfns.h"
+
+namespace dedevuru {
+
+namespace {
+
+// Buffered bytes are handed to the sink once they pass this size.
+constexpr std::size_t kFlushAt = 1 << 16;
+
+const char* const kHeader[] = {
+    "H  SOFTWARE NAME & VERSION",
+    "I  ROVA 5.12 01 FREEWARE VERSION",
+    "S DateFormat=dd/mm/yy",
+    // The times written are UTC, so the zone says so; any other offset makes
+    // readers shift every time.
+    "S Timezone=+00:00",
+    "S Precision=H",
+    "S SymbolSet=20",
+    "",
+    "H R DATUM",
+    "M E               WGS 84 100  0.0000000E+00  0.0000000E+00 0 0 0",
+    "",
+    "H  COORDINATE SYSTEM",
+    "U  LAT LON DM",
+    "",
+    "F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment",
+};
+
+// Appends text left-justified in width columns (cut on the right).
+void AppendPadRight(std::string& out, std::string_view text, std::size_t width) {
+    if (text.size() >= width) {
+        out.append(text.substr(0, width));
+    } else {
+        out.append(text);
+        out.append(width - text.size(), ' ');
+    }
+}
+
+// Appends DegMinText(x) right-justified in width columns: padded with spaces
+// on the left, or cut to its last width characters.
+void AppendDegMinColumn(std::string& out, double x, std::size_t width) {
+    std::size_t start = out.size();
+    AppendDegMinText(out, x);
+    std::size_t n = out.size() - start;
+    if (n < width) {
+        out.insert(start, width - n, ' ');
+    } else if (n > width) {
+        out.erase(start, n - width);
+    }
+}
+
+}  // namespace
+
+void AppendTrackPointText(std::string& out, double lat, double lon, double time) {
+    AppendDegMinColumn(out, lat, 13);
+    out.push_back(' ');
+    AppendDegMinColumn(out, lon, 14);
+    out.push_back(' ');
+    AppendDateTimeText(out, time);
+}
+
+std::string TrackPointText(const Trecdata& rec) {
+    std::string s;
+    AppendTrackPointText(s, rec.Lat, rec.Lon, rec.Time);
+    return s;
+}
+
+RovaWriter::RovaWriter(ByteSink& sink) : sink_(sink) { buf_.reserve(kFlushAt + 4096); }
+
+void RovaWriter::Append(std::string_view bytes) { buf_.append(bytes); }
+
+void RovaWriter::EndLine() {
+    buf_.append("\r\n");
+    if (buf_.size() >= kFlushAt) Flush();
+}
+
+void RovaWriter::Flush() {
+    if (buf_.empty()) return;
+    // Cleared before writing: after a failed write the same bytes are not
+    // offered again.
+    std::string pending;
+    pending.swap(buf_);
+    buf_.reserve(kFlushAt + 4096);
+    sink_.Write(pending);
+}
+
+void RovaWriter::WriteLine(std::string_view text) {
+    Append(text);
+    EndLine();
+}
+
+void RovaWriter::WriteHeader() {
+    for (const char* line : kHeader) WriteLine(line);
+}
+
+void RovaWriter::WriteWaypoint(const Trecdata& rec, char kind) {
+    buf_.append("W ");
+    AppendPadRight(buf_, rec.FullID.Ident, 10);
+    if (kind == 'W') {
+        buf_.push_back(' ');
+        AppendDegMinColumn(buf_, rec.Lat, 13);
+        buf_.push_back(' ');
+        AppendDegMinColumn(buf_, rec.Lon, 14);
+        buf_.push_back(' ');
+        AppendPadRight(buf_, SymbolName(rec.Symbol), 16);
+        buf_.push_back(' ');
+        AppendDateTimeText(buf_, rec.Time);
+        buf_.push_back(' ');
+        buf_.append(rec.Comment);
+    }
+    EndLine();
+}
+
+void RovaWriter::WriteRouteHeader(const Trecdata& rec) {
+    WriteLine("");
+    buf_.append("R ");
+    if (rec.RouteNo >= 0 && rec.RouteNo <= 9) buf_.push_back('0');
+    buf_.append(std::to_string(rec.RouteNo));
+    buf_.push_back(' ');
+    buf_.append(rec.FullID.Ident);
+    EndLine();
+    WriteLine("F ID--------");
+}
+
+void RovaWriter::WriteTrackHeader() {
+    WriteLine("");
+    WriteLine("F Latitude        Longitude    Date       Time     S Comment");
+    trkStarted_ = false;
+}
+
+void RovaWriter::WriteTrackPoint(std::string_view text, std::string_view name) {
+    buf_.append("T ");
+    buf_.append(text);
+    if (trkStarted_) {
+        buf_.append(" 0");
+    } else {
+        buf_.append(" 1 ");
+        buf_.append(name);
+        trkStarted_ = true;
+    }
+    EndLine();
+}
+
+}  // namespace dedevuru
