@@ -62,11 +62,17 @@ public:
     };
     void Add(double lat, double lon, double time);
     std::size_t size() const { return size_; }
-    const Point& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    const Point& operator[](std::size_t i) const { return blocks_[i / kBlock].get()[i % kBlock]; }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 16;
-    std::vector<std::unique_ptr<Point[]>> blocks_;
+    // Blocks of 2 MiB, aligned so that the system may back each with one
+    // large page: millions of points then cost few page faults.
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
+    static constexpr std::size_t kBlock = kBlockBytes / sizeof(Point);
+    struct Free {
+        void operator()(Point* p) const;
+    };
+    std::vector<std::unique_ptr<Point, Free>> blocks_;
     std::size_t size_ = 0;
 };
 

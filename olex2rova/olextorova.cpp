@@ -60,11 +60,12 @@ void WriteTracks(const OlexRunState& st, RovaWriter& out) {
     if (st.Tracks.empty()) return;
     out.WriteTrackHeader();
     std::string text;
+    TrackPointFormatter format;
     for (const OlexTrack& track : st.Tracks) {
         for (std::size_t i = 0; i < track.Count; ++i) {
             const TrackPointStore::Point& p = st.Points[track.First + i];
             text.clear();
-            AppendTrackPointText(text, p.Lat, p.Lon, p.Time);
+            format.Append(text, p.Lat, p.Lon, p.Time);
             out.WriteTrackPoint(text, track.Name);
         }
         out.EndTrack();

@@ -4,6 +4,7 @@
 // buffer and handed to the sink in large pieces; Flush() hands over the rest.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,24 @@ private:
 std::string TrackPointText(const Trecdata& rec);
 // The same text appended to out, from the three values it depends on.
 void AppendTrackPointText(std::string& out, double lat, double lon, double time);
+
+// Makes the same bytes as AppendTrackPointText for millions of points. The
+// general routines convert long doubles to integers through slow changes of
+// the x87 rounding mode; here the same arithmetic rounds with llrintl, and
+// the date text is reused while the day stays the same. Values outside the
+// common range (and minutes within a hair of a rounding tie) go to the
+// general routines.
+class TrackPointFormatter {
+public:
+    void Append(std::string& out, double lat, double lon, double time);
+
+private:
+    void AppendDateTime(std::string& out, double time);
+
+    bool haveDay_ = false;
+    int64_t day_ = 0;
+    char datePrefix_[40];  // the date and the space before the time
+    std::size_t datePrefixLen_ = 0;
+};
 
 }  // namespace dedevuru

@@ -82,6 +82,51 @@ TEST(OlexFields, MinutesAndUnixTimes) {
     }
 }
 
+// Plain number fields are read by a short path; it must agree with the
+// general number reading on every field, and leave the others to it.
+TEST(OlexFields, ShortPathReadsLikeTheGeneralReader) {
+    auto reference = [](const std::string& f) {
+        return static_cast<double>(static_cast<long double>(ParseFloat(f)) / 60.0L * DegToRad);
+    };
+    std::vector<std::string> fields = {"0", "-0", "0.0", "5.", ".5", "-.5", "007", "3623.456785", "-7312.34567",
+                                       "9007199254740991", "9007199254740992", "9007199254740993",
+                                       "0.9007199254740993", "1234567890123456789", "12345678901234567890",
+                                       "0.0000000000000000000001", "1,5", "1e3", "+5", "4263.420000"};
+    uint64_t seed = 42;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        int digits = static_cast<int>(1 + (seed >> 60));
+        std::string f = (seed & 1) ? "-" : "";
+        uint64_t v = seed >> 7;
+        std::string num = std::to_string(v).substr(0, static_cast<std::size_t>(digits));
+        std::size_t point = (seed >> 20) % (num.size() + 1);
+        f += num.substr(0, point) + "." + num.substr(point);
+        fields.push_back(f);
+    }
+    for (const std::string& f : fields) {
+        std::string line = f + " ";
+        std::string_view v = line;
+        ASSERT_EQ(ReadMinutes(v), reference(f)) << f;
+    }
+    struct Case {
+        const char* field;
+        bool ok;
+        int64_t seconds;
+    } times[] = {{"0", true, 0}, {"-0", true, 0}, {"+7", true, 7}, {"000000000000000000123", true, 123},
+                 {"999999999999999999", false, 0}, {"-2147483648", true, INT32_MIN}, {"12a", false, 0},
+                 {"-", false, 0}, {"--1", false, 0}};
+    for (const Case& c : times) {
+        std::string line = std::string(c.field) + " ";
+        std::string_view v = line;
+        if (c.ok) {
+            EXPECT_EQ(ReadUnixTime(v), static_cast<double>(static_cast<long double>(c.seconds) / 86400.0L + 25569.0L))
+                << c.field;
+        } else {
+            EXPECT_THROW(ReadUnixTime(v), OlexLineError) << c.field;
+        }
+    }
+}
+
 TEST(OlexFields, SetNamesFoldTheLettersOfCodePage1252) {
     EXPECT_EQ(FoldCase1252("abz\xE0\xE5\xE6\xF8\xFE\x9A\x9C\x9E\xFF"), "ABZ\xC0\xC5\xC6\xD8\xDE\x8A\x8C\x8E\x9F");
     // Division and multiplication signs, the degree sign and capitals stay.

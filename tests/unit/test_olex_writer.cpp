@@ -2,7 +2,10 @@
 // the header's layout line against the fields, and write failures.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "outfns.h"
 #include "primfns.h"
@@ -143,6 +146,59 @@ TEST(RovaWriter, TrackPointsMarkEachTracksFirstPoint) {
                    "T " + ta + " 1 stale\r\n"
                    "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n"
                    "T " + tb + " 1 again\r\n");
+}
+
+// The fast track point formatter must give the bytes of the general one for
+// every value: random positions and times, minutes on and near rounding ties,
+// degree and day boundaries, and values only the general routine handles.
+TEST(RovaWriter, FastTrackPointTextEqualsTrackPointText) {
+    std::vector<std::array<double, 3>> points;
+    uint64_t seed = 0x9E3779B97F4A7C15u;
+    auto next = [&]() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    auto unit = [&]() { return static_cast<double>(next() >> 11) / 9007199254740992.0; };
+    const double t0 = DayCount(2010, 1, 1);
+    for (int i = 0; i < 300000; ++i) {
+        // Minutes with six decimals, as Olex writes them: one in ten lies on
+        // a rounding tie of the fifth decimal.
+        long double latMin = static_cast<long double>(static_cast<int64_t>(next() % 10800000001u) - 5400000000) / 1e6L;
+        long double lonMin = static_cast<long double>(static_cast<int64_t>(next() % 21600000001u) - 10800000000) / 1e6L;
+        double t = static_cast<double>(static_cast<long double>(static_cast<int32_t>(next())) / 86400.0L + 25569.0L);
+        points.push_back({Minutes(latMin), Minutes(lonMin), i % 3 ? t : t0 + i / 7.0});
+        // Arbitrary doubles and fractions of milliseconds.
+        points.push_back({(unit() - 0.5) * 3.2, (unit() - 0.5) * 6.3, 1.0 + unit() * 80000.0});
+    }
+    for (long double m : {0.0L, 0.000005L, 0.0000049L, 59.999995L, 59.9999949L, 59.99999L, 60.0L, 0.015625L * 60,
+                          0.046875L * 60, 12.515625L, 3623.45678L, 5400.0L, 10800.0L, -0.0L}) {
+        for (double sign : {1.0, -1.0}) {
+            double r = Minutes(m) * sign;
+            points.push_back({r, r, t0});
+            points.push_back({std::nextafter(r, 1.0), std::nextafter(r, -1.0), t0 + 0.5});
+        }
+    }
+    const double odd[] = {0.0, -0.0, 1e-300, 1e11, -1e13, 1e300, HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (double v : odd) points.push_back({v, -v, t0});
+    for (double t : {0.0, -1.0, -700000.5, 1e7, 1e13, 0.999999999, 25569.0 + 0.5 / 86400000, 40000.99999999999})
+        points.push_back({0.5, 0.5, t});
+
+    TrackPointFormatter fast;
+    std::string got;
+    int mismatches = 0;
+    for (const auto& p : points) {
+        Trecdata r;
+        r.Lat = p[0];
+        r.Lon = p[1];
+        r.Time = p[2];
+        got.clear();
+        fast.Append(got, p[0], p[1], p[2]);
+        std::string want = TrackPointText(r);
+        if (got != want && ++mismatches <= 5) ADD_FAILURE() << "got " << got << " want " << want;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // A sink that fails once more than `limit` bytes have been offered.
