@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <new>
+#include <system_error>
 #include <unistd.h>
 
 #include "primfns.h"
@@ -269,23 +270,42 @@ void GzipLineSource::Open(const std::string& path) {
     zsInit_ = true;
     zs_.next_in = in_.data() + inPos_;
     zs_.avail_in = static_cast<uInt>(inLen_ - inPos_);
-    chunkLen_ = chunkPos_ = 4096;
-    streamEnd_ = failed_ = false;
+    streamEnd_ = false;
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
+
+    // Three batches: one being read, one ready, one being inflated.
+    while (batches_.size() < 3) batches_.push_back(std::make_unique<Batch>());
+    free_.clear();
+    ready_.clear();
+    for (auto& b : batches_) free_.push_back(b.get());
+    stop_ = false;
+    current_ = nullptr;
+    nextPiece_ = 0;
+    ended_ = failed_ = false;
+    chunk_ = nullptr;
+    chunkLen_ = chunkPos_ = 0;
+    threaded_ = false;
+    try {
+        worker_ = std::thread(&GzipLineSource::InflateLoop, this);
+        threaded_ = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: pieces are inflated as they are needed.
+    }
 }
 
-bool GzipLineSource::Decompress() {
-    chunkLen_ = 0;
-    if (streamEnd_ || failed_ || !zsInit_) return false;
-    zs_.next_out = chunk_;
-    zs_.avail_out = sizeof chunk_;
+// Inflates up to 4096 bytes into out. End::None while the data goes on;
+// otherwise what comes after the len bytes produced. After a decompression
+// error nothing of the piece is used.
+GzipLineSource::End GzipLineSource::InflatePiece(unsigned char* out, int32_t& len, std::string& error) {
+    len = 0;
+    zs_.next_out = out;
+    zs_.avail_out = 4096;
+    End end = End::None;
     while (zs_.avail_out > 0) {
         if (zs_.avail_in == 0) {
             if (!ReadInput()) {
-                // The file ends inside the deflate data. What was inflated
-                // is used; the unfinished line is not (see ReadLine).
-                failed_ = true;
+                end = End::Cut;  // the file ends inside the deflate data
                 break;
             }
             zs_.next_in = in_.data();
@@ -294,29 +314,131 @@ bool GzipLineSource::Decompress() {
         int ret = inflate(&zs_, Z_NO_FLUSH);
         if (ret == Z_STREAM_END) {
             streamEnd_ = true;
+            end = End::Data;
             break;
         }
         if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
-        failed_ = true;
-        ui_.Message(std::string("Decompress Error ") + (zs_.msg ? zs_.msg : zError(ret)));
-        return false;
+        error = zs_.msg ? zs_.msg : zError(ret);
+        return End::Error;
     }
-    chunkLen_ = static_cast<int32_t>(sizeof chunk_ - zs_.avail_out);
-    crc_ = crc32(crc_, chunk_, static_cast<uInt>(chunkLen_));
-    size_ += static_cast<uint32_t>(chunkLen_);
-    return chunkLen_ > 0;
+    len = static_cast<int32_t>(4096 - zs_.avail_out);
+    crc_ = crc32(crc_, out, static_cast<uInt>(len));
+    size_ += static_cast<uint32_t>(len);
+    return end;
+}
+
+void GzipLineSource::FillBatch(Batch& b) {
+    b.count = 0;
+    b.end = End::None;
+    b.error.clear();
+    b.failure = nullptr;
+    try {
+        while (b.count < Batch::kPieces) {
+            int32_t len;
+            End end = InflatePiece(b.bytes[b.count], len, b.error);
+            if (len > 0) b.lens[b.count++] = len;
+            if (end != End::None) {
+                b.end = end;
+                return;
+            }
+        }
+    } catch (...) {
+        b.failure = std::current_exception();
+        b.end = End::Failure;
+    }
+}
+
+void GzipLineSource::InflateLoop() {
+    for (;;) {
+        Batch* b;
+        {
+            std::unique_lock<std::mutex> lock(mu_);
+            cv_.wait(lock, [this] { return stop_ || !free_.empty(); });
+            if (stop_) return;
+            b = free_.front();
+            free_.pop_front();
+        }
+        FillBatch(*b);
+        bool last = b->end != End::None;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            ready_.push_back(b);
+        }
+        cv_.notify_all();
+        if (last) return;
+    }
+}
+
+void GzipLineSource::StopInflating() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    worker_.join();
+}
+
+bool GzipLineSource::NextPiece() {
+    for (;;) {
+        if (ended_) return false;
+        if (current_) {
+            if (nextPiece_ < current_->count) {
+                chunk_ = current_->bytes[nextPiece_];
+                chunkLen_ = current_->lens[nextPiece_];
+                chunkPos_ = 0;
+                ++nextPiece_;
+                return true;
+            }
+            switch (current_->end) {
+                case End::None:
+                    break;
+                case End::Data:
+                    ended_ = true;
+                    return false;
+                case End::Cut:
+                    ended_ = failed_ = true;
+                    return false;
+                case End::Error:
+                    ended_ = failed_ = true;
+                    ui_.Message("Decompress Error " + current_->error);
+                    return false;
+                case End::Failure:
+                    ended_ = failed_ = true;
+                    std::rethrow_exception(current_->failure);
+            }
+            if (threaded_) {
+                {
+                    std::lock_guard<std::mutex> lock(mu_);
+                    free_.push_back(current_);
+                }
+                cv_.notify_all();
+            }
+            current_ = nullptr;
+        }
+        if (threaded_) {
+            std::unique_lock<std::mutex> lock(mu_);
+            cv_.wait(lock, [this] { return !ready_.empty(); });
+            current_ = ready_.front();
+            ready_.pop_front();
+        } else {
+            if (!zsInit_) return false;
+            current_ = batches_.front().get();
+            FillBatch(*current_);
+        }
+        nextPiece_ = 0;
+    }
 }
 
 const std::string& GzipLineSource::ReadLine() {
     line_.clear();
     for (;;) {
         if (chunkPos_ >= chunkLen_) {
-            if (!Decompress()) {
+            if (!NextPiece()) {
                 // Damaged or cut-off data: an unfinished line is not used.
                 if (failed_) line_.clear();
                 return line_;
             }
-            chunkPos_ = 0;
         }
         const unsigned char* from = chunk_ + chunkPos_;
         std::size_t n = static_cast<std::size_t>(chunkLen_ - chunkPos_);
@@ -329,6 +451,7 @@ const std::string& GzipLineSource::ReadLine() {
 }
 
 void GzipLineSource::Close() {
+    StopInflating();
     if (!streamEnd_) {
         Abandon();
         throw GzipDamagedError("the deflate data does not end properly");
@@ -354,10 +477,14 @@ void GzipLineSource::Close() {
 }
 
 void GzipLineSource::Abandon() {
+    StopInflating();
     if (zsInit_) inflateEnd(&zs_);
     zsInit_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    current_ = nullptr;
+    chunk_ = nullptr;
+    chunkLen_ = chunkPos_ = 0;
 }
 
 // ---------------------------------------------------------------------------

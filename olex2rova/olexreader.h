@@ -4,11 +4,16 @@
 // for the run to write afterwards).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -180,6 +185,11 @@ private:
 
 // Gzip source: one member, header checked here, raw inflate in pieces of at
 // most 4096 bytes, CRC-32 and length of the data checked against the trailer.
+// Inflating runs on a thread of its own, a few batches of pieces ahead of
+// the lines being read; every outcome (the end, a cut-off file, a
+// decompression error, a read failure) reaches the reader in order, after
+// the pieces that came before it. Without a thread, pieces are inflated
+// when they are needed.
 class GzipLineSource {
 public:
     explicit GzipLineSource(FrontEnd& ui);
@@ -199,30 +209,60 @@ public:
     void Abandon();
 
 private:
-    // Refills the chunk; false at the end of the data or after an error.
-    bool Decompress();
-    // Reads compressed bytes into the input buffer; false at the end of the file.
+    enum class End { None, Data, Cut, Error, Failure };
+    struct Batch {
+        static constexpr int kPieces = 32;
+        unsigned char bytes[kPieces][4096];
+        int32_t lens[kPieces];
+        int count = 0;
+        End end = End::None;         // what follows the last piece
+        std::string error;           // the decompressor's description (End::Error)
+        std::exception_ptr failure;  // a read failure (End::Failure)
+    };
+
+    // Inflating side.
+    void InflateLoop();
+    void FillBatch(Batch& b);
+    End InflatePiece(unsigned char* out, int32_t& len, std::string& error);
     bool ReadInput();
-    // The next compressed byte, or -1 at the end of the file.
     int NextByte();
     void ParseHeader();
+    void StopInflating();
+
+    // Reading side: points chunk_ at the next piece; false at the end.
+    bool NextPiece();
 
     FrontEnd& ui_;
+
+    // Used by the inflating side only, until it has stopped.
     int fd_ = -1;
     z_stream zs_{};
     bool zsInit_ = false;
     std::vector<unsigned char> in_;
     std::size_t inPos_ = 0;  // next unconsumed byte of in_ (header parsing)
     std::size_t inLen_ = 0;
-
-    unsigned char chunk_[4096];
-    int32_t chunkLen_ = 4096;
-    int32_t chunkPos_ = 4096;
-
     bool streamEnd_ = false;  // the deflate data ended properly
-    bool failed_ = false;     // a decompression error or cut-off input
     uLong crc_ = 0;
-    uint32_t size_ = 0;       // decompressed length modulo 2^32
+    uint32_t size_ = 0;  // decompressed length modulo 2^32
+
+    // Shared between the two sides.
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::vector<std::unique_ptr<Batch>> batches_;
+    std::deque<Batch*> free_;
+    std::deque<Batch*> ready_;
+    bool stop_ = false;
+    std::thread worker_;
+    bool threaded_ = false;
+
+    // Used by the reading side only.
+    Batch* current_ = nullptr;
+    int nextPiece_ = 0;
+    bool ended_ = false;   // the end of the pieces has been reached
+    bool failed_ = false;  // ...through damaged or cut-off data
+    const unsigned char* chunk_ = nullptr;
+    int32_t chunkLen_ = 0;
+    int32_t chunkPos_ = 0;
     std::string line_;
 };
 

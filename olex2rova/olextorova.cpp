@@ -4,10 +4,17 @@
 // a message and a return code; nothing escapes to the caller.
 #include "olextorova.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <string_view>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "driver.h"
 #include "olexreader.h"
@@ -56,18 +63,136 @@ void WriteRoutes(OlexRunState& st, RovaWriter& out) {
     }
 }
 
+// The texts of all track points in order, made in blocks. With more than
+// one block, a helper thread makes every other block while this thread
+// makes the rest and writes: formatting is most of the work of writing a
+// large track section. Without a thread every block is made here.
+class TrackTexts {
+public:
+    explicit TrackTexts(const TrackPointStore& points) : points_(points) {
+        blocks_ = (points.size() + kBlock - 1) / kBlock;
+        if (blocks_ < 2) return;
+        try {
+            helper_ = std::thread(&TrackTexts::Help, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: all blocks are made here.
+        }
+    }
+    ~TrackTexts() {
+        if (!helper_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        helper_.join();
+    }
+    TrackTexts(const TrackTexts&) = delete;
+    TrackTexts& operator=(const TrackTexts&) = delete;
+
+    // The text of the next point.
+    std::string_view Next() {
+        if (!block_ || pos_ == block_->ends.size()) Advance();
+        std::size_t begin = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
+        std::size_t end = block_->ends[pos_++];
+        return std::string_view(block_->text).substr(begin, end - begin);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 15;
+    struct Block {
+        std::string text;
+        std::vector<std::size_t> ends;
+    };
+    struct Slot {
+        Block block;
+        bool ready = false;
+        std::exception_ptr failure;
+    };
+
+    static void Make(const TrackPointStore& points, std::size_t index, TrackPointFormatter& format, Block& b) {
+        std::size_t first = index * kBlock;
+        std::size_t count = std::min(kBlock, points.size() - first);
+        b.text.clear();
+        b.ends.clear();
+        b.text.reserve(count * 48);
+        b.ends.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TrackPointStore::Point& p = points[first + i];
+            format.Append(b.text, p.Lat, p.Lon, p.Time);
+            b.ends.push_back(b.text.size());
+        }
+    }
+
+    // The helper makes the even blocks, into two slots taken in turn.
+    void Help() {
+        TrackPointFormatter format;
+        for (std::size_t index = 0; index < blocks_; index += 2) {
+            Slot& slot = slots_[index / 2 % 2];
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                cv_.wait(lock, [&] { return stop_ || !slot.ready; });
+                if (stop_) return;
+            }
+            try {
+                Make(points_, index, format, slot.block);
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                slot.ready = true;
+            }
+            cv_.notify_all();
+            if (slot.failure) return;
+        }
+    }
+
+    void Advance() {
+        std::size_t index = next_++;
+        bool helped = helper_.joinable() && index % 2 == 0;
+        if (index >= 1 && helper_.joinable() && (index - 1) % 2 == 0) {
+            // The helper's previous block has been written: its slot is free.
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                slots_[(index - 1) / 2 % 2].ready = false;
+            }
+            cv_.notify_all();
+        }
+        if (helped) {
+            Slot& slot = slots_[index / 2 % 2];
+            std::unique_lock<std::mutex> lock(mu_);
+            cv_.wait(lock, [&] { return slot.ready; });
+            if (slot.failure) std::rethrow_exception(slot.failure);
+            block_ = &slot.block;
+        } else {
+            Make(points_, index, format_, own_);
+            block_ = &own_;
+        }
+        pos_ = 0;
+    }
+
+    const TrackPointStore& points_;
+    std::size_t blocks_ = 0;
+    std::size_t next_ = 0;  // the next block to take
+    const Block* block_ = nullptr;
+    std::size_t pos_ = 0;
+    Block own_;
+    TrackPointFormatter format_;
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    Slot slots_[2];
+    bool stop_ = false;
+    std::thread helper_;
+};
+
 void WriteTracks(const OlexRunState& st, RovaWriter& out) {
     if (st.Tracks.empty()) return;
     out.WriteTrackHeader();
-    std::string text;
-    TrackPointFormatter format;
+    TrackTexts texts(st.Points);
     for (const OlexTrack& track : st.Tracks) {
-        for (std::size_t i = 0; i < track.Count; ++i) {
-            const TrackPointStore::Point& p = st.Points[track.First + i];
-            text.clear();
-            format.Append(text, p.Lat, p.Lon, p.Time);
-            out.WriteTrackPoint(text, track.Name);
-        }
+        for (std::size_t i = 0; i < track.Count; ++i) out.WriteTrackPoint(texts.Next(), track.Name);
         out.EndTrack();
     }
 }

@@ -424,6 +424,58 @@ TEST(OlexToRovaRun, ProgressTexts) {
     EXPECT_EQ(gz.ui.progress, std::vector<std::string>{"Reading File. Please Wait."});
 }
 
+// Sources large enough for many batches of inflated data and many blocks of
+// track texts: every track point arrives in order with its marker, cuts and
+// the waypoint limit end the run as in small files.
+TEST(OlexToRovaRun, LargeSources) {
+    std::string content = "Rute start\n3600 300 0 Anker\n3601 300 0 Anker\n";
+    std::vector<std::string> expected;
+    const int sizes[] = {40000, 0, 32768, 1, 0, 50003, 10000};
+    uint64_t seed = 7;
+    int trackNo = 0;
+    for (int n : sizes) {
+        content += "Rute Slepestrek\n";
+        std::string name = "Track-" + std::to_string(trackNo++);
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            std::string lat = std::to_string(3000 + (seed >> 40) % 1000) + "." + std::to_string(100000 + (seed >> 20) % 900000);
+            std::string lon = "-" + std::to_string((seed >> 8) % 7000) + "." + std::to_string(100000 + seed % 900000);
+            std::string line = lat + " " + lon + " " + std::to_string(1262304000 + 3 * i) + " Brunsirkel";
+            content += line + "\n";
+            std::string_view v = line;
+            double la = ReadMinutes(v), lo = ReadMinutes(v), t = ReadUnixTime(v);
+            std::string text = "T ";
+            AppendTrackPointText(text, la, lo, t);
+            expected.push_back(text + (i == 0 ? " 1 " + name : std::string(" 0")));
+        }
+    }
+    TempDir dir;
+    WriteFile(dir / "big.olx", content);
+    const std::string gz = testing::Gzip(content);
+    WriteFile(dir / "big.gz", gz);
+    std::string outs[2];
+    int k = 0;
+    for (const char* name : {"big.olx", "big.gz"}) {
+        Runner run(true);
+        ASSERT_EQ(run(dir / name, dir / "out.gps"), 0) << name;
+        outs[k++] = ReadFile(dir / "out.gps");
+        std::vector<std::string> t = LinesStartingWith(outs[k - 1], "T ");
+        ASSERT_EQ(t.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t[i], expected[i]) << name << " " << i;
+    }
+    EXPECT_TRUE(outs[0] == outs[1]);
+
+    WriteFile(dir / "cut.gz", gz.substr(0, gz.size() / 2));
+    Runner cut(true);
+    EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), 11);
+    EXPECT_EQ(cut.ui.messages, std::vector<std::string>{kDamaged + dir / "cut.gz"});
+
+    Runner limited(true);
+    limited.ctx.MaxPoints = 1;
+    EXPECT_EQ(limited(dir / "big.gz", dir / "out.gps"), 100);
+    EXPECT_EQ(LinesStartingWith(ReadFile(dir / "out.gps"), "T ").size(), 0u);
+}
+
 // A front end that fails the way an exhausted machine does.
 class FailingFrontEnd : public ScriptedFrontEnd {
 public:
