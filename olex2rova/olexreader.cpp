@@ -53,7 +53,8 @@ void TrackPointStore::Free::operator()(Point* p) const { std::free(p); }
 void TrackPointStore::Add(double lat, double lon, double time) {
     std::size_t at = size_ % kBlock;
     if (at == 0) {
-        blocks_.reserve(blocks_.size() + 1);  // so that the new block cannot leak
+        // Room first, so that the new block cannot leak.
+        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
         void* mem = std::aligned_alloc(kBlockBytes, kBlockBytes);
         if (!mem) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE

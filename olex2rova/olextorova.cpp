@@ -40,6 +40,11 @@ bool TargetExists(const std::string& path) {
     return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }
 
 // Routes of two or more points, numbered without gaps; a title beginning
@@ -238,6 +243,12 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
             if (answer == Answer::All) ctx.OverwriteAll = true;
         }
 
+        // A target that is the source itself (through a link, or under
+        // another name) cannot be created without destroying the source.
+        if (SameFile(source, target)) {
+            ui.Message("Could not open target file");
+            return rc::TargetOpen;
+        }
         sink = FileSink::Create(target);
         if (!sink) {
             ui.Message("Could not open target file");

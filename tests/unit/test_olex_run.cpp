@@ -211,6 +211,17 @@ TEST(OlexToRovaRun, TargetCannotBeCreated) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "folder.gps"));
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+
+    // A target that is the source under another name leaves the source whole.
+    fs::create_symlink(src, dir / "link.gps");
+    fs::create_hard_link(src, dir / "hard.gps");
+    const std::string before = ReadFile(src);
+    for (const std::string& target : {dir / "link.gps", dir / "hard.gps"}) {
+        Runner run(true);
+        EXPECT_EQ(run(src, target), 21) << target;
+        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file"});
+        EXPECT_EQ(ReadFile(src), before);
+    }
 }
 
 TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
