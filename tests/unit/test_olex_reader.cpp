@@ -65,6 +65,13 @@ TEST(OlexFields, MinutesAndUnixTimes) {
         {"-2147483649 ", false, 0},
         {"12.5 ", false, 0},
         {"1e3 ", false, 0},
+        {"+7 ", true, 25569 + 7 / 86400.0},
+        {"-0 ", true, 25569},
+        {"000000000000000000123 ", true, 25569 + 123 / 86400.0},
+        {"999999999999999999 ", false, 0},
+        {"12a ", false, 0},
+        {"- ", false, 0},
+        {"--1 ", false, 0},
         {" ", false, 0},
         {"0", false, 0},  // no space after it: the field is empty
     };
@@ -82,9 +89,9 @@ TEST(OlexFields, MinutesAndUnixTimes) {
     }
 }
 
-// Plain number fields are read by a short path; it must agree with the
+// Plain minute fields are read by a short path; it must agree with the
 // general number reading on every field, and leave the others to it.
-TEST(OlexFields, ShortPathReadsLikeTheGeneralReader) {
+TEST(OlexFields, ShortPathReadsMinutesLikeTheGeneralReader) {
     auto reference = [](const std::string& f) {
         return static_cast<double>(static_cast<long double>(ParseFloat(f)) / 60.0L * DegToRad);
     };
@@ -107,23 +114,6 @@ TEST(OlexFields, ShortPathReadsLikeTheGeneralReader) {
         std::string line = f + " ";
         std::string_view v = line;
         ASSERT_EQ(ReadMinutes(v), reference(f)) << f;
-    }
-    struct Case {
-        const char* field;
-        bool ok;
-        int64_t seconds;
-    } times[] = {{"0", true, 0}, {"-0", true, 0}, {"+7", true, 7}, {"000000000000000000123", true, 123},
-                 {"999999999999999999", false, 0}, {"-2147483648", true, INT32_MIN}, {"12a", false, 0},
-                 {"-", false, 0}, {"--1", false, 0}};
-    for (const Case& c : times) {
-        std::string line = std::string(c.field) + " ";
-        std::string_view v = line;
-        if (c.ok) {
-            EXPECT_EQ(ReadUnixTime(v), static_cast<double>(static_cast<long double>(c.seconds) / 86400.0L + 25569.0L))
-                << c.field;
-        } else {
-            EXPECT_THROW(ReadUnixTime(v), OlexLineError) << c.field;
-        }
     }
 }
 
