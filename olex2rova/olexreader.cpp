@@ -279,6 +279,8 @@ void GzipLineSource::Open(const std::string& path) {
     while (batches_.size() < 3) batches_.push_back(std::make_unique<Batch>());
     free_.clear();
     ready_.clear();
+    free_.reserve(batches_.size());
+    ready_.reserve(batches_.size());
     for (auto& b : batches_) free_.push_back(b.get());
     stop_ = false;
     current_ = nullptr;
@@ -357,7 +359,7 @@ void GzipLineSource::InflateLoop() {
             cv_.wait(lock, [this] { return stop_ || !free_.empty(); });
             if (stop_) return;
             b = free_.front();
-            free_.pop_front();
+            free_.erase(free_.begin());
         }
         FillBatch(*b);
         bool last = b->end != End::None;
@@ -421,7 +423,7 @@ bool GzipLineSource::NextPiece() {
             std::unique_lock<std::mutex> lock(mu_);
             cv_.wait(lock, [this] { return !ready_.empty(); });
             current_ = ready_.front();
-            ready_.pop_front();
+            ready_.erase(ready_.begin());
         } else {
             if (!zsInit_) return false;
             current_ = batches_.front().get();

@@ -6,7 +6,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -249,8 +248,10 @@ private:
     std::mutex mu_;
     std::condition_variable cv_;
     std::vector<std::unique_ptr<Batch>> batches_;
-    std::deque<Batch*> free_;
-    std::deque<Batch*> ready_;
+    // Queues in order; room for every batch is reserved, so that passing a
+    // batch on never allocates.
+    std::vector<Batch*> free_;
+    std::vector<Batch*> ready_;
     bool stop_ = false;
     std::thread worker_;
     bool threaded_ = false;
