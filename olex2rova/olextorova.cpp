@@ -1,5 +1,290 @@
-// TEMPORARY placeholder until the Olex reader lands; replaced by the real run.
+// The Olex-to-ROVA run: checks the source, asks before overwriting, writes the
+// ROVA header, reads the Olex source (waypoints are written as they complete)
+// and then writes the routes and tracks collected. Every failure ends here as
+// a message and a return code; nothing escapes to the caller.
 #include "olextorova.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "driver.h"
+#include "olexreader.h"
+#include "outfns.h"
+#include "primfns.h"
+#include "sink.h"
+
 namespace dedevuru {
-int32_t OlexToRova(ConvContext&, const std::string&, const std::string&) { return rc::SourceTypeNotSupported; }
+
+namespace {
+
+const char* const kInternalError = "Internal Error! - sent file to author";
+
+bool SourceExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Something other than a folder stands at the path.
+bool TargetExists(const std::string& path) {
+    std::error_code ec;
+    auto st = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }
+
+// Routes of two or more points, numbered without gaps; a title beginning
+// with "A" marks a closed route, which ends with its first point again.
+void WriteRoutes(OlexRunState& st, RovaWriter& out) {
+    int32_t number = 1;
+    Trecdata& rec = st.Rec;
+    for (const OlexRoute& route : st.Routes) {
+        if (route.Count < 2) continue;
+        rec.RouteNo = number++;
+        rec.FullID.Ident = route.Title;
+        out.WriteRouteHeader(rec);
+        for (std::size_t i = 0; i < route.Count; ++i) {
+            rec.FullID.Ident.assign(st.Names[route.First + i]);
+            out.WriteWaypoint(rec, 'R');
+        }
+        if (!route.Title.empty() && route.Title[0] == 'A') {
+            rec.FullID.Ident.assign(st.Names[route.First]);
+            out.WriteWaypoint(rec, 'R');
+        }
+    }
+}
+
+// The texts of all track points in order, made in blocks. With more than
+// one block, a helper thread makes every other block while this thread
+// makes the rest and writes: formatting is most of the work of writing a
+// large track section. Without a thread every block is made here.
+class TrackTexts {
+public:
+    explicit TrackTexts(const TrackPointStore& points) : points_(points) {
+        blocks_ = (points.size() + kBlock - 1) / kBlock;
+        if (blocks_ < 2) return;
+        try {
+            helper_ = std::thread(&TrackTexts::Help, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: all blocks are made here.
+        }
+    }
+    ~TrackTexts() {
+        if (!helper_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        helper_.join();
+    }
+    TrackTexts(const TrackTexts&) = delete;
+    TrackTexts& operator=(const TrackTexts&) = delete;
+
+    // The text of the next point.
+    std::string_view Next() {
+        if (!block_ || pos_ == block_->ends.size()) Advance();
+        std::size_t begin = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
+        std::size_t end = block_->ends[pos_++];
+        return std::string_view(block_->text).substr(begin, end - begin);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 15;
+    struct Block {
+        std::string text;
+        std::vector<std::size_t> ends;
+    };
+    struct Slot {
+        Block block;
+        bool ready = false;
+        std::exception_ptr failure;
+    };
+
+    static void Make(const TrackPointStore& points, std::size_t index, TrackPointFormatter& format, Block& b) {
+        std::size_t first = index * kBlock;
+        std::size_t count = std::min(kBlock, points.size() - first);
+        b.text.clear();
+        b.ends.clear();
+        b.text.reserve(count * 48);
+        b.ends.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TrackPointStore::Point& p = points[first + i];
+            format.Append(b.text, p.Lat, p.Lon, p.Time);
+            b.ends.push_back(b.text.size());
+        }
+    }
+
+    // The helper makes the even blocks, into two slots taken in turn.
+    void Help() {
+        TrackPointFormatter format;
+        for (std::size_t index = 0; index < blocks_; index += 2) {
+            Slot& slot = slots_[index / 2 % 2];
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                cv_.wait(lock, [&] { return stop_ || !slot.ready; });
+                if (stop_) return;
+            }
+            try {
+                Make(points_, index, format, slot.block);
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                slot.ready = true;
+            }
+            cv_.notify_all();
+            if (slot.failure) return;
+        }
+    }
+
+    void Advance() {
+        std::size_t index = next_++;
+        bool helped = helper_.joinable() && index % 2 == 0;
+        if (index >= 1 && helper_.joinable() && (index - 1) % 2 == 0) {
+            // The helper's previous block has been written: its slot is free.
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                slots_[(index - 1) / 2 % 2].ready = false;
+            }
+            cv_.notify_all();
+        }
+        if (helped) {
+            Slot& slot = slots_[index / 2 % 2];
+            std::unique_lock<std::mutex> lock(mu_);
+            cv_.wait(lock, [&] { return slot.ready; });
+            if (slot.failure) std::rethrow_exception(slot.failure);
+            block_ = &slot.block;
+        } else {
+            Make(points_, index, format_, own_);
+            block_ = &own_;
+        }
+        pos_ = 0;
+    }
+
+    const TrackPointStore& points_;
+    std::size_t blocks_ = 0;
+    std::size_t next_ = 0;  // the next block to take
+    const Block* block_ = nullptr;
+    std::size_t pos_ = 0;
+    Block own_;
+    TrackPointFormatter format_;
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    Slot slots_[2];
+    bool stop_ = false;
+    std::thread helper_;
+};
+
+void WriteTracks(const OlexRunState& st, RovaWriter& out) {
+    if (st.Tracks.empty()) return;
+    out.WriteTrackHeader();
+    TrackTexts texts(st.Points);
+    for (const OlexTrack& track : st.Tracks) {
+        for (std::size_t i = 0; i < track.Count; ++i) out.WriteTrackPoint(texts.Next(), track.Name);
+        out.EndTrack();
+    }
+}
+
+}  // namespace
+
+int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target) {
+    FrontEnd& ui = *ctx.ui;
+    if (!SourceExists(source)) {
+        ui.Message("File does not exist:\r\n" + source);
+        return rc::SourceOpen;
+    }
+
+    std::unique_ptr<FileSink> sink;
+    std::unique_ptr<RovaWriter> out;
+    // Keeps what was written and closes the target; used on the ways out
+    // that report their own failure, so a second one is not reported.
+    auto closeQuietly = [&]() {
+        try {
+            if (out) out->Flush();
+        } catch (...) {
+        }
+        try {
+            if (sink) sink->Close();
+        } catch (...) {
+        }
+    };
+    auto fail = [&](const std::string& message) {
+        closeQuietly();
+        try {
+            ui.Message(message);
+        } catch (...) {
+            // A front end that cannot show the message still gets the code.
+        }
+        return rc::SourceOpen;
+    };
+
+    try {
+        if (!ctx.OverwriteAll && TargetExists(target)) {
+            Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
+                                        kHelpTopicConvert);
+            if (answer == Answer::No) return rc::Cancelled;
+            if (answer == Answer::All) ctx.OverwriteAll = true;
+        }
+
+        // A target that is the source itself (through a link, or under
+        // another name) cannot be created without destroying the source.
+        if (SameFile(source, target)) {
+            ui.Message("Could not open target file");
+            return rc::TargetOpen;
+        }
+        sink = FileSink::Create(target);
+        if (!sink) {
+            ui.Message("Could not open target file");
+            return rc::TargetOpen;
+        }
+        out = std::make_unique<RovaWriter>(*sink);
+        out->WriteHeader();
+
+        ui.Progress("Reading File. Please Wait.");
+        bool gzip = IsGzipName(source);
+        OlexRunState st;
+        try {
+            ReadOlexSource(ctx, st, *out, source, gzip);
+        } catch (const GzipHeaderError&) {
+            return fail("Not a valid gzip file:\r\n" + source);
+        } catch (const GzipDamagedError&) {
+            return fail("The gzip file is damaged or cut short:\r\n" + source);
+        } catch (const OlexSourceError& e) {
+            if (gzip && !e.opening()) return fail(kInternalError);
+            return fail("Could not open the file:\r\n" + source);
+        } catch (const OlexLineError&) {
+            if (gzip) return fail(kInternalError);
+            return fail("Could not open the file:\r\n" + source);
+        }
+
+        WriteRoutes(st, *out);
+        WriteTracks(st, *out);
+        out->Flush();
+        sink->Close();
+        return st.ResultCode;
+    } catch (const WriteError& e) {
+        return fail("Could not write target file:\r\n" + target + "\r\n" + e.what());
+    } catch (...) {
+        // Out of memory or anything else unforeseen.
+        return fail(kInternalError);
+    }
+}
+
 }  // namespace dedevuru

@@ -1,0 +1,587 @@
+// The Olex reader: field splitting and number reading, the line classifier's
+// blocks, names, comments and result codes, the plain-text and gzip line
+// sources, and where the two sources differ.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "olexreader.h"
+#include "primfns.h"
+#include "sink.h"
+#include "test_olex_helpers.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::WriteFile;
+
+// ---------------------------------------------------------------------------
+// Fields
+
+TEST(OlexFields, CutFieldSplitsAtTheFirstSpaceAndCapsTheRest) {
+    std::string long1200(1200, 'x');
+    struct Case {
+        std::string line, field, rest;
+    } cases[] = {
+        {"a b c", "a", "b c"},
+        {"abc", "", "abc"},
+        {"a ", "a", ""},
+        {" a", "", "a"},
+        {"", "", ""},
+        {"k " + long1200, "k", std::string(999, 'x')},
+        {long1200, "", std::string(999, 'x')},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        EXPECT_EQ(CutField(line), c.field) << c.line.substr(0, 20);
+        EXPECT_EQ(line, c.rest) << c.line.substr(0, 20);
+    }
+}
+
+TEST(OlexFields, MinutesAndUnixTimes) {
+    std::string_view line = "3623.45678 -312,34567 rest";
+    double lat = ReadMinutes(line);
+    double lon = ReadMinutes(line);
+    EXPECT_EQ(DegMinText(lat), "+60\xB0" "23.45678'");
+    EXPECT_EQ(DegMinText(lon), "-5\xB0" "12.34567'");
+    EXPECT_EQ(line, "rest");
+
+    struct TimeCase {
+        const char* field;
+        bool ok;
+        double days;
+    } times[] = {
+        {"0 ", true, 25569},
+        {"1262304000 ", true, testing::DayCount(2010, 1, 1)},
+        {"2147483647 ", true, testing::DayCount(2038, 1, 19, 3, 14, 7)},
+        {"-2147483648 ", true, testing::DayCount(1901, 12, 13, 20, 45, 52)},
+        {"2147483648 ", false, 0},
+        {"-2147483649 ", false, 0},
+        {"12.5 ", false, 0},
+        {"1e3 ", false, 0},
+        {"+7 ", true, 25569 + 7 / 86400.0},
+        {"-0 ", true, 25569},
+        {"000000000000000000123 ", true, 25569 + 123 / 86400.0},
+        {"999999999999999999 ", false, 0},
+        {"12a ", false, 0},
+        {"- ", false, 0},
+        {"--1 ", false, 0},
+        {" ", false, 0},
+        {"0", false, 0},  // no space after it: the field is empty
+    };
+    for (const TimeCase& c : times) {
+        std::string_view l = c.field;
+        if (c.ok) {
+            EXPECT_NEAR(ReadUnixTime(l), c.days, 1e-9) << c.field;
+        } else {
+            EXPECT_THROW(ReadUnixTime(l), OlexLineError) << c.field;
+        }
+    }
+    for (const char* bad : {"", "abc ", "1.2.3 ", "1,2,3 ", "- ", "3600x "}) {
+        std::string_view l = bad;
+        EXPECT_THROW(ReadMinutes(l), OlexLineError) << bad;
+    }
+}
+
+// Plain minute fields are read by a short path; it must agree with the
+// general number reading on every field, and leave the others to it.
+TEST(OlexFields, ShortPathReadsMinutesLikeTheGeneralReader) {
+    auto reference = [](const std::string& f) {
+        return static_cast<double>(static_cast<long double>(ParseFloat(f)) / 60.0L * DegToRad);
+    };
+    std::vector<std::string> fields = {"0", "-0", "0.0", "5.", ".5", "-.5", "007", "3623.456785", "-7312.34567",
+                                       "9007199254740991", "9007199254740992", "9007199254740993",
+                                       "0.9007199254740993", "1234567890123456789", "12345678901234567890",
+                                       "0.0000000000000000000001", "1,5", "1e3", "+5", "4263.420000"};
+    uint64_t seed = 42;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        int digits = static_cast<int>(1 + (seed >> 60));
+        std::string f = (seed & 1) ? "-" : "";
+        uint64_t v = seed >> 7;
+        std::string num = std::to_string(v).substr(0, static_cast<std::size_t>(digits));
+        std::size_t point = (seed >> 20) % (num.size() + 1);
+        f += num.substr(0, point) + "." + num.substr(point);
+        fields.push_back(f);
+    }
+    for (const std::string& f : fields) {
+        std::string line = f + " ";
+        std::string_view v = line;
+        ASSERT_EQ(ReadMinutes(v), reference(f)) << f;
+    }
+}
+
+TEST(OlexFields, SetNamesFoldTheLettersOfCodePage1252) {
+    EXPECT_EQ(FoldCase1252("abz\xE0\xE5\xE6\xF8\xFE\x9A\x9C\x9E\xFF"), "ABZ\xC0\xC5\xC6\xD8\xDE\x8A\x8C\x8E\x9F");
+    // Division and multiplication signs, the degree sign and capitals stay.
+    EXPECT_EQ(FoldCase1252("\xF7\xD7\xB0\xC5\xDF{}@[`"), "\xF7\xD7\xB0\xC5\xDF{}@[`");
+}
+
+// ---------------------------------------------------------------------------
+// Classification
+
+struct Classified {
+    std::vector<std::string> waypoints;  // "ident/symbol/comment" of each W line
+    std::vector<std::string> routes;     // "title:name name ..."
+    std::vector<std::string> tracks;     // "name:point count"
+    int32_t code = 0;
+    bool error = false;
+};
+
+// Feeds the lines to the classifier as a source would, then writes a pending
+// point; a line error stops it like it stops reading.
+Classified Classify(const std::vector<std::string>& lines) {
+    ScriptedFrontEnd ui;
+    FixedClock clock(0);
+    ConvContext ctx(ui, clock);
+    StringSink sink;
+    RovaWriter out(sink);
+    OlexRunState st;
+    Classified r;
+    try {
+        for (const std::string& l : lines)
+            if (!l.empty()) ClassifyLine(ctx, st, out, l);
+        if (st.PointPending) EmitWaypoint(st, out);
+    } catch (const OlexLineError&) {
+        r.error = true;
+    }
+    out.Flush();
+    for (const std::string& l : testing::SplitCrLf(sink.data())) {
+        EXPECT_GE(l.size(), 79u);
+        r.waypoints.push_back(TrimSpaces(l.substr(2, 10)) + "/" + TrimSpaces(l.substr(42, 16)) + "/" + l.substr(79));
+    }
+    for (const OlexRoute& route : st.Routes) {
+        std::string s = route.Title + ":";
+        for (std::size_t i = 0; i < route.Count; ++i) s += (i ? " " : "") + std::string(st.Names[route.First + i]);
+        r.routes.push_back(s);
+    }
+    for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
+    r.code = st.ResultCode;
+    return r;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(OlexClassify, BlocksNamesCommentsAndCodes) {
+    const std::string seventy = "0:" + std::string(59, 'a') + std::string(11, 'b');
+    struct Case {
+        const char* what;
+        Strings lines;
+        Strings waypoints, routes, tracks;
+        int32_t code;
+        bool error;
+    } cases[] = {
+        {"a mark in a route block",
+         {"Rute x", "3623.45678 312.34567 1262304000 Brunsirkel"},
+         {"W1/Brunsirkel/"}, {"Rute::W1"}, {}, 0, false},
+        {"three fields are an error",
+         {"Rute x", "3623.45678 312.34567 1262304000"}, {}, {"Rute::"}, {}, 0, true},
+        {"a trailing space gives an empty, unknown symbol name",
+         {"Rute x", "3623.45678 312.34567 1262304000 "}, {"W1/Brunsirkel/"}, {"Rute::W1"}, {}, -2, false},
+        {"a point at 0,0 is dropped; the one before it is still written",
+         {"Rute x", "3600 300 0 Anker", "0 0 5 Ukjent", "-0.0 0,0 x"},
+         {"W1/Anker/"}, {"Rute::W1"}, {}, 0, false},
+        {"symbol names: both spellings, any letter case, unknown ones",
+         {"Rute x", "3600 300 0 gronnkryss", "3601 300 0 Ukjent", "3602 300 0 GR\xD8NNKRYSS",
+          "3603 300 0 gr\xF8nnkryss"},
+         {"W1/Gr\xF8nnkryss/", "W2/Brunsirkel/", "W3/Brunsirkel/", "W4/Gr\xF8nnkryss/"},
+         {"Rute::W1 W2 W3 W4"}, {}, -2, false},
+        {"set names number their points across blocks; W numbers run on",
+         {"Rute 0", "3600 300 0 Anker", "Rute a", "Plottsett 8", "3601 300 0 Anker", "3602 300 0 Anker",
+          "Rute b", "Plottsett 8", "3603 300 0 Anker", "Rute c", "3604 300 0 Anker", "3605 300 0 Anker"},
+         {"W1/Anker/", "8-1/Anker/", "8-2/Anker/", "8-3/Anker/", "W2/Anker/", "W3/Anker/"},
+         {"Rute::W1", "Rute::8-1 8-2", "Rute::8-3", "Rute::W2 W3"}, {}, 0, false},
+        {"set counters ignore letter case, also of accented letters, and name tracks",
+         {"Rute a", "Plottsett \xE6r", "3600 300 0 Anker", "Rute Slepestrek", "Plottsett \xC6R",
+          "3601 300 0 Anker", "3602 300 0 Anker", "Rute b", "Plottsett \xC6r", "3603 300 0 Anker",
+          "Rute c", "Plottsett a\xF7", "3604 300 0 Anker", "Rute d", "Plottsett A\xD7", "3605 300 0 Anker"},
+         {"\xE6r-1/Anker/", "\xC6r-3/Anker/", "a\xF7-1/Anker/", "A\xD7-1/Anker/"},
+         {"Rute::\xE6r-1", "Rute::\xC6r-3", "Rute::a\xF7-1", "Rute::A\xD7-1"}, {"Track-\xC6R-2:2"}, 0, false},
+        {"a waypoint is named when it is written, by the set current then",
+         {"Rute x", "3600 300 0 Anker", "Plottsett S", "3601 300 0 Anker"},
+         {"S-1/Anker/", "S-2/Anker/"}, {"Rute::S-1 S-2"}, {}, 0, false},
+        {"an ARPA track named by its set",
+         {"Rute ARPA-strek", "Plottsett J", "3600 300 0 Anker", "3601 300 0 Anker", "3602 300 0 Anker"},
+         {}, {}, {"Track-J-1:3"}, 0, false},
+        {"a Linjefarge line turns the block into a track",
+         {"Rute uten navn", "Rutetype Linje", "Linjefarge Bl\xE5", "3600 300 0 Anker", "3601 300 0 Anker"},
+         {}, {"Route uten navn:"}, {"Track-0:2"}, 0, false},
+        {"a Linjefarge line leaves a pending point pending but clears its comment",
+         {"Rute x", "3600 300 0 Anker", "Navn lost", "Linjefarge Gul", "3601 300 0 Anker"},
+         {"W1/Anker/"}, {"Rute::W1"}, {"Track-0:1"}, 0, false},
+        {"Navn and MTekst pieces of at most 59 characters",
+         {"Rute x", "3600 300 0 Anker", "Navn Harbour", "MTekst 0:Depth 12 m", "MTekst " + seventy,
+          "3601 300 0 Anker", "MTekst no colon"},
+         {"W1/Anker/Harbour|Depth 12 m" + std::string(59, 'a'), "W2/Anker/|no colon"},
+         {"|no colon:W1 W2"}, {}, 0, false},
+        {"route titles: Rutetype, then the last comment",
+         {"Rute One", "3600 300 0 Anker", "Rutetype Linje", "3601 300 0 Anker", "Rute Two",
+          "3602 300 0 Anker", "Navn Anchorage", "3603 300 0 Anker", "Navn Bay", "Rutetype Linje",
+          "3604 300 0 Anker"},
+         {"W1/Anker/", "W2/Anker/", "W3/Anker/Anchorage", "W4/Anker/Bay", "W5/Anker/"},
+         {"Route One:W1 W2", "Bay:W3 W4 W5"}, {}, 0, false},
+        {"only the exact word Slepestrek starts a track",
+         {"Rute slepestrek", "3600 300 0 Anker", "Rute Slepestrek ", "3601 300 0 Anker"},
+         {"W1/Anker/", "W2/Anker/"}, {"Rute::W1", "Rute::W2"}, {}, 0, false},
+        {"a keyword line with a leading space, or without a space, has no effect",
+         {"Rute x", " Plottsett S", "Plottsett", "Navn", "3600 300 0 Anker"},
+         {"W1/Anker/"}, {"Rute::W1"}, {}, 0, false},
+        {"Rutetype Strek before any track: 12, replaced by a later -2",
+         {"Rutetype Strek", "Rute x", "3600 300 0 Ukjent"}, {"W1/Brunsirkel/"}, {"Rute::W1"}, {}, -2, false},
+        {"Rutetype Strek before any track after a -2: 12",
+         {"3600 300 0 Ukjent", "Rutetype Strek"}, {"W1/Brunsirkel/"}, {}, {}, 12, true},
+        {"Rutetype Strek names the current track, also after other blocks",
+         {"Rute Slepestrek", "Rute x", "Linjefarge Gul", "Rutetype Strek", "Rutetype Strek"},
+         {}, {"Rute::"}, {"Track-0:0", "Strek::0"}, 0, false},
+        {"Rutetype in a route block sets the title even for Strek",
+         {"Rute Slepestrek", "Rute x", "Rutetype Strek"}, {}, {"Route x:"}, {"Track-0:0"}, 0, false},
+        {"other Rutetype values title the last route",
+         {"Rute Slepestrek", "3600 300 0 Anker", "Rute u", "Rute Slepestrek", "Rutetype Areal"},
+         {}, {"Areal::"}, {"Track-0:1", "Track-1:0"}, 0, false},
+        {"a Rutetype line before any route is an error",
+         {"Rute Slepestrek", "Rutetype Areal", "3600 300 0 Anker"}, {}, {}, {"Track-0:0"}, 0, true},
+        {"a waypoint before any route is written, then the line is an error",
+         {"3600 300 0 Anker", "3601 300 0 Anker", "Rute x"}, {"W1/Anker/"}, {}, {}, 0, true},
+        {"a bad field ends reading after the point before it is written",
+         {"Rute x", "3600 300 0 Anker", "3601 3x0 0 Anker", "Rute y"}, {"W1/Anker/"}, {"Rute::W1"}, {}, 0, true},
+        {"after a line error the pending point is not written",
+         {"3600 300 0 Anker", "Rutetype Linje"}, {}, {}, {}, 0, true},
+        {"a time outside 32 bits is an error",
+         {"Rute x", "3600 300 2147483648 Anker"}, {}, {"Rute::"}, {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        Classified r = Classify(c.lines);
+        EXPECT_EQ(r.waypoints, c.waypoints) << c.what;
+        EXPECT_EQ(r.routes, c.routes) << c.what;
+        EXPECT_EQ(r.tracks, c.tracks) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_EQ(r.error, c.error) << c.what;
+    }
+}
+
+TEST(OlexClassify, TrackPointsKeepTheirValues) {
+    ScriptedFrontEnd ui;
+    FixedClock clock(0);
+    ConvContext ctx(ui, clock);
+    StringSink sink;
+    RovaWriter out(sink);
+    OlexRunState st;
+    ClassifyLine(ctx, st, out, "Rute Slepestrek");
+    // More points than one storage block holds.
+    const int n = 150000;
+    std::string line;
+    for (int i = 0; i < n; ++i) {
+        line = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000) + " -" + std::to_string(i % 9000) +
+               ".5 " + std::to_string(1262304000 + i) + " Anker";
+        ClassifyLine(ctx, st, out, line);
+    }
+    ASSERT_EQ(st.Points.size(), static_cast<std::size_t>(n));
+    for (int i : {0, 1, 65535, 65536, 65537, 131072, n - 1}) {
+        std::string again = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000) + " -" +
+                            std::to_string(i % 9000) + ".5 " + std::to_string(1262304000 + i) + " ";
+        std::string_view v = again;
+        double lat = ReadMinutes(v), lon = ReadMinutes(v), t = ReadUnixTime(v);
+        const TrackPointStore::Point& p = st.Points[static_cast<std::size_t>(i)];
+        EXPECT_EQ(p.Lat, lat) << i;
+        EXPECT_EQ(p.Lon, lon) << i;
+        EXPECT_EQ(p.Time, t) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Plain-text line source
+
+struct PlainRead {
+    Strings lines;
+    Strings progress;
+};
+
+PlainRead ReadPlain(const std::string& bytes) {
+    TempDir dir;
+    std::string path = dir / "src.olx";
+    WriteFile(path, bytes);
+    ScriptedFrontEnd ui;
+    PlainLineSource src(ui);
+    src.Open(path);
+    PlainRead r;
+    while (!src.AtEnd()) {
+        r.lines.push_back(src.ReadLine());
+        if (r.lines.size() > 100000) break;  // a source that never ends
+    }
+    r.progress = ui.progress;
+    return r;
+}
+
+TEST(OlexPlainSource, LineEndsAndTheEndOfData) {
+    struct Case {
+        std::string bytes;
+        Strings lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\n", {"a", ""}},
+        {"a\r\n\nb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb\n\r", {"a", "", "b", ""}},
+        {" a \r\n", {" a "}},
+        {"a\x1A" "b\r\nc", {"a"}},
+        {"a\r\n\x1A" "b\r\nc", {"a"}},
+        {"\x1A" "a", {}},
+        {"a\n\x1A" "b", {"a", ""}},
+        {"\r\n\r\n", {"", ""}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ReadPlain(cases[i].bytes).lines, cases[i].lines) << i;
+}
+
+TEST(OlexPlainSource, ProgressOfLfLinesOnly) {
+    struct Case {
+        std::string bytes;
+        Strings progress;
+    } cases[] = {
+        // LF at 3, 6, 9 of 9: 44.4, 77.8, 111.1.
+        {"ab\ncd\nef\n", {"44% processed.", "78% processed.", "Finalising data."}},
+        // No final LF: the last percentage stays; 87.5 rounds to 88.
+        {"ab\ncd\nef", {"50% processed.", "88% processed."}},
+        // 37.5 rounds to 38 and 62.5 to 62 (halves to even).
+        {"a\nb\ncdef", {"38% processed.", "62% processed."}},
+        // 99.9, 100 and 100.1 round alike and are shown once.
+        {std::string(1000, 'x') + "\n\n\n", {"Finalising data."}},
+        // The next raw line is measured by its own length; an unchanged
+        // percentage is not shown again.
+        {"a\nbcd\rabcd\nefghi", {"60% processed."}},
+        {"a\r\nb\r\nc\r\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadPlain(c.bytes).progress, c.progress) << c.bytes.substr(0, 12);
+}
+
+TEST(OlexPlainSource, LinesAcrossReadBlocks) {
+    // Several megabytes: raw lines and LF lines of many lengths cross the
+    // read blocks in every way.
+    std::string bytes;
+    Strings expected;
+    uint32_t seed = 12345;
+    auto rnd = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    while (bytes.size() < (3u << 20)) {
+        std::size_t len = rnd() % 5 == 0 ? rnd() % 300000 : rnd() % 80;
+        std::string line(len, static_cast<char>('a' + rnd() % 26));
+        bytes += line;
+        expected.push_back(line);
+        switch (rnd() % 3) {
+            case 0: bytes += "\n"; break;
+            case 1: bytes += "\r\n"; break;
+            default: bytes += "\r"; break;
+        }
+    }
+    bytes += "tail";
+    expected.push_back("tail");
+    PlainRead r = ReadPlain(bytes);
+    // An LF that ends a raw line leaves an empty rest, which is a line too.
+    Strings got;
+    for (const std::string& l : r.lines)
+        if (!l.empty()) got.push_back(l);
+    Strings want;
+    for (const std::string& l : expected)
+        if (!l.empty()) want.push_back(l);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+}
+
+// ---------------------------------------------------------------------------
+// Gzip line source
+
+struct GzipRead {
+    Strings lines;
+    Strings messages;
+    bool headerError = false;
+    bool damaged = false;
+};
+
+GzipRead ReadGzip(const std::string& bytes) {
+    TempDir dir;
+    std::string path = dir / "src.gz";
+    WriteFile(path, bytes);
+    ScriptedFrontEnd ui;
+    GzipLineSource src(ui);
+    GzipRead r;
+    try {
+        src.Open(path);
+        for (;;) {
+            const std::string& l = src.ReadLine();
+            if (l.empty()) break;
+            r.lines.push_back(l);
+        }
+        src.Close();
+    } catch (const GzipHeaderError&) {
+        r.headerError = true;
+    } catch (const GzipDamagedError&) {
+        r.damaged = true;
+    }
+    r.messages = ui.messages;
+    return r;
+}
+
+TEST(OlexGzipSource, LinesKeepTheirLf) {
+    std::string longLine(10000, 'q');
+    GzipRead r = ReadGzip(testing::Gzip("a\n\n \r\n" + longLine + "\nlast"));
+    ASSERT_EQ(r.lines.size(), 5u);
+    EXPECT_EQ(r.lines[0], "a\n");
+    EXPECT_EQ(r.lines[1], "\n");  // not the end of the data
+    EXPECT_EQ(r.lines[2], " \r\n");
+    EXPECT_TRUE(r.lines[3] == longLine + "\n");  // across several chunks
+    EXPECT_EQ(r.lines[4], "last");
+    EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST(OlexGzipSource, HeaderFields) {
+    const std::string data = "Rute x\n3600 300 0 Anker\n";
+    const std::string body = testing::RawDeflate(data) + testing::GzipTrailer(data);
+    const std::string h = testing::GzipHeader();
+    auto flagged = [&](unsigned char flags, const std::string& fields) { return testing::GzipHeader(flags) + fields; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"plain header", h + body, true},
+        {"extra field", flagged(0x04, std::string("\x03\x00" "abc", 5)) + body, true},
+        {"name and comment", flagged(0x18, std::string("name.olx\0comment\0", 17)) + body, true},
+        {"everything", flagged(0x1E, std::string("\x01\x00" "Xn\0c\0\x12\x34", 9)) + body, true},
+        {"text flag", flagged(0x01, "") + body, true},
+        {"empty file", "", false},
+        {"nine bytes", h.substr(0, 9), false},
+        {"not gzip", "Rute x\n3600 300 0 Anker\n", false},
+        {"method 7", std::string("\x1F\x8B\x07", 3) + h.substr(3) + body, false},
+        {"reserved flag 5", flagged(0x20, "") + body, false},
+        {"reserved flag 7", flagged(0x80, "") + body, false},
+        {"extra field cut", flagged(0x04, std::string("\x10\x00" "abc", 5)), false},
+        {"extra length cut", flagged(0x04, std::string("\x10", 1)), false},
+        {"name cut", flagged(0x08, "name.olx"), false},
+        {"comment cut", flagged(0x10, "comment"), false},
+        {"header CRC cut", flagged(0x02, "\x12"), false},
+    };
+    for (const Case& c : cases) {
+        GzipRead r = ReadGzip(c.bytes);
+        EXPECT_EQ(r.headerError, !c.valid) << c.what;
+        if (c.valid) {
+            EXPECT_EQ(r.lines, (Strings{"Rute x\n", "3600 300 0 Anker\n"})) << c.what;
+            EXPECT_FALSE(r.damaged) << c.what;
+        }
+    }
+}
+
+TEST(OlexGzipSource, TrailerAndDamage) {
+    const std::string data = "Rute x\n3600 300 0 Anker\n3601 300 0 Anker\n";
+    const std::string deflated = testing::RawDeflate(data);
+    const std::string good = testing::GzipHeader() + deflated + testing::GzipTrailer(data);
+    std::string badCrc = good;
+    badCrc[good.size() - 8] ^= 1;
+    std::string badLen = good;
+    badLen[good.size() - 1] ^= 1;
+    std::string badData = good;
+    for (std::size_t i = 12; i < 20 && i < good.size() - 8; ++i) badData[i] = static_cast<char>(0xFF);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+        bool message;  // a "Decompress Error" message
+    } cases[] = {
+        {"good", good, false, false},
+        {"a second member and garbage after the first are not read", good + good + "garbage", false, false},
+        {"wrong CRC", badCrc, true, false},
+        {"wrong length", badLen, true, false},
+        {"trailer cut", good.substr(0, good.size() - 3), true, false},
+        {"trailer missing", good.substr(0, good.size() - 8), true, false},
+        {"deflate data cut", good.substr(0, 14), true, false},
+        {"deflate data damaged", badData, true, true},
+    };
+    for (const Case& c : cases) {
+        GzipRead r = ReadGzip(c.bytes);
+        EXPECT_EQ(r.damaged, c.damaged) << c.what;
+        EXPECT_FALSE(r.headerError) << c.what;
+        if (c.message) {
+            ASSERT_EQ(r.messages.size(), 1u) << c.what;
+            EXPECT_EQ(r.messages[0].rfind("Decompress Error ", 0), 0u) << r.messages[0];
+            EXPECT_GT(r.messages[0].size(), 17u) << c.what;
+        } else {
+            EXPECT_TRUE(r.messages.empty()) << c.what;
+        }
+        // Whatever is read from damaged data are whole lines of the original.
+        for (const std::string& l : r.lines) EXPECT_NE(data.find(l), std::string::npos) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Plain and gzip sources compared
+
+Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints = 999999999) {
+    TempDir dir;
+    std::string path = dir / (gzip ? "src.gz" : "src.olx");
+    WriteFile(path, gzip ? testing::Gzip(content) : content);
+    ScriptedFrontEnd ui;
+    FixedClock clock(0);
+    ConvContext ctx(ui, clock);
+    ctx.MaxPoints = maxPoints;
+    StringSink sink;
+    RovaWriter out(sink);
+    OlexRunState st;
+    Classified r;
+    try {
+        ReadOlexSource(ctx, st, out, path, gzip);
+    } catch (const OlexLineError&) {
+        r.error = true;
+    }
+    out.Flush();
+    for (const std::string& l : testing::SplitCrLf(sink.data())) r.waypoints.push_back(TrimSpaces(l.substr(2, 10)));
+    for (const OlexRoute& route : st.Routes) r.routes.push_back(route.Title + ":" + std::to_string(route.Count));
+    for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
+    r.code = st.ResultCode;
+    return r;
+}
+
+TEST(OlexSources, GzipLinesAreTrimmedPlainLinesAreNot) {
+    struct Case {
+        const char* what;
+        std::string content;
+        Strings plainWaypoints, gzipWaypoints;
+        Strings plainTracks, gzipTracks;
+    } cases[] = {
+        {"a leading space", "Rute x\n Plottsett S\n3600 300 0 Anker\n", {"W1"}, {"S-1"}, {}, {}},
+        {"Slepestrek with a trailing space", "Rute Slepestrek \r\n3600 300 0 Anker\r\n", {"W1"}, {}, {},
+         {"Track-0:1"}},
+        {"tabs and CRs around a line", "Rute x\n\t3600 300 0 Anker\r\n", {}, {"W1"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Classified plain = ReadSource(c.content, false), gz = ReadSource(c.content, true);
+        EXPECT_EQ(plain.waypoints, c.plainWaypoints) << c.what;
+        EXPECT_EQ(gz.waypoints, c.gzipWaypoints) << c.what;
+        EXPECT_EQ(plain.tracks, c.plainTracks) << c.what;
+        EXPECT_EQ(gz.tracks, c.gzipTracks) << c.what;
+    }
+}
+
+TEST(OlexSources, WaypointLimitStopsBothSourcesAlike) {
+    std::string content = "Rute Slepestrek\n3500 300 0 Anker\nRute r\n";
+    for (int i = 0; i < 8; ++i) content += std::to_string(3600 + i) + " 300 0 Anker\n";
+    for (bool gzip : {false, true}) {
+        Classified r = ReadSource(content, gzip, 3);
+        EXPECT_FALSE(r.error) << gzip;
+        EXPECT_EQ(r.code, 100) << gzip;
+        // Three reach the limit; the point pending then is written as well.
+        EXPECT_EQ(r.waypoints, (Strings{"W1", "W2", "W3", "W4"})) << gzip;
+        EXPECT_EQ(r.routes, (Strings{"Rute::4"})) << gzip;
+        EXPECT_EQ(r.tracks, (Strings{"Track-0:1"})) << gzip;
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru

@@ -1,0 +1,513 @@
+// The Olex-to-ROVA run: golden conversions, real Olex exports, and every way
+// out (missing source, overwrite answers, unusable targets, bad lines, bad
+// or cut gzip data, write failures, the waypoint limit, unexpected errors).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "olexreader.h"
+#include "olextorova.h"
+#include "outfns.h"
+#include "primfns.h"
+#include "test_olex_helpers.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kDamaged = "The gzip file is damaged or cut short:\r\n";
+const std::string kNotGzip = "Not a valid gzip file:\r\n";
+const std::string kCouldNotOpen = "Could not open the file:\r\n";
+const std::string kInternal = "Internal Error! - sent file to author";
+
+struct Runner {
+    // overwrite: existing targets are replaced without a question.
+    explicit Runner(bool overwrite = false) { ctx.OverwriteAll = overwrite; }
+    ScriptedFrontEnd ui;
+    FixedClock clock{0};
+    ConvContext ctx{ui, clock};
+    int32_t operator()(const std::string& source, const std::string& target) {
+        return OlexToRova(ctx, source, target);
+    }
+};
+
+std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : testing::SplitCrLf(rova))
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+// Content with waypoints, routes and tracks, long enough for several chunks.
+std::string SampleOlex(int routes = 20) {
+    std::string s = "Ferdig forenklet\n";
+    for (int r = 0; r < routes; ++r) {
+        s += "Rute R" + std::to_string(r) + "\nRutetype Linje\n";
+        for (int p = 0; p < 5; ++p)
+            s += std::to_string(3600 + r) + "." + std::to_string(p) + " " + std::to_string(300 + p) + ".25 " +
+                 std::to_string(1262304000 + 60 * p) + " Anker\n";
+        s += "Rute Slepestrek\n";
+        for (int p = 0; p < 5; ++p)
+            s += std::to_string(3700 + r) + " -" + std::to_string(400 + p) + " " + std::to_string(1262304000 + p) +
+                 " Brunsirkel\n";
+    }
+    return s;
+}
+
+TEST(OlexToRovaRun, GoldenFiles) {
+    std::string folder = testing::TestData("olex2rova");
+    std::vector<fs::path> sources;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".olx" || ext == ".gz") sources.push_back(e.path());
+    }
+    std::sort(sources.begin(), sources.end());
+    ASSERT_GE(sources.size(), 8u);
+    for (const fs::path& src : sources) {
+        fs::path expectedPath = src;
+        expectedPath.replace_extension(".gps");
+        ASSERT_TRUE(FileExists(expectedPath.string())) << expectedPath;
+        std::string before = ReadFile(src.string());
+        TempDir dir;
+        Runner run;
+        std::string target = dir / "out.gps";
+        int32_t code = run(src.string(), target);
+        EXPECT_LE(code, 0) << src;
+        EXPECT_TRUE(run.ui.messages.empty()) << src;
+        EXPECT_TRUE(ReadFile(target) == ReadFile(expectedPath.string())) << src;
+        EXPECT_EQ(ReadFile(src.string()), before) << src;
+    }
+}
+
+// Every point line of a real export with a position becomes a "T" line, in
+// order; the export gives the same result gzipped.
+TEST(OlexToRovaRun, RealOlexExports) {
+    std::vector<fs::path> sources;
+    for (const auto& e : fs::directory_iterator(DEDEVURU_REAL_OLEX))
+        if (e.path().extension() == ".olx") sources.push_back(e.path());
+    ASSERT_FALSE(sources.empty());
+    for (const fs::path& src : sources) {
+        std::string bytes = ReadFile(src.string());
+        std::vector<std::string> expected;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t e = bytes.find('\n', start);
+            if (e == std::string::npos) e = bytes.size();
+            std::string line = bytes.substr(start, e - start);
+            start = e + 1;
+            if (line.empty() || !(std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-')) continue;
+            std::string_view v = line;
+            double lat = ReadMinutes(v), lon = ReadMinutes(v), time = ReadUnixTime(v);
+            if (lat == 0 && lon == 0) continue;
+            std::string t = "T ";
+            AppendTrackPointText(t, lat, lon, time);
+            expected.push_back(t);
+        }
+
+        TempDir dir;
+        Runner run;
+        EXPECT_EQ(run(src.string(), dir / "plain.gps"), 0) << src;
+        std::string plain = ReadFile(dir / "plain.gps");
+        std::vector<std::string> tLines = LinesStartingWith(plain, "T ");
+        ASSERT_EQ(tLines.size(), expected.size()) << src;
+        for (std::size_t i = 0; i < tLines.size(); ++i) EXPECT_EQ(tLines[i].substr(0, 50), expected[i]) << src;
+
+        WriteFile(dir / "export.gz", testing::Gzip(bytes));
+        EXPECT_EQ(run(dir / "export.gz", dir / "gz.gps"), 0) << src;
+        EXPECT_TRUE(ReadFile(dir / "gz.gps") == plain) << src;
+        EXPECT_TRUE(run.ui.messages.empty()) << src;
+    }
+}
+
+TEST(OlexToRovaRun, SourceMustBeAFile) {
+    TempDir dir;
+    fs::create_directory(dir / "folder.olx");
+    for (const std::string& src : {dir / "missing.olx", dir / "folder.olx", dir / "missing.gz"}) {
+        Runner run;
+        std::string target = dir / "out.gps";
+        EXPECT_EQ(run(src, target), 11) << src;
+        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"File does not exist:\r\n" + src});
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(run.ui.questions.empty());
+        EXPECT_TRUE(run.ui.progress.empty());
+    }
+}
+
+TEST(OlexToRovaRun, OverwriteQuestion) {
+    TempDir dir;
+    std::string src = dir / "src.olx";
+    WriteFile(src, SampleOlex(2));
+    std::string target = dir / "out.gps";
+
+    // No: the target stays as it was and reading never starts.
+    {
+        WriteFile(target, "keep me");
+        Runner run;
+        run.ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+        EXPECT_EQ(run(src, target), -1);
+        ASSERT_EQ(run.ui.questions.size(), 1u);
+        EXPECT_EQ(run.ui.questions[0].text, "Overwrite existing target file?\r\n" + target);
+        EXPECT_EQ(run.ui.questions[0].buttons, unsigned(btnYes | btnNo | btnAll));
+        EXPECT_EQ(run.ui.questions[0].helpTopic, kHelpTopicConvert);
+        EXPECT_EQ(ReadFile(target), "keep me");
+        EXPECT_TRUE(run.ui.progress.empty());
+        EXPECT_FALSE(run.ctx.OverwriteAll);
+    }
+    // Yes: overwritten, and the next run asks again.
+    {
+        Runner run;
+        run.ui.answers = {Answer::Yes, Answer::Yes};
+        EXPECT_EQ(run(src, target), 0);
+        EXPECT_EQ(ReadFile(target).rfind(testing::RovaHeaderBytes(), 0), 0u);
+        EXPECT_FALSE(run.ctx.OverwriteAll);
+        EXPECT_EQ(run(src, target), 0);
+        EXPECT_EQ(run.ui.questions.size(), 2u);
+        EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
+    }
+    // All: later existing targets of the same Convert are overwritten unasked.
+    {
+        Runner run;
+        run.ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+        run.ui.answers = {Answer::All};
+        WriteFile(target, "old");
+        WriteFile(dir / "second.gps", "old");
+        EXPECT_EQ(run(src, target), 0);
+        EXPECT_TRUE(run.ctx.OverwriteAll);
+        EXPECT_EQ(run(src, dir / "second.gps"), 0);
+        EXPECT_EQ(run.ui.questions.size(), 1u);
+        EXPECT_EQ(ReadFile(dir / "second.gps"), ReadFile(target));
+    }
+    // No existing target: no question.
+    {
+        Runner run;
+        EXPECT_EQ(run(src, dir / "new.gps"), 0);
+        EXPECT_TRUE(run.ui.questions.empty());
+    }
+}
+
+TEST(OlexToRovaRun, TargetCannotBeCreated) {
+    TempDir dir;
+    std::string src = dir / "src.olx";
+    WriteFile(src, SampleOlex(1));
+    fs::create_directory(dir / "folder.gps");
+    for (const std::string& target : {dir / "no-such-folder/out.gps", dir / "folder.gps"}) {
+        Runner run;
+        EXPECT_EQ(run(src, target), 21) << target;
+        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file"});
+        EXPECT_TRUE(run.ui.questions.empty());  // a folder is no file to overwrite
+        EXPECT_TRUE(run.ui.progress.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.gps"));
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+
+    // A target that is the source under another name leaves the source whole.
+    fs::create_symlink(src, dir / "link.gps");
+    fs::create_hard_link(src, dir / "hard.gps");
+    const std::string before = ReadFile(src);
+    for (const std::string& target : {dir / "link.gps", dir / "hard.gps"}) {
+        Runner run(true);
+        EXPECT_EQ(run(src, target), 21) << target;
+        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file"});
+        EXPECT_EQ(ReadFile(src), before);
+    }
+}
+
+TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
+    const std::string content =
+        "Rute a\n3600 300 0 Anker\n3601 300 0 Anker\nRute b\n3602 300 0 Anker\n3603 bad 0 Anker\n"
+        "3604 300 0 Anker\nRute Slepestrek\n3605 300 0 Anker\n";
+    TempDir dir;
+    WriteFile(dir / "src.olx", content);
+    WriteFile(dir / "src.gz", testing::Gzip(content));
+
+    Runner plain;
+    EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), 11);
+    EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kCouldNotOpen + dir / "src.olx"});
+    Runner gz;
+    EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), 11);
+    EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kInternal});
+
+    // The waypoints completed before the bad line, and nothing else.
+    std::string out = ReadFile(dir / "plain.gps");
+    EXPECT_EQ(out, ReadFile(dir / "gz.gps"));
+    EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u);
+    std::vector<std::string> lines = testing::SplitCrLf(out.substr(testing::RovaHeaderBytes().size()));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 12), "W W1        ");
+    EXPECT_EQ(lines[2].substr(0, 12), "W W3        ");
+}
+
+TEST(OlexToRovaRun, InvalidGzipHeader) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"plain text", SampleOlex(1)},
+        {"short", std::string("\x1F\x8B\x08\x00", 4)},
+        {"reserved flags", testing::GzipHeader(0x40) + testing::RawDeflate("Rute x\n")},
+    };
+    for (const Case& c : cases) {
+        std::string src = dir / "src.gz";
+        WriteFile(src, c.bytes);
+        Runner run(true);
+        EXPECT_EQ(run(src, dir / "out.gps"), 11) << c.what;
+        EXPECT_EQ(run.ui.messages, std::vector<std::string>{kNotGzip + src}) << c.what;
+        EXPECT_EQ(ReadFile(dir / "out.gps"), testing::RovaHeaderBytes()) << c.what;
+    }
+}
+
+TEST(OlexToRovaRun, EveryCutOfAGzipFileIsReported) {
+    TempDir dir;
+    const std::string content = SampleOlex(25);
+    const std::string gz = testing::Gzip(content);
+    ASSERT_GT(content.size(), 2 * 4096u);
+    std::string src = dir / "cut.gz", target = dir / "out.gps";
+    for (std::size_t len = 0; len < gz.size(); ++len) {
+        WriteFile(src, gz.substr(0, len));
+        Runner run(true);
+        int32_t code = run(src, target);
+        ASSERT_EQ(code, 11) << len;
+        ASSERT_EQ(run.ui.messages.size(), 1u) << len;
+        EXPECT_EQ(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src) << len;
+        std::string out = ReadFile(target);
+        EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u) << len;
+        EXPECT_TRUE(LinesStartingWith(out, "R ").empty()) << len;
+        EXPECT_TRUE(LinesStartingWith(out, "T ").empty()) << len;
+    }
+    WriteFile(src, gz);
+    Runner run(true);
+    EXPECT_EQ(run(src, target), 0);
+}
+
+TEST(OlexToRovaRun, CorruptDeflateData) {
+    TempDir dir;
+    const std::string content = SampleOlex(4);
+    const std::string gz = testing::Gzip(content);
+    std::string src = dir / "bad.gz", target = dir / "out.gps";
+    WriteFile(dir / "good.gz", gz);
+    Runner good;
+    ASSERT_EQ(good(dir / "good.gz", dir / "good.gps"), 0);
+    const std::string goodOut = ReadFile(dir / "good.gps");
+    int decompressErrors = 0;
+    for (std::size_t at = 10; at < gz.size() - 8; ++at) {
+        std::string bad = gz;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        WriteFile(src, bad);
+        Runner run(true);
+        int32_t code = run(src, target);
+        if (code == 0) {
+            // Only a change the decompressor never looks at gets through.
+            EXPECT_TRUE(ReadFile(target) == goodOut) << at;
+            continue;
+        }
+        ASSERT_EQ(code, 11) << at;
+        ASSERT_FALSE(run.ui.messages.empty()) << at;
+        const std::string& last = run.ui.messages.back();
+        EXPECT_TRUE(last == kDamaged + src || last == kInternal) << at << ": " << last;
+        if (run.ui.messages.size() == 2) {
+            EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
+            ++decompressErrors;
+        }
+        EXPECT_LE(run.ui.messages.size(), 2u) << at;
+        EXPECT_TRUE(LinesStartingWith(ReadFile(target), "R ").empty()) << at;
+    }
+    EXPECT_GT(decompressErrors, 0);
+}
+
+TEST(OlexToRovaRun, EmptyAndGarbageSources) {
+    TempDir dir;
+    {
+        WriteFile(dir / "empty.olx", "");
+        Runner run;
+        EXPECT_EQ(run(dir / "empty.olx", dir / "empty.gps"), 0);
+        EXPECT_EQ(ReadFile(dir / "empty.gps"), testing::RovaHeaderBytes());
+        EXPECT_TRUE(run.ui.messages.empty());
+    }
+    // Binary garbage as a plain source: whatever it is taken for, the run
+    // ends with a code of its table and a target that starts with the header.
+    uint32_t seed = 99;
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes(20000, '\0');
+        for (char& c : bytes) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+        if (round % 2) bytes[0] = '3';  // a point line first
+        WriteFile(dir / "garbage.olx", bytes);
+        Runner run(true);
+        int32_t code = run(dir / "garbage.olx", dir / "garbage.gps");
+        EXPECT_TRUE(code == 0 || code == -2 || code == 12 || code == 11) << round << ": " << code;
+        if (code == 11) {
+            EXPECT_EQ(run.ui.messages, std::vector<std::string>{kCouldNotOpen + dir / "garbage.olx"});
+        }
+        EXPECT_EQ(ReadFile(dir / "garbage.gps").rfind(testing::RovaHeaderBytes(), 0), 0u);
+    }
+}
+
+TEST(OlexToRovaRun, WriteFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    for (const char* name : {"src.olx", "src.gz"}) {
+        std::string content = SampleOlex(3);
+        WriteFile(dir / name, std::string(name).find(".gz") != std::string::npos ? testing::Gzip(content) : content);
+        Runner run;
+        run.ui.answers = {Answer::Yes};
+        EXPECT_EQ(run(dir / name, "/dev/full"), 11) << name;
+        ASSERT_EQ(run.ui.messages.size(), 1u) << name;
+        const std::string prefix = "Could not write target file:\r\n/dev/full\r\n";
+        EXPECT_EQ(run.ui.messages[0].rfind(prefix, 0), 0u) << run.ui.messages[0];
+        EXPECT_GT(run.ui.messages[0].size(), prefix.size()) << name;  // the reason follows
+    }
+}
+
+TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
+    TempDir dir;
+    const std::string content = SampleOlex(3);
+    WriteFile(dir / "src.olx", content);
+    WriteFile(dir / "src.gz", testing::Gzip(content));
+    std::string outs[2];
+    int i = 0;
+    for (const char* name : {"src.olx", "src.gz"}) {
+        Runner run(true);
+        run.ctx.MaxPoints = 7;
+        EXPECT_EQ(run(dir / name, dir / "out.gps"), 100) << name;
+        EXPECT_TRUE(run.ui.messages.empty()) << name;
+        outs[i++] = ReadFile(dir / "out.gps");
+    }
+    EXPECT_EQ(outs[0], outs[1]);
+    // Seven reach the limit and the pending eighth is written; the routes
+    // and the track collected so far follow.
+    EXPECT_EQ(LinesStartingWith(outs[0], "W ").size(), 8u + 5u + 3u);
+    EXPECT_EQ(LinesStartingWith(outs[0], "R "), (std::vector<std::string>{"R 01 Route R0", "R 02 Route R1"}));
+    EXPECT_EQ(LinesStartingWith(outs[0], "T ").size(), 5u);
+}
+
+TEST(OlexToRovaRun, GzipIsChosenByExtension) {
+    TempDir dir;
+    const std::string content = SampleOlex(2);
+    Runner ref;
+    WriteFile(dir / "ref.olx", content);
+    ASSERT_EQ(ref(dir / "ref.olx", dir / "ref.gps"), 0);
+    const std::string expected = ReadFile(dir / "ref.gps");
+    struct Case {
+        const char* name;
+        bool gzipped;
+    } cases[] = {{"a.gz", true}, {"b.GZ", true}, {"c.gZ", true}, {"d.gzip", false}, {"e", false},
+                 {"f.txt", false}, {"g.gz.olx", false}};
+    for (const Case& c : cases) {
+        WriteFile(dir / c.name, c.gzipped ? testing::Gzip(content) : content);
+        Runner run(true);
+        EXPECT_EQ(run(dir / c.name, dir / "out.gps"), 0) << c.name;
+        EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << c.name;
+    }
+}
+
+TEST(OlexToRovaRun, ProgressTexts) {
+    TempDir dir;
+    const std::string content = SampleOlex(2);
+    WriteFile(dir / "lf.olx", content);
+    WriteFile(dir / "lf.gz", testing::Gzip(content));
+    Runner plain;
+    ASSERT_EQ(plain(dir / "lf.olx", dir / "out.gps"), 0);
+    ASSERT_GE(plain.ui.progress.size(), 3u);
+    EXPECT_EQ(plain.ui.progress.front(), "Reading File. Please Wait.");
+    EXPECT_EQ(plain.ui.progress.back(), "Finalising data.");
+    for (std::size_t i = 1; i + 1 < plain.ui.progress.size(); ++i) {
+        const std::string& p = plain.ui.progress[i];
+        EXPECT_EQ(p.substr(p.size() - 12), "% processed.") << p;
+        if (i > 1) {
+            EXPECT_LT(std::atoi(plain.ui.progress[i - 1].c_str()), std::atoi(p.c_str()));
+        }
+    }
+    Runner gz(true);
+    ASSERT_EQ(gz(dir / "lf.gz", dir / "out.gps"), 0);
+    EXPECT_EQ(gz.ui.progress, std::vector<std::string>{"Reading File. Please Wait."});
+}
+
+// Sources large enough for many batches of inflated data and many blocks of
+// track texts: every track point arrives in order with its marker, cuts and
+// the waypoint limit end the run as in small files.
+TEST(OlexToRovaRun, LargeSources) {
+    std::string content = "Rute start\n3600 300 0 Anker\n3601 300 0 Anker\n";
+    std::vector<std::string> expected;
+    const int sizes[] = {40000, 0, 32768, 1, 0, 50003, 10000};
+    uint64_t seed = 7;
+    int trackNo = 0;
+    for (int n : sizes) {
+        content += "Rute Slepestrek\n";
+        std::string name = "Track-" + std::to_string(trackNo++);
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            std::string lat = std::to_string(3000 + (seed >> 40) % 1000) + "." + std::to_string(100000 + (seed >> 20) % 900000);
+            std::string lon = "-" + std::to_string((seed >> 8) % 7000) + "." + std::to_string(100000 + seed % 900000);
+            std::string line = lat + " " + lon + " " + std::to_string(1262304000 + 3 * i) + " Brunsirkel";
+            content += line + "\n";
+            std::string_view v = line;
+            double la = ReadMinutes(v), lo = ReadMinutes(v), t = ReadUnixTime(v);
+            std::string text = "T ";
+            AppendTrackPointText(text, la, lo, t);
+            expected.push_back(text + (i == 0 ? " 1 " + name : std::string(" 0")));
+        }
+    }
+    TempDir dir;
+    WriteFile(dir / "big.olx", content);
+    const std::string gz = testing::Gzip(content);
+    WriteFile(dir / "big.gz", gz);
+    std::string outs[2];
+    int k = 0;
+    for (const char* name : {"big.olx", "big.gz"}) {
+        Runner run(true);
+        ASSERT_EQ(run(dir / name, dir / "out.gps"), 0) << name;
+        outs[k++] = ReadFile(dir / "out.gps");
+        std::vector<std::string> t = LinesStartingWith(outs[k - 1], "T ");
+        ASSERT_EQ(t.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t[i], expected[i]) << name << " " << i;
+    }
+    EXPECT_TRUE(outs[0] == outs[1]);
+
+    WriteFile(dir / "cut.gz", gz.substr(0, gz.size() / 2));
+    Runner cut(true);
+    EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), 11);
+    EXPECT_EQ(cut.ui.messages, std::vector<std::string>{kDamaged + dir / "cut.gz"});
+
+    Runner limited(true);
+    limited.ctx.MaxPoints = 1;
+    EXPECT_EQ(limited(dir / "big.gz", dir / "out.gps"), 100);
+    EXPECT_EQ(LinesStartingWith(ReadFile(dir / "out.gps"), "T ").size(), 0u);
+}
+
+// A front end that fails the way an exhausted machine does.
+class FailingFrontEnd : public ScriptedFrontEnd {
+public:
+    void Progress(const std::string& text) override {
+        ScriptedFrontEnd::Progress(text);
+        throw std::bad_alloc();
+    }
+};
+
+TEST(OlexToRovaRun, UnexpectedFailuresAreContained) {
+    TempDir dir;
+    WriteFile(dir / "src.olx", SampleOlex(1));
+    FailingFrontEnd ui;
+    FixedClock clock(0);
+    ConvContext ctx(ui, clock);
+    int32_t code = -100;
+    EXPECT_NO_THROW(code = OlexToRova(ctx, dir / "src.olx", dir / "out.gps"));
+    EXPECT_EQ(code, 11);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{kInternal});
+    EXPECT_EQ(ReadFile(dir / "out.gps"), testing::RovaHeaderBytes());
+}
+
+}  // namespace
+}  // namespace dedevuru
