@@ -63,6 +63,9 @@ int64_t UnixSeconds(double dayCount);
 // Day count formatted as "DD/MM/YYYY HH:nn:ss" (19 characters for years
 // 1000..9999); appended to out.
 void AppendDateTimeText(std::string& out, double dayCount);
+// Whole milliseconds since 30 December 1899 of a day count, rounded half to
+// even (0 for values beyond any date).
+int64_t DayCountMilliseconds(double dayCount);
 std::string DateTimeText(double dayCount);
 
 // Day count <-> calendar. DayCount is 0 on 30 December 1899.

@@ -56,92 +56,6 @@ void AppendDegMinColumn(std::string& out, double x, std::size_t width) {
     }
 }
 
-// The floor of v, 0 <= v < 2^52, without touching the x87 rounding mode:
-// the nearest double never lies beyond the next integer, so at most one
-// step back is needed.
-uint64_t FloorNonNegative(long double v) {
-    uint64_t f = static_cast<uint64_t>(static_cast<double>(v));
-    if (static_cast<long double>(f) > v) --f;
-    return f;
-}
-
-// f * 6000000 rounded to a whole number, halves to the even one, computed
-// exactly; f is the fraction of a degree (0 <= f < 1), so the result is the
-// minutes in units of 1e-5. Returns false when f is too small to matter here.
-bool ExactMinuteUnits(double f, uint64_t& units) {
-    int e;
-    double m = std::frexp(f, &e);  // f = m * 2^e, 0.5 <= m < 1
-    if (m == 0) return false;
-    uint64_t fm = static_cast<uint64_t>(std::ldexp(m, 53));  // f = fm / 2^s
-    int s = 53 - e;
-    // N = fm * 6000000 = H * 2^32 + L, exactly.
-    uint64_t lo = (fm & 0xFFFFFFFFu) * 6000000u;
-    uint64_t H = (fm >> 32) * 6000000u + (lo >> 32);
-    uint64_t L = lo & 0xFFFFFFFFu;
-    int t = s - 32;  // N / 2^s = H / 2^t + L / 2^s
-    if (t < 1 || t > 62) return false;
-    uint64_t q = H >> t;
-    uint64_t restHigh = H & ((uint64_t{1} << t) - 1);  // remainder = restHigh * 2^32 + L
-    uint64_t half = uint64_t{1} << (t - 1);            // half of 2^s, in units of 2^32
-    bool above = restHigh > half || (restHigh == half && L > 0);
-    bool tie = restHigh == half && L == 0;
-    units = q + ((above || (tie && (q & 1))) ? 1 : 0);
-    return true;
-}
-
-// Writes DegMinText(x) into buf (room for 32 bytes) with the arithmetic of
-// AppendDegMinText. Returns the length, or 0 when the value is left to
-// AppendDegMinText (not finite, or beyond any angle).
-std::size_t FastDegMin(double x, char* buf) {
-    if (!(std::fabs(x) < 1e12)) return 0;
-    char* p = buf;
-    *p++ = x >= 0 ? '+' : '-';
-    long double a = std::fabs(static_cast<long double>(x));
-    double d = static_cast<double>(a * RadToDeg + 1.666666666666666667e-8L);
-    // d is below 1e14 and not negative: truncation is the integer part, and
-    // the fraction is exact.
-    uint64_t whole = static_cast<uint64_t>(d);
-    double fraction = d - static_cast<double>(whole);
-    // Minutes times 1e5, rounded as the general routine rounds: by the
-    // extended product away from ties, by the exact value near one.
-    long double y = static_cast<long double>(fraction) * 60.0L * 100000.0L;
-    uint64_t fl = FloorNonNegative(y);
-    long double rest = y - static_cast<long double>(fl);
-    uint64_t units;
-    if (std::fabs(rest - 0.5L) > 1e-3L) {
-        units = fl + (rest > 0.5L ? 1 : 0);
-    } else if (!ExactMinuteUnits(fraction, units)) {
-        return 0;
-    }
-    p = std::to_chars(p, p + 20, whole).ptr;
-    *p++ = '\xB0';
-    unsigned minutes = static_cast<unsigned>(units / 100000);  // 0 to 60
-    unsigned decimals = static_cast<unsigned>(units % 100000);
-    *p++ = static_cast<char>('0' + minutes / 10);
-    *p++ = static_cast<char>('0' + minutes % 10);
-    *p++ = '.';
-    for (int k = 4; k >= 0; --k) {
-        p[k] = static_cast<char>('0' + decimals % 10);
-        decimals /= 10;
-    }
-    p += 5;
-    *p++ = '\'';
-    return static_cast<std::size_t>(p - buf);
-}
-
-void AppendFastDegMinColumn(std::string& out, double x, std::size_t width) {
-    char buf[32];
-    std::size_t n = FastDegMin(x, buf);
-    if (n == 0) {
-        AppendDegMinColumn(out, x, width);
-    } else if (n < width) {
-        out.append(width - n, ' ');
-        out.append(buf, n);
-    } else {
-        out.append(buf + (n - width), width);
-    }
-}
-
 void Append2(std::string& out, unsigned v) {
     char two[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
     out.append(two, 2);
@@ -150,23 +64,19 @@ void Append2(std::string& out, unsigned v) {
 }  // namespace
 
 void TrackPointFormatter::Append(std::string& out, double lat, double lon, double time) {
-    AppendFastDegMinColumn(out, lat, 13);
+    AppendDegMinColumn(out, lat, 13);
     out.push_back(' ');
-    AppendFastDegMinColumn(out, lon, 14);
+    AppendDegMinColumn(out, lon, 14);
     out.push_back(' ');
     AppendDateTime(out, time);
 }
 
 void TrackPointFormatter::AppendDateTime(std::string& out, double t) {
-    // Whole milliseconds, as AppendDateTimeText takes them.
-    long double msl = static_cast<long double>(t) * 86400000.0L;
-    if (!(msl >= 0 && msl < 4.0e15L)) {  // before 1900 or beyond any Unix time
+    int64_t ms = DayCountMilliseconds(t);
+    if (ms < 0) {  // before 1900: no cached date
         AppendDateTimeText(out, t);
         return;
     }
-    uint64_t whole = FloorNonNegative(msl);
-    long double rest = msl - static_cast<long double>(whole);
-    int64_t ms = static_cast<int64_t>(whole + ((rest > 0.5L || (rest == 0.5L && (whole & 1))) ? 1 : 0));
     int64_t days = ms / 86400000;
     if (!haveDay_ || days != day_) {
         // A new day: the general routine writes it, and its date is kept.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "primfns.h"
@@ -180,6 +181,33 @@ TEST(Format, DegMinTextDoesNotCarryMinutesIntoDegrees) {
     // 59.999995 minutes and more round to "60.00000" while the degrees stay.
     EXPECT_EQ(DegMinText(Deg(7 + 59.999996 / 60)), "+7\xB0" "60.00000'");
     EXPECT_EQ(DegMinText(Deg(7 + 59.999993 / 60)), "+7\xB0" "59.99999'");
+}
+
+// DegMinText worked out the plain way, with printf's exact rounding.
+std::string ReferenceDegMin(double x) {
+    long double a = std::fabs(static_cast<long double>(x));
+    double d = static_cast<double>(a * RadToDeg + 1.666666666666666667e-8L);
+    double D = std::trunc(d);
+    long double M = (static_cast<long double>(d) - D) * 60.0L;
+    char minutes[64], text[128];
+    std::snprintf(minutes, sizeof minutes, "%.5Lf", M);
+    std::snprintf(text, sizeof text, "%c%.0f\xB0%s%s'", x >= 0 ? '+' : '-', D, std::strlen(minutes) < 8 ? "0" : "",
+                  minutes);
+    return text;
+}
+
+TEST(Format, DegMinTextMatchesTheExactReference) {
+    // Olex minutes carry up to six decimals, so ties at the fifth are common.
+    std::mt19937_64 rng(777);
+    std::uniform_int_distribution<int64_t> micro(-10800000000, 10800000000);
+    std::uniform_real_distribution<double> any(-3.2, 3.2);
+    for (int i = 0; i < 200000; ++i) {
+        double minutes = static_cast<double>(micro(rng)) / 1e6;
+        double x = static_cast<double>(minutes / 60 * DegToRad);
+        ASSERT_EQ(DegMinText(x), ReferenceDegMin(x)) << minutes;
+        double y = any(rng);
+        ASSERT_EQ(DegMinText(y), ReferenceDegMin(y)) << y;
+    }
 }
 
 TEST(Format, FixedMatchesPrintfRounding) {
