@@ -200,7 +200,7 @@ measure olex-to-rova-plain "dedevuru olex-to-rova -y olex.olx olex-plain.gps" "$
     "$exe" olex-to-rova -y "$work/olex.olx" "$work/olex-plain.gps"
 if conversion_ok "$work/olex-plain.gps"; then
     show
-    echo "    plain-text source, no goal; the whole file is held in memory"
+    echo "    plain-text source, no goal; read streaming"
     if [[ -s $work/olex-gz.gps ]]; then
         if cmp -s "$work/olex-plain.gps" "$work/olex-gz.gps"; then
             echo "    output identical to the one from olex.gz"

@@ -338,14 +338,15 @@ std::size_t FastDegMin(double x, char* buf) {
     // the fraction is exact.
     uint64_t whole = static_cast<uint64_t>(d);
     double fraction = d - static_cast<double>(whole);
-    // Minutes times 1e5, rounded as the general routine rounds: by the
-    // extended product away from ties, by the exact value near one.
-    long double y = static_cast<long double>(fraction) * 60.0L * 100000.0L;
-    uint64_t fl = FloorNonNegative(y);
-    long double rest = y - static_cast<long double>(fl);
+    // Minutes times 1e5, rounded as printf rounds the exact value. The double
+    // product is off by less than 1e-9 of a unit, so away from a tie it
+    // rounds the same; near one the exact integer computation decides.
+    double y = fraction * 6000000.0;
+    uint64_t fl = static_cast<uint64_t>(y);
+    double rest = y - static_cast<double>(fl);
     uint64_t units;
-    if (std::fabs(rest - 0.5L) > 1e-3L) {
-        units = fl + (rest > 0.5L ? 1 : 0);
+    if (std::fabs(rest - 0.5) > 1e-3) {
+        units = fl + (rest > 0.5 ? 1 : 0);
     } else if (!ExactMinuteUnits(fraction, units)) {
         return 0;
     }
