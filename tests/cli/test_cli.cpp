@@ -151,6 +151,22 @@ TEST(Command, RovaToOlexGoldenFiles) {
     }
 }
 
+TEST(Command, RoundTripKeepsPositionsAndTimes) {
+    // Olex -> ROVA -> Olex through the command: the ROVA header declares UTC,
+    // so the times come back unchanged.
+    TempDir dir;
+    ProcessResult r = Dedevuru({"olex-to-rova", TestData("olex2rova/writer_example.olx"), dir / "trip.gps"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(dir / "trip.gps").find("S Timezone=+00:00\r\n"), std::string::npos);
+    r = Dedevuru({"rova-to-olex", dir / "trip.gps", dir / "trip.olx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string back = ReadFile(dir / "trip.olx");
+    EXPECT_EQ(back, ReadFile(TestData("rova2olex/writer_example.olx")));
+    for (const char* point : {"3623.45678 312.34567 1262304000 Brunsirkel\r\n", "3624.00000 -305.25000 1262307723 Anker\r\n",
+                              "3545.10000 -7312.34567 1262390400 Kryss\r\n"})
+        EXPECT_NE(back.find(point), std::string::npos) << point;
+}
+
 TEST(Command, OverwriteWithoutTerminal) {
     TempDir dir;
     WriteFile(dir / "in.olx", kOlexMark);
