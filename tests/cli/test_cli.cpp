@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <zlib.h>
 
 #include "process.h"
 #include "testsupport.h"
@@ -13,6 +12,7 @@ namespace dedevuru {
 namespace {
 
 using testing::FileExists;
+using testing::Gunzip;
 using testing::ProcessResult;
 using testing::ReadFile;
 using testing::TempDir;
@@ -37,24 +37,6 @@ const char* const kOlexMark =
 // columns, comment.
 const char* const kRovaWaypoint =
     "W,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
-
-std::string Gunzip(const std::string& data) {
-    z_stream z{};
-    inflateInit2(&z, 16 + MAX_WBITS);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    std::string out;
-    char buf[65536];
-    int rc;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - z.avail_out);
-    } while (rc == Z_OK);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : "<bad gzip>";
-}
 
 TEST(Command, UsageErrors) {
     struct Case {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
 
 #include "linereader.h"
 #include "primfns.h"
@@ -19,6 +18,7 @@
 namespace dedevuru {
 namespace {
 
+using testing::Gunzip;
 using testing::ReadFile;
 using testing::ScriptedFrontEnd;
 using testing::TempDir;
@@ -49,27 +49,6 @@ std::string Lines(std::initializer_list<const char*> lines, const char* end = "\
     std::string s;
     for (const char* l : lines) s.append(l).append(end);
     return s;
-}
-
-// The whole text of a gzip file, with its framing checked by zlib.
-std::string Gunzip(const std::string& gz) {
-    z_stream s{};
-    EXPECT_EQ(inflateInit2(&s, 16 + 15), Z_OK);
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-    s.avail_in = static_cast<uInt>(gz.size());
-    std::string out;
-    char buf[65536];
-    int ret;
-    do {
-        s.next_out = reinterpret_cast<Bytef*>(buf);
-        s.avail_out = sizeof buf;
-        ret = inflate(&s, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - s.avail_out);
-    } while (ret == Z_OK);
-    EXPECT_EQ(ret, Z_STREAM_END);
-    EXPECT_EQ(s.avail_in, 0u);
-    inflateEnd(&s);
-    return out;
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
