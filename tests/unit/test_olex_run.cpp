@@ -94,9 +94,13 @@ TEST(OlexToRovaRun, GoldenFiles) {
 // Every point line of a real export with a position becomes a "T" line, in
 // order; the export gives the same result gzipped.
 TEST(OlexToRovaRun, RealOlexExports) {
+    // The bundled exports, and more from the folder DEDEVURU_REAL_OLEX names.
     std::vector<fs::path> sources;
-    for (const auto& e : fs::directory_iterator(DEDEVURU_REAL_OLEX))
-        if (e.path().extension() == ".olx") sources.push_back(e.path());
+    std::vector<std::string> folders = {DEDEVURU_REAL_OLEX};
+    if (const char* more = std::getenv("DEDEVURU_REAL_OLEX")) folders.push_back(more);
+    for (const std::string& folder : folders)
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".olx") sources.push_back(e.path());
     ASSERT_FALSE(sources.empty());
     for (const fs::path& src : sources) {
         std::string bytes = ReadFile(src.string());
