@@ -121,8 +121,12 @@ std::string_view NextToken(std::string_view line, int& pos, char skip) {
 
 std::string NextWord(std::string_view line, int& pos) { return std::string(NextToken(line, pos, ' ')); }
 
+std::string_view NextFieldView(std::string_view line, int& pos, char delimiter) {
+    return StripSpaces(NextToken(line, pos, delimiter));
+}
+
 std::string NextField(std::string_view line, int& pos, char delimiter) {
-    return TrimSpaces(NextToken(line, pos, delimiter));
+    return std::string(NextFieldView(line, pos, delimiter));
 }
 
 std::string FixedField(std::string_view line, int& pos, int width) {

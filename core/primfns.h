@@ -29,6 +29,8 @@ std::string TrimSpaces(std::string_view text);
 // Tokenizers: pos is 1-based and is advanced past what was read.
 std::string NextWord(std::string_view line, int& pos);
 std::string NextField(std::string_view line, int& pos, char delimiter);
+// NextField as a view into the line, for loops that run per record.
+std::string_view NextFieldView(std::string_view line, int& pos, char delimiter);
 std::string FixedField(std::string_view line, int& pos, int width);
 std::string WidthField(std::string_view line, int& pos, int width);
 

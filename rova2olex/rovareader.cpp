@@ -45,26 +45,6 @@ std::string LowerCase(std::string_view text) {
     return s;
 }
 
-// NextField without building strings: the same field (run of separators
-// skipped, blanks trimmed), as a view into the line.
-std::string_view FieldView(std::string_view line, int& pos, char sep) {
-    const int len = static_cast<int>(line.size());
-    if (pos > len) return {};
-    int i = pos < 1 ? 1 : pos;
-    while (i <= len && line[static_cast<std::size_t>(i - 1)] == sep) ++i;
-    if (i > len) {
-        pos = len + 1;
-        return {};
-    }
-    int j = i;
-    while (j <= len && line[static_cast<std::size_t>(j - 1)] != sep) ++j;
-    pos = j;
-    std::size_t b = static_cast<std::size_t>(i - 1), e = static_cast<std::size_t>(j - 1);
-    while (b < e && line[b] == ' ') ++b;
-    while (e > b && line[e - 1] == ' ') --e;
-    return line.substr(b, e - b);
-}
-
 // Makes rec the empty record with AltText "0". Done field by field, as this
 // runs for every record line and most fields are already empty.
 void ResetRecord(Trecdata& rec) {
@@ -275,7 +255,7 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
 
     const int len = static_cast<int>(std::min<std::size_t>(line.size(), INT32_MAX - 1));
     int pos = 1;
-    (void)FieldView(line, pos, sep);  // the record letter
+    (void)NextFieldView(line, pos, sep);  // the record letter
     for (char letter : layout) {
         if (pos > len) break;
         switch (letter) {
@@ -288,59 +268,59 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 if (sep == ' ') {
                     rec.FullID.Ident = FixedField(line, pos, mem.IdentWidth);
                 } else {
-                    rec.FullID.Ident = FieldView(line, pos, sep);
+                    rec.FullID.Ident = NextFieldView(line, pos, sep);
                 }
                 break;
             case 'S':
                 if (mem.SymbolWidth > 6 && sep == ' ') {
                     mem.SymbolText = FixedField(line, pos, mem.SymbolWidth);
                 } else {
-                    mem.SymbolText = FieldView(line, pos, sep);
+                    mem.SymbolText = NextFieldView(line, pos, sep);
                 }
                 break;
             case 'K':
             case 'N':
-                rec.LatText = FieldView(line, pos, sep);
+                rec.LatText = NextFieldView(line, pos, sep);
                 break;
             case 'L':
             case 'E':
-                rec.LonText = FieldView(line, pos, sep);
+                rec.LonText = NextFieldView(line, pos, sep);
                 break;
             case 'Z':
-                rec.Zone = FieldView(line, pos, sep);
+                rec.Zone = NextFieldView(line, pos, sep);
                 break;
             case 'H':
-                rec.AltText = FieldView(line, pos, sep);
+                rec.AltText = NextFieldView(line, pos, sep);
                 break;
             case 'h':
-                (void)FieldView(line, pos, sep);
+                (void)NextFieldView(line, pos, sep);
                 if (!(rec.AltText == "0")) rec.AltText = "0";
                 break;
             case 'D':
-                rec.DateText = FieldView(line, pos, sep);
+                rec.DateText = NextFieldView(line, pos, sep);
                 break;
             case 'v':
-                rec.DateText = FieldView(line, pos, sep);
+                rec.DateText = NextFieldView(line, pos, sep);
                 rec.TimeText = "";
                 break;
             case 'T':
             case '%':
-                rec.TimeText = FieldView(line, pos, sep);
+                rec.TimeText = NextFieldView(line, pos, sep);
                 break;
             case 'Q': {
-                std::optional<int32_t> n = Int32(FieldView(line, pos, sep));
+                std::optional<int32_t> n = Int32(NextFieldView(line, pos, sep));
                 rec.NewTrk = static_cast<uint8_t>(n.value_or(0) & 0xFF);
                 break;
             }
             case 'P': {
-                std::string_view field = FieldView(line, pos, sep);
+                std::string_view field = NextFieldView(line, pos, sep);
                 std::optional<int32_t> n = Int32(field);
                 if (!n) throw ConversionError("'" + std::string(field) + "' is not a valid integer value");
                 rec.NewTrk = static_cast<uint8_t>(*n & 0xFF);
                 break;
             }
             case '+': {
-                std::string_view f = FieldView(line, pos, sep);
+                std::string_view f = NextFieldView(line, pos, sep);
                 // An empty column (only separators left) carries no value.
                 if (f.empty()) break;
                 const char kind = mem.ValueKind;
@@ -359,7 +339,7 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 break;
             }
             default:
-                (void)FieldView(line, pos, sep);
+                (void)NextFieldView(line, pos, sep);
                 break;
         }
     }
