@@ -399,6 +399,19 @@ void AppendDegMinText(std::string& out, double x) {
     out.push_back('\'');
 }
 
+void AppendDegMinColumn(std::string& out, double x, std::size_t width) {
+    char buf[32];
+    std::size_t n = FastDegMin(x, buf);
+    if (n == 0) {
+        out.append(PadLeft(DegMinText(x), static_cast<int>(width)));
+    } else if (n < width) {
+        out.append(width - n, ' ');
+        out.append(buf, n);
+    } else {
+        out.append(buf + (n - width), width);
+    }
+}
+
 std::string DegMinText(double x) {
     std::string s;
     AppendDegMinText(s, x);

@@ -55,6 +55,9 @@ int32_t TzToMinutes(std::string_view text);
 std::string DegMinText(double radians);
 // Appends DegMinText(radians) to out; the fast path used per track point.
 void AppendDegMinText(std::string& out, double radians);
+// Appends DegMinText(radians) right-justified in width columns: padded with
+// spaces on the left, or cut to its last width characters.
+void AppendDegMinColumn(std::string& out, double radians, std::size_t width);
 // Minutes of arc with five decimals, "-" when negative: "3510.00000".
 std::string MinutesText(double radians);
 void AppendMinutesText(std::string& out, double radians);

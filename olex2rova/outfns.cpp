@@ -43,19 +43,6 @@ void AppendPadRight(std::string& out, std::string_view text, std::size_t width) 
     }
 }
 
-// Appends DegMinText(x) right-justified in width columns: padded with spaces
-// on the left, or cut to its last width characters.
-void AppendDegMinColumn(std::string& out, double x, std::size_t width) {
-    std::size_t start = out.size();
-    AppendDegMinText(out, x);
-    std::size_t n = out.size() - start;
-    if (n < width) {
-        out.insert(start, width - n, ' ');
-    } else if (n > width) {
-        out.erase(start, n - width);
-    }
-}
-
 void Append2(std::string& out, unsigned v) {
     char two[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
     out.append(two, 2);
