@@ -112,12 +112,13 @@ void RovaWriter::EndLine() {
 
 void RovaWriter::Flush() {
     if (buf_.empty()) return;
-    // Cleared before writing: after a failed write the same bytes are not
-    // offered again.
-    std::string pending;
-    pending.swap(buf_);
-    buf_.reserve(kFlushAt + 4096);
-    sink_.Write(pending);
+    // Emptied even when the write fails, so the same bytes are not offered
+    // again; the buffer itself is kept for the next lines.
+    struct Clear {
+        std::string& text;
+        ~Clear() { text.clear(); }
+    } clear{buf_};
+    sink_.Write(buf_);
 }
 
 void RovaWriter::WriteLine(std::string_view text) {
