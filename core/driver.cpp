@@ -110,6 +110,11 @@ std::vector<std::string> Getfilelist(const std::string& pattern) {
     return names;
 }
 
+int NextResultLabelTop(int top, int homeTop) {
+    top += 8;
+    return top > homeTop + 32 ? homeTop : top;
+}
+
 ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,
                        const ConvertRuns& runs) {
     ConvertOutcome out;

@@ -70,6 +70,13 @@ TEST(Paths, FolderExtensionAndStripExt) {
     EXPECT_FALSE(SameExtension("a.gz", "a.gps"));
 }
 
+TEST(ResultLabel, MovesDownAndBackHome) {
+    int top = 320;
+    std::vector<int> seen;
+    for (int i = 0; i < 7; ++i) seen.push_back(top = NextResultLabelTop(top, 320));
+    EXPECT_EQ(seen, (std::vector<int>{328, 336, 344, 352, 320, 328, 336}));
+}
+
 TEST(FileList, WildcardsFilesOnlyInNameOrder) {
     EXPECT_TRUE(WildcardMatch("*.gz", "TRIP.GZ"));
     EXPECT_TRUE(WildcardMatch("t?ip*", "trip1.gz"));
