@@ -300,51 +300,51 @@ void GzipLineSource::Open(const std::string& path) {
 // Inflates up to 4096 bytes into out. End::None while the data goes on;
 // otherwise what comes after the len bytes produced. After a decompression
 // error nothing of the piece is used.
-GzipLineSource::End GzipLineSource::InflatePiece(unsigned char* out, int32_t& len, std::string& error) {
-    len = 0;
-    zs_.next_out = out;
-    zs_.avail_out = 4096;
-    End end = End::None;
-    while (zs_.avail_out > 0) {
-        if (zs_.avail_in == 0) {
-            if (!ReadInput()) {
-                end = End::Cut;  // the file ends inside the deflate data
-                break;
-            }
-            zs_.next_in = in_.data();
-            zs_.avail_in = static_cast<uInt>(inLen_);
-        }
-        int ret = inflate(&zs_, Z_NO_FLUSH);
-        if (ret == Z_STREAM_END) {
-            streamEnd_ = true;
-            end = End::Data;
-            break;
-        }
-        if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
-        error = zs_.msg ? zs_.msg : zError(ret);
-        return End::Error;
-    }
-    len = static_cast<int32_t>(4096 - zs_.avail_out);
-    crc_ = crc32(crc_, out, static_cast<uInt>(len));
-    size_ += static_cast<uint32_t>(len);
-    return end;
-}
-
+// Inflates a whole batch in one call to the decompressor (much cheaper than
+// one call per piece), then cuts it into pieces of 4096 bytes. On a
+// decompression error the piece in which it arose is dropped, exactly as
+// when every piece is inflated on its own: all pieces before it are complete.
 void GzipLineSource::FillBatch(Batch& b) {
     b.count = 0;
     b.end = End::None;
     b.error.clear();
     b.failure = nullptr;
     try {
-        while (b.count < Batch::kPieces) {
-            int32_t len;
-            End end = InflatePiece(b.bytes[b.count], len, b.error);
-            if (len > 0) b.lens[b.count++] = len;
-            if (end != End::None) {
-                b.end = end;
-                return;
+        constexpr uInt kRoom = Batch::kPieces * 4096;
+        unsigned char* out = b.bytes;
+        zs_.next_out = out;
+        zs_.avail_out = kRoom;
+        End end = End::None;
+        while (zs_.avail_out > 0) {
+            if (zs_.avail_in == 0) {
+                if (!ReadInput()) {
+                    end = End::Cut;  // the file ends inside the deflate data
+                    break;
+                }
+                zs_.next_in = in_.data();
+                zs_.avail_in = static_cast<uInt>(inLen_);
             }
+            int ret = inflate(&zs_, Z_NO_FLUSH);
+            if (ret == Z_STREAM_END) {
+                streamEnd_ = true;
+                end = End::Data;
+                break;
+            }
+            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
+            b.error = zs_.msg ? zs_.msg : zError(ret);
+            end = End::Error;
+            break;
         }
+        std::size_t made = kRoom - zs_.avail_out;
+        if (end == End::Error) made -= made % 4096;
+        crc_ = crc32(crc_, out, static_cast<uInt>(made));
+        size_ += static_cast<uint32_t>(made);
+        while (made > 0) {
+            int32_t len = static_cast<int32_t>(std::min<std::size_t>(made, 4096));
+            b.lens[b.count++] = len;
+            made -= static_cast<std::size_t>(len);
+        }
+        b.end = end;
     } catch (...) {
         b.failure = std::current_exception();
         b.end = End::Failure;
@@ -387,7 +387,7 @@ bool GzipLineSource::NextPiece() {
         if (ended_) return false;
         if (current_) {
             if (nextPiece_ < current_->count) {
-                chunk_ = current_->bytes[nextPiece_];
+                chunk_ = current_->bytes + static_cast<std::size_t>(nextPiece_) * 4096;
                 chunkLen_ = current_->lens[nextPiece_];
                 chunkPos_ = 0;
                 ++nextPiece_;

@@ -211,7 +211,7 @@ private:
     enum class End { None, Data, Cut, Error, Failure };
     struct Batch {
         static constexpr int kPieces = 32;
-        unsigned char bytes[kPieces][4096];
+        unsigned char bytes[kPieces * 4096];  // kPieces pieces of 4096 bytes, one after another
         int32_t lens[kPieces];
         int count = 0;
         End end = End::None;         // what follows the last piece
@@ -222,7 +222,6 @@ private:
     // Inflating side.
     void InflateLoop();
     void FillBatch(Batch& b);
-    End InflatePiece(unsigned char* out, int32_t& len, std::string& error);
     bool ReadInput();
     int NextByte();
     void ParseHeader();
