@@ -199,6 +199,23 @@ TEST(Command, OverwriteQuestionOnTerminal) {
     EXPECT_NE(ReadFile(out / "second.gps"), "old");
 }
 
+TEST(Command, ProgressOnlyOnATerminal) {
+    TempDir dir;
+    std::string olex;
+    for (int i = 0; i < 50; ++i) olex += kOlexMark;
+    WriteFile(dir / "in.olx", olex);
+    ProcessResult tty = testing::RunOnTerminal(kExe, {"olex-to-rova", dir / "in.olx", dir / "a.gps"}, "\x01", "");
+    EXPECT_EQ(tty.status, 0);
+    EXPECT_NE(tty.out.find("\r\033[KReading File. Please Wait."), std::string::npos);
+    EXPECT_NE(tty.out.find("% processed."), std::string::npos);
+    EXPECT_NE(tty.out.find("\r\033[KFinalising data."), std::string::npos);
+    ProcessResult piped = Dedevuru({"olex-to-rova", dir / "in.olx", dir / "b.gps"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err.find("processed"), std::string::npos);
+    EXPECT_EQ(piped.err.find("Reading File"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "a.gps"), ReadFile(dir / "b.gps"));
+}
+
 TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
     TempDir dir, out;
     WriteFile(dir / "a.olx", kOlexMark);
