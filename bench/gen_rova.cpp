@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "genutil.h"
+#include "outfns.h"
 #include "primfns.h"
+#include "sink.h"
 
 using namespace benchgen;
 
@@ -24,22 +26,6 @@ const char* const kUsage =
     "  --routes N        route sections of 5 to 30 entries (default 10)\n"
     "  --seed N          random seed (default 1)\n"
     "Prints a summary line with key=value counts to standard output.\n";
-
-const char* const kHeader =
-    "H  SOFTWARE NAME & VERSION\r\n"
-    "I  ROVA 5.12 01 FREEWARE VERSION\r\n"
-    "S DateFormat=dd/mm/yy\r\n"
-    "S Timezone=+00:00\r\n"
-    "S Precision=H\r\n"
-    "S SymbolSet=20\r\n"
-    "\r\n"
-    "H R DATUM\r\n"
-    "M E               WGS 84 100  0.0000000E+00  0.0000000E+00 0 0 0\r\n"
-    "\r\n"
-    "H  COORDINATE SYSTEM\r\n"
-    "U  LAT LON DM\r\n"
-    "\r\n"
-    "F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment\r\n";
 
 const char* const kTrackLayout = "F Latitude        Longitude    Date       Time     S Comment\r\n";
 
@@ -135,7 +121,14 @@ int main(int argc, char** argv) {
     Output out(path);
     DateTimeWriter dates;
     std::string& b = out.Buf();
-    b += kHeader;
+    {
+        // The header exactly as the converter writes it.
+        dedevuru::StringSink header;
+        dedevuru::RovaWriter writer(header);
+        writer.WriteHeader();
+        writer.Flush();
+        b += header.data();
+    }
 
     Namer namer;
     std::vector<std::string> names;

@@ -12,6 +12,15 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 18;
 }
 
+void FlushBuffer(ByteSink& sink, std::string& buf) {
+    if (buf.empty()) return;
+    struct Clear {
+        std::string& text;
+        ~Clear() { text.clear(); }
+    } clear{buf};
+    sink.Write(buf);
+}
+
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path, std::string* reason) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -23,6 +23,10 @@ public:
     virtual void Close() = 0;
 };
 
+// Writes buf to sink and empties it, also when the write fails, so the same
+// bytes are never offered twice; buf keeps its capacity for the next text.
+void FlushBuffer(ByteSink& sink, std::string& buf);
+
 // A file created (or truncated) for writing, with a large buffer.
 class FileSink : public ByteSink {
 public:

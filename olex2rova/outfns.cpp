@@ -110,16 +110,7 @@ void RovaWriter::EndLine() {
     if (buf_.size() >= kFlushAt) Flush();
 }
 
-void RovaWriter::Flush() {
-    if (buf_.empty()) return;
-    // Emptied even when the write fails, so the same bytes are not offered
-    // again; the buffer itself is kept for the next lines.
-    struct Clear {
-        std::string& text;
-        ~Clear() { text.clear(); }
-    } clear{buf_};
-    sink_.Write(buf_);
-}
+void RovaWriter::Flush() { FlushBuffer(sink_, buf_); }
 
 void RovaWriter::WriteLine(std::string_view text) {
     Append(text);

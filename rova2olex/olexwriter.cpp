@@ -51,15 +51,7 @@ void OlexWriter::MaybeFlush() {
     if (buf_.size() >= kFlushSize) Flush();
 }
 
-void OlexWriter::Flush() {
-    if (buf_.empty()) return;
-    // Emptied even when the write fails, so the text is not offered twice.
-    struct Clear {
-        std::string& text;
-        ~Clear() { text.clear(); }
-    } clear{buf_};
-    sink_.Write(buf_);
-}
+void OlexWriter::Flush() { FlushBuffer(sink_, buf_); }
 
 void OlexWriter::WriteOlexLine(std::string_view text) {
     buf_.append(text);
