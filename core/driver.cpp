@@ -156,6 +156,11 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
 
     int32_t code = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        if (ctx.CancelRequested()) {
+            if (!out.ran) code = rc::Cancelled;
+            out.cancelled = true;
+            break;
+        }
         if (ctx.BatchMode) {
             const std::string& name = files[i];
             S = FolderPart(S) + name;
@@ -168,6 +173,10 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
         const RunFn& run = ctx.ToOlex ? runs.rovaToOlex : runs.olexToRova;
         code = run(ctx, S, T);
         out.ran = true;
+        if (code == rc::Cancelled && ctx.CancelRequested()) {
+            out.cancelled = true;
+            break;
+        }
         if (code == 0) ++ctx.ConvertedCount;
         if (code > 0) {
             ++out.failedCount;
@@ -188,6 +197,9 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
     if (ctx.BatchMode) {
         out.text = std::to_string(ctx.ConvertedCount) + (ctx.ConvertedCount == 1 ? " File" : " Files") +
                    " Converted OK.";
+        out.red = false;
+    } else if (out.cancelled) {
+        out.text = ReturnCodeText(rc::Cancelled, ctx.MaxPoints);
         out.red = false;
     } else if (!out.ran) {
         // No file at the source path: nothing ran, and code 11's text fits.

@@ -51,6 +51,7 @@ struct ConvertOutcome {
     int32_t lastFailedCode = 0;  // code of the last run that returned a positive code
     int failedCount = 0;
     bool aborted = false;      // the user chose Abort in the batch error prompt
+    bool cancelled = false;    // stopped through ConvContext::CancelFlag
 };
 
 const char* const kSameExtensionMessage = "The file extensions of both source and target file cannot be the same!";

@@ -34,6 +34,10 @@ public:
     // The progress label's new text (empty clears it). Also the moment at which
     // a window may process its pending events.
     virtual void Progress(const std::string& text) = 0;
+    // Share of the current source read so far, 0 to 1, for a progress bar;
+    // runs call it at the same moments as Progress, a few times a second at
+    // most. A negative share means "not known".
+    virtual void ProgressShare(double /*share*/) {}
     // Hourglass on (true) or off (false) while a Convert runs.
     virtual void Busy(bool /*on*/) {}
 };

@@ -4,6 +4,7 @@
 // explicitly to everything that needs it, so runs stay independent and testable.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,11 @@ struct ConvContext {
     bool StopRead = false;
     // A Convert is under way: a second one must not start inside it.
     bool Converting = false;
+    // Set by a front end, possibly from another thread, to stop the Convert:
+    // no further file starts, and the run under way stops at its next progress
+    // point, leaves any old target as it was and returns rc::Cancelled.
+    const std::atomic<bool>* CancelFlag = nullptr;
+    bool CancelRequested() const { return CancelFlag && CancelFlag->load(std::memory_order_relaxed); }
     // The system decimal mark is "." here, so the other one is ",".
     char AltDecimalSep = ',';
 
