@@ -3,6 +3,7 @@
 // outcome text. Also the return-code texts and the path rules.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 
@@ -322,6 +323,38 @@ TEST_F(ConvertAction, NoSecondConvertInsideARun) {
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(outer.text, "File Converted OK.");
     EXPECT_FALSE(ctx.Converting);
+}
+
+TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
+    for (const char* n : {"a.gz", "b.gz", "c.gz"}) WriteFile(dir / n, "x");
+    std::atomic<bool> cancel{false};
+    ctx.CancelFlag = &cancel;
+    auto runs = fake.Runs();
+    // The second run is stopped from outside while it works.
+    runs.olexToRova = [&](ConvContext& c, const std::string& s, const std::string& t) {
+        if (fake.calls.size() == 1) {
+            cancel = true;
+            fake.calls.push_back({s, t, false});
+            return rc::Cancelled;
+        }
+        return fake.Run(c, s, t, false);
+    };
+    ctx.BatchMode = true;
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", dir / "*.gps", runs);
+    EXPECT_EQ(fake.calls.size(), 2u);
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.text, "1 File Converted OK.");
+    EXPECT_FALSE(testing::FileExists(dir / "c.gps"));
+
+    // Single mode: a flag already set runs nothing and says so in black.
+    fake.calls.clear();
+    ctx.BatchMode = false;
+    o = Convert(ctx, dir / "a.gz", dir / "z.gps", fake.Runs());
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.text, "Conversion Cancelled.");
+    EXPECT_FALSE(o.red);
+    EXPECT_EQ(o.lastCode, rc::Cancelled);
 }
 
 }  // namespace
