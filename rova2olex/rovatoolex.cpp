@@ -78,8 +78,9 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
         return true;
     };
     // A failure of the source after the run began: what was converted
-    // before it stays, without a closing "Navn" line.
-    auto fail = [&](std::string message) -> int32_t {
+    // before it stays, without a closing "Navn" line. A bad line before
+    // any point means the source had no data.
+    auto fail = [&](std::string message, bool lineError) -> int32_t {
         bool delivered = false;
         try {
             delivered = deliver(false);
@@ -88,7 +89,7 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
             delivered = true;  // there was data; it could not be kept
         }
         ui.Message(message);
-        return delivered ? rc::SourceOpen : rc::NoData;
+        return delivered || !lineError ? rc::SourceOpen : rc::NoData;
     };
 
     int32_t code = rc::OK;
@@ -130,10 +131,10 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
         return rc::TargetOpen;
     } catch (const SourceReadFailure& f) {
         return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(lineNo + 1) + " of " + source +
-                    ": " + f.reason);
+                    ": " + f.reason, false);
     } catch (const std::exception& e) {
         return fail("Error at line " + std::string(line) + "\r\nLine " + std::to_string(lineNo) + " of " + source +
-                    ": " + e.what());
+                    ": " + e.what(), true);
     }
     return code;
 }

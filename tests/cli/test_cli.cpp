@@ -79,6 +79,7 @@ TEST(Command, EqualExtensionsAndMissingSource) {
     r = Dedevuru({"olex-to-rova", dir / "missing.gz", dir / "b.gps"});
     EXPECT_EQ(r.status, 11);
     EXPECT_EQ(r.out, "Could not open source file.\n");
+    EXPECT_NE(r.err.find("File does not exist:\n" + dir / "missing.gz"), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir / "b.gps"));
 
     r = Dedevuru({"rova-to-olex", dir.str(), dir / "b.gz"});  // a folder is no source file

@@ -192,6 +192,26 @@ TEST_F(ConvertAction, SingleModeOutcomes) {
     EXPECT_TRUE(ui.progress.back().empty());
 }
 
+TEST_F(ConvertAction, MissingSourceIsNamed) {
+    ConvertOutcome out = Convert(ctx, dir / "missing.gz", dir / "out.gps", fake.Runs());
+    EXPECT_EQ(out.text, "Could not open source file.");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"File does not exist:\r\n" + dir / "missing.gz"});
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ConvertAction, EachConvertForgetsTheTargetsOfTheLastOne) {
+    WriteFile(dir / "a.gz", "x");
+    ctx.WrittenTargets.insert({1, 2});
+    bool emptyInRun = false;
+    ConvertRuns runs = fake.Runs();
+    runs.olexToRova = [&](ConvContext& c, const std::string&, const std::string&) {
+        emptyInRun = c.WrittenTargets.empty();
+        return rc::OK;
+    };
+    Convert(ctx, dir / "a.gz", dir / "a.gps", runs);
+    EXPECT_TRUE(emptyInRun);
+}
+
 TEST_F(ConvertAction, SingleModeAnswerNoIsCancelledInBlack) {
     WriteFile(dir / "a.gz", "x");
     WriteFile(dir / "a.gps", "old");

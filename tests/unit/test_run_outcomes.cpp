@@ -193,6 +193,21 @@ TEST_F(Outcomes, FailureAfterSomePointsDeliversThem) {
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "out.olx", "src.gps", "src.olx"}));
 }
 
+TEST_F(Outcomes, ReadFailureShowsTheLineAndTheReason) {
+    // Reading this file fails at once with an input/output error.
+    const std::string source = "/proc/self/mem";
+    if (!FileExists(source)) GTEST_SKIP() << "no " << source;
+    WriteFile(dir / "out.olx", "old");
+    EXPECT_EQ(RovaToOlex(ctx, source, dir / "out.olx"), rc::SourceOpen);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line \r\nLine 1 of " + source +
+                                                    ": cannot read source: Input/output error"});
+    EXPECT_EQ(ReadFile(dir / "out.olx"), "old");
+    ui.messages.clear();
+    EXPECT_EQ(OlexToRova(ctx, source, dir / "out.gps"), rc::SourceOpen);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open the file:\r\n" + source + "\r\nInput/output error"});
+    EXPECT_FALSE(FileExists(dir / "out.gps"));
+}
+
 TEST_F(Outcomes, OlexPositionsOffTheGlobeAreLineErrors) {
     struct Case {
         const char* point;
