@@ -422,12 +422,11 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
         case 'R':
             RouteSeen = true;
             break;
-        case 'W':
+        case 'W': {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
             if (WptCount > ctx_.MaxPoints) throw EInFileError("100");
-        {
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {
