@@ -261,6 +261,7 @@ void GzipLineSource::ParseHeader() {
 
 void GzipLineSource::Open(const std::string& path) {
     Abandon();
+    path_ = path;
     fd_ = OpenReadOnly(path);
     in_.resize(kGzipInBlock);
     inPos_ = inLen_ = 0;
@@ -405,7 +406,7 @@ bool GzipLineSource::NextPiece() {
                     return false;
                 case End::Error:
                     ended_ = failed_ = true;
-                    ui_.Message("Decompress Error " + current_->error);
+                    ui_.Message("Decompress Error " + current_->error + "\r\n" + path_);
                     return false;
                 case End::Failure:
                     ended_ = failed_ = true;

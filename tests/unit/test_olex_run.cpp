@@ -44,6 +44,9 @@ struct Runner {
 };
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
 
 std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
     std::vector<std::string> out;
@@ -357,6 +360,7 @@ TEST(OlexToRovaRun, CorruptDeflateData) {
             << at << ": " << last;
         if (run.ui.messages.size() == 2) {
             EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
+            EXPECT_TRUE(EndsWith(run.ui.messages[0], "\r\n" + src)) << at;  // names the file
             ++decompressErrors;
         }
         EXPECT_LE(run.ui.messages.size(), 2u) << at;
