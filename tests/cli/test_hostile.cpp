@@ -204,6 +204,7 @@ std::string WrittenFileOf(pid_t pid, const std::string& folder, const std::strin
 }
 
 TEST(Hostile, KilledRunLeavesTheOldTargetAndNoPartialFile) {
+    if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc to watch the run with";
     struct Case {
         const char* mode;
         const char* source;
