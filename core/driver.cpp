@@ -11,6 +11,7 @@ namespace dedevuru {
 
 std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
     switch (code) {
+        case -3: return "Points without a readable position were left out.";
         case -2: return "Some symbols unrecognised and set to default.";
         case -1: return "Conversion Cancelled.";
         case 0: return "File Converted OK.";
@@ -126,6 +127,7 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
     ui.Progress("");
     ctx.OverwriteAll = false;
     ctx.SkipErrorPrompts = false;
+    ctx.WrittenTargets.clear();
 
     std::string S = sourceText, T = targetText;
     if (SameExtension(S, T)) {
@@ -202,7 +204,9 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
         out.text = ReturnCodeText(rc::Cancelled, ctx.MaxPoints);
         out.red = false;
     } else if (!out.ran) {
-        // No file at the source path: nothing ran, and code 11's text fits.
+        // No file at the source path: nothing ran, and code 11's text fits;
+        // the message names the file, as the runs' own messages do.
+        ui.Message("File does not exist:\r\n" + sourceText);
         out.lastCode = rc::SourceOpen;
         out.lastFailedCode = rc::SourceOpen;
         out.failedCount = 1;

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontend.h"
 
@@ -63,6 +65,7 @@ struct Trecdata {
 // Signed return codes of a conversion run: 0 success, negative a notice,
 // positive a failure.
 namespace rc {
+constexpr int32_t PointsLeftOut = -3;
 constexpr int32_t SymbolsUnrecognised = -2;
 constexpr int32_t Cancelled = -1;
 constexpr int32_t OK = 0;
@@ -128,6 +131,10 @@ struct ConvContext {
     // no further file starts, and the run under way stops at its next progress
     // point, leaves any old target as it was and returns rc::Cancelled.
     const std::atomic<bool>* CancelFlag = nullptr;
+    // Files (device and inode numbers) that runs of this batch have written;
+    // a later file of the batch never replaces one of them. Cleared by the
+    // Convert action.
+    std::set<std::pair<uint64_t, uint64_t>> WrittenTargets;
     bool CancelRequested() const { return CancelFlag && CancelFlag->load(std::memory_order_relaxed); }
     // The system decimal mark is "." here, so the other one is ",".
     char AltDecimalSep = ',';

@@ -16,6 +16,15 @@ namespace dedevuru {
 constexpr long double DegToRad = 0.01745329252921124L;
 constexpr long double RadToDeg = 57.29577948265745472L;
 
+// A position on the globe: latitude within 90 degrees and longitude within
+// 180 degrees of zero (radians as this system makes them, with a hair of
+// rounding allowed). NaN is not.
+inline bool OnGlobe(double lat, double lon) {
+    constexpr double kMaxLat = static_cast<double>(90 * DegToRad) * (1 + 1e-12);
+    constexpr double kMaxLon = static_cast<double>(180 * DegToRad) * (1 + 1e-12);
+    return lat >= -kMaxLat && lat <= kMaxLat && lon >= -kMaxLon && lon <= kMaxLon;
+}
+
 // A text that is not a number where one was required.
 class ConversionError : public std::runtime_error {
 public:

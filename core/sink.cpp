@@ -30,6 +30,10 @@ std::unique_ptr<FileSink> FileSink::Create(const std::string& path, std::string*
     return std::unique_ptr<FileSink>(new FileSink(fd, path));
 }
 
+std::unique_ptr<FileSink> FileSink::Adopt(int fd, std::string path) {
+    return std::unique_ptr<FileSink>(new FileSink(fd, std::move(path)));
+}
+
 FileSink::FileSink(int fd, std::string path) : fd_(fd), path_(std::move(path)) { buf_.reserve(kBufferSize); }
 
 FileSink::~FileSink() {

@@ -33,6 +33,9 @@ public:
     // Creates the file, replacing any existing one. Returns nullptr and sets
     // *reason when it cannot be created.
     static std::unique_ptr<FileSink> Create(const std::string& path, std::string* reason = nullptr);
+    // Takes over an open descriptor (closed by Close); path names the file
+    // in messages.
+    static std::unique_ptr<FileSink> Adopt(int fd, std::string path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "primfns.h"
+#include "targetfile.h"
 
 namespace dedevuru {
 
@@ -260,6 +261,7 @@ void GzipLineSource::ParseHeader() {
 
 void GzipLineSource::Open(const std::string& path) {
     Abandon();
+    path_ = path;
     fd_ = OpenReadOnly(path);
     in_.resize(kGzipInBlock);
     inPos_ = inLen_ = 0;
@@ -404,7 +406,7 @@ bool GzipLineSource::NextPiece() {
                     return false;
                 case End::Error:
                     ended_ = failed_ = true;
-                    ui_.Message("Decompress Error " + current_->error);
+                    ui_.Message("Decompress Error " + current_->error + "\r\n" + path_);
                     return false;
                 case End::Failure:
                     ended_ = failed_ = true;
@@ -631,6 +633,7 @@ void PointLine(ConvContext& ctx, OlexRunState& st, RovaWriter& out, std::string_
     rec.Lat = ReadMinutes(rest, ctx.AltDecimalSep);
     rec.Lon = ReadMinutes(rest, ctx.AltDecimalSep);
     if (rec.Lat == 0 && rec.Lon == 0) return;  // no position: the point is dropped
+    if (!OnGlobe(rec.Lat, rec.Lon)) throw OlexLineError("the position is not on the globe");
     rec.Time = ReadUnixTime(rest);
 
     if (rest != st.LastSymbolName) {
@@ -743,6 +746,19 @@ std::string_view TrimControls(std::string_view s) {
 }  // namespace
 
 void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const std::string& path, bool gzip) {
+    // Lines are counted for the messages; a cancel is looked for every few
+    // thousand lines.
+    uint64_t lineNo = 0;
+    auto classify = [&](std::string_view line) {
+        try {
+            ClassifyLine(ctx, st, out, line);
+        } catch (const OlexLineError& e) {
+            throw OlexLineError("line " + std::to_string(lineNo) + ": " + e.what());
+        }
+    };
+    auto nextLine = [&]() {
+        if ((lineNo++ & 0xFFF) == 0) CheckCancel(ctx);
+    };
     if (!gzip) {
         PlainLineSource src(*ctx.ui);
         src.Open(path);
@@ -751,8 +767,9 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
                 st.ResultCode = rc::TooManyWaypoints;
                 break;
             }
+            nextLine();
             const std::string& line = src.ReadLine();
-            if (!line.empty()) ClassifyLine(ctx, st, out, line);
+            if (!line.empty()) classify(line);
         }
         src.Close();
     } else {
@@ -760,6 +777,7 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
         src.Open(path);
         bool atLimit = false;
         for (;;) {
+            nextLine();
             const std::string& raw = src.ReadLine();
             if (raw.empty()) break;
             std::string_view line = TrimControls(raw);
@@ -769,7 +787,7 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
                 atLimit = true;
                 break;
             }
-            ClassifyLine(ctx, st, out, line);
+            classify(line);
         }
         // Stopping at the limit leaves the member unread on purpose: its
         // trailer cannot be checked and says nothing about the data used.

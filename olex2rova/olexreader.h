@@ -231,6 +231,7 @@ private:
     bool NextPiece();
 
     FrontEnd& ui_;
+    std::string path_;  // for the messages
 
     // Used by the inflating side only, until it has stopped.
     int fd_ = -1;

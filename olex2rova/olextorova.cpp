@@ -21,6 +21,7 @@
 #include "outfns.h"
 #include "primfns.h"
 #include "sink.h"
+#include "targetfile.h"
 
 namespace dedevuru {
 
@@ -31,18 +32,6 @@ const char* const kInternalError = "Internal Error! - sent file to author";
 bool SourceExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
-}
-
-// Something other than a folder stands at the path.
-bool TargetExists(const std::string& path) {
-    std::error_code ec;
-    auto st = std::filesystem::status(path, ec);
-    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }
@@ -192,12 +181,16 @@ private:
     std::thread helper_;
 };
 
-void WriteTracks(const OlexRunState& st, RovaWriter& out) {
+void WriteTracks(const ConvContext& ctx, const OlexRunState& st, RovaWriter& out) {
     if (st.Tracks.empty()) return;
     out.WriteTrackHeader();
     TrackTexts texts(st.Points);
+    std::size_t written = 0;
     for (const OlexTrack& track : st.Tracks) {
-        for (std::size_t i = 0; i < track.Count; ++i) out.WriteTrackPoint(texts.Next(), track.Name);
+        for (std::size_t i = 0; i < track.Count; ++i) {
+            if ((written++ & 0xFFFF) == 0) CheckCancel(ctx);
+            out.WriteTrackPoint(texts.Next(), track.Name);
+        }
         out.EndTrack();
     }
 }
@@ -211,79 +204,75 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         return rc::SourceOpen;
     }
 
-    std::unique_ptr<FileSink> sink;
-    std::unique_ptr<RovaWriter> out;
-    // Keeps what was written and closes the target; used on the ways out
-    // that report their own failure, so a second one is not reported.
-    auto closeQuietly = [&]() {
-        try {
-            if (out) out->Flush();
-        } catch (...) {
-        }
-        try {
-            if (sink) sink->Close();
-        } catch (...) {
-        }
-    };
-    auto fail = [&](const std::string& message) {
-        closeQuietly();
+    std::unique_ptr<TargetFile> file;
+    int32_t opened = TargetFile::Open(ctx, source, target, &file);
+    if (opened != rc::OK) return opened;
+
+    auto show = [&](const std::string& message) {
         try {
             ui.Message(message);
         } catch (...) {
             // A front end that cannot show the message still gets the code.
         }
+    };
+    std::unique_ptr<RovaWriter> out;
+    OlexRunState st;
+    // A failure of the source: what was converted before it (the header and
+    // the waypoints written so far) is delivered when it holds a point;
+    // without one, the target is left alone and the source had no data.
+    auto fail = [&](std::string message, bool lineError) -> int32_t {
+        if (st.WptWritten == 0) {
+            show(message);
+            return lineError ? rc::NoData : rc::SourceOpen;
+        }
+        try {
+            out->Flush();
+            file->Commit();
+        } catch (const WriteError& e) {
+            message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
+        }
+        show(message);
         return rc::SourceOpen;
     };
 
     try {
-        if (!ctx.OverwriteAll && TargetExists(target)) {
-            Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
-                                        kHelpTopicConvert);
-            if (answer == Answer::No) return rc::Cancelled;
-            if (answer == Answer::All) ctx.OverwriteAll = true;
-        }
-
-        // A target that is the source itself (through a link, or under
-        // another name) cannot be created without destroying the source.
-        if (SameFile(source, target)) {
-            ui.Message("Could not open target file");
-            return rc::TargetOpen;
-        }
-        sink = FileSink::Create(target);
-        if (!sink) {
-            ui.Message("Could not open target file");
-            return rc::TargetOpen;
-        }
-        out = std::make_unique<RovaWriter>(*sink);
+        out = std::make_unique<RovaWriter>(file->Sink());
         out->WriteHeader();
 
         ui.Progress("Reading File. Please Wait.");
+        CheckCancel(ctx);
         bool gzip = IsGzipName(source);
-        OlexRunState st;
         try {
             ReadOlexSource(ctx, st, *out, source, gzip);
-        } catch (const GzipHeaderError&) {
-            return fail("Not a valid gzip file:\r\n" + source);
-        } catch (const GzipDamagedError&) {
-            return fail("The gzip file is damaged or cut short:\r\n" + source);
+        } catch (const GzipHeaderError& e) {
+            return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what(), false);
+        } catch (const GzipDamagedError& e) {
+            return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what(), false);
         } catch (const OlexSourceError& e) {
-            if (gzip && !e.opening()) return fail(kInternalError);
-            return fail("Could not open the file:\r\n" + source);
-        } catch (const OlexLineError&) {
-            if (gzip) return fail(kInternalError);
-            return fail("Could not open the file:\r\n" + source);
+            if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), false);
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), false);
+        } catch (const OlexLineError& e) {
+            if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);
         }
+        if (st.WptWritten == 0 && st.Points.size() == 0 && st.ResultCode != rc::TooManyWaypoints)
+            return rc::NoData;
 
         WriteRoutes(st, *out);
-        WriteTracks(st, *out);
+        WriteTracks(ctx, st, *out);
+        CheckCancel(ctx);
         out->Flush();
-        sink->Close();
+        file->Commit();
         return st.ResultCode;
+    } catch (const RunCancelled&) {
+        return rc::Cancelled;
     } catch (const WriteError& e) {
-        return fail("Could not write target file:\r\n" + target + "\r\n" + e.what());
+        show("Could not write target file:\r\n" + target + "\r\n" + e.what());
+        return rc::TargetOpen;
     } catch (...) {
-        // Out of memory or anything else unforeseen.
-        return fail(kInternalError);
+        // Out of memory or anything else unforeseen: the target stays as it was.
+        show(kInternalError + ("\r\n" + source));
+        return rc::SourceOpen;
     }
 }
 

@@ -202,32 +202,23 @@ std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
     return static_cast<double>(value);
 }
 
-void SetPointPosition(Trecdata& rec, char altDecimalSep) {
-    if (rec.LonText.empty() && rec.Zone.empty()) return;
-    double lat = 0, lon = 0;
+bool SetPointPosition(Trecdata& rec, char altDecimalSep) {
+    if (rec.LonText.empty() && rec.Zone.empty()) return false;
     const std::string& zone = rec.Zone;
     if (!zone.empty() && zone != "--") {
         // A grid zone is not converted: the point keeps its position.
-        if (zone[0] != '#') return;
-        lat = 3.14159265526;
-        lon = 0;
-    } else {
-        std::optional<double> la = ParseCoord(rec.LatText.str(), altDecimalSep);
-        if (!la) return;
-        std::optional<double> lo = ParseCoord(rec.LonText.str(), altDecimalSep);
-        if (!lo) return;
-        lat = *la;
-        lon = *lo;
+        if (zone[0] != '#') return false;
+        rec.Lat = 3.14159265526;
+        rec.Lon = 0;
+        return false;
     }
-    if (!PlainDecimal(rec.AltText.str())) {
-        try {
-            (void)ParseSystemFloat(rec.AltText.str());
-        } catch (const ConversionError&) {
-            return;
-        }
-    }
-    rec.Lat = lat;
-    rec.Lon = lon;
+    std::optional<double> lat = ParseCoord(rec.LatText.str(), altDecimalSep);
+    if (!lat) return false;
+    std::optional<double> lon = ParseCoord(rec.LonText.str(), altDecimalSep);
+    if (!lon || !OnGlobe(*lat, *lon)) return false;
+    rec.Lat = *lat;
+    rec.Lon = *lon;
+    return true;
 }
 
 std::string MonthNumber(std::string_view text) {

@@ -20,12 +20,13 @@ namespace dedevuru {
 // nothing when it cannot be read.
 std::optional<double> ParseCoord(std::string_view text, char altDecimalSep = ',');
 
-// Fills Lat and Lon from Zone, LatText and LonText. Both are stored together
-// and only when the coordinates and the height text (AltText, "." as the only
-// decimal mark) all read; otherwise the record keeps its position. A zone
-// beginning with "#" marks a point without position (Lat 3.14159265526, Lon
-// 0); any other zone but "--" is a grid zone, which is not converted.
-void SetPointPosition(Trecdata& rec, char altDecimalSep = ',');
+// Fills Lat and Lon from Zone, LatText and LonText and tells whether the
+// point has a position: both coordinates read and lie on the globe (they are
+// then stored together; the height never matters). Otherwise the record
+// keeps its position, except that a zone beginning with "#", which marks a
+// point without position, sets Lat 3.14159265526 and Lon 0. Any other zone
+// but "--" is a grid zone, which is not converted.
+bool SetPointPosition(Trecdata& rec, char altDecimalSep = ',');
 
 // "JAN".."DEC" in any letter case -> "01".."12"; anything else "00".
 std::string MonthNumber(std::string_view text);

@@ -76,6 +76,7 @@ void OlexWriter::WriteWaypointBlock(const Trecdata& rec) {
     if (!rec.Comment.empty()) buf_.append(MarkTextLines(rec.Comment, lineEnd_));
     buf_.append(lineEnd_);
     buf_.append(lineEnd_);
+    ++PointsWritten;
     MaybeFlush();
 }
 
@@ -89,6 +90,7 @@ void OlexWriter::WriteOlexTrackPoint(const Trecdata& rec) {
     buf_.push_back(' ');
     AppendMinutesText(buf_, rec.Lon);
     buf_.append(lineEnd_);
+    ++PointsWritten;
     MaybeFlush();
 }
 

@@ -40,6 +40,8 @@ public:
 
     // Name written after the points of the open track; empty when none is open.
     std::string TrkName;
+    // Waypoints and track points written so far.
+    int64_t PointsWritten = 0;
 
 private:
     void MaybeFlush();

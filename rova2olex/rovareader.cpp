@@ -246,7 +246,7 @@ std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter) {
 
 RovaReader::RovaReader(ConvContext& ctx, OlexWriter& writer) : ctx_(ctx), writer_(writer) {}
 
-void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec) {
+bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec) {
     RovaReaderMemory& mem = ctx_.Rova;
     ResetRecord(rec);
     const char recordLetter = line.empty() ? '\0' : line[0];
@@ -343,8 +343,9 @@ void RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 break;
         }
     }
-    SetPointPosition(rec, ctx_.AltDecimalSep);
+    bool located = SetPointPosition(rec, ctx_.AltDecimalSep);
     SetPointTime(rec, recordLetter == 'T', mem.DateFormat, TzMinutes, *ctx_.clock);
+    return located;
 }
 
 void RovaReader::ParseSettingLine(std::string_view line) {
@@ -421,17 +422,36 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
         case 'R':
             RouteSeen = true;
             break;
-        case 'W':
+        case 'W': {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
             if (WptCount > ctx_.MaxPoints) throw EInFileError("100");
-            ParseRecordLine(line, sep, rec_);
+            bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
+            if (!located) {
+                ++PointsLeftOut;
+                break;
+            }
             writer_.WriteWaypointBlock(rec_);
             break;
+        }
         case 'T':
-            ParseRecordLine(line, sep, rec_);
+            if (!ParseRecordLine(line, sep, rec_)) {
+                ++PointsLeftOut;
+                if (rec_.NewTrk != 0 && !trackStartLeftOut_) {
+                    trackStartLeftOut_ = true;
+                    leftOutTrackName_ = rec_.Comment;
+                }
+                break;
+            }
+            if (trackStartLeftOut_) {
+                if (rec_.NewTrk == 0) {
+                    rec_.NewTrk = 1;
+                    rec_.Comment = leftOutTrackName_;
+                }
+                trackStartLeftOut_ = false;
+            }
             writer_.WriteOlexTrackPoint(rec_);
             break;
         case ' ':

@@ -36,8 +36,9 @@ public:
     void ProcessRovaLine(std::string_view line);
 
     // Reads a "W" or "T" line into rec (replacing it) by ctx.Rova.FieldLayout,
-    // which becomes the default layout when it is empty.
-    void ParseRecordLine(std::string_view line, char separator, Trecdata& rec);
+    // which becomes the default layout when it is empty. False when the
+    // point has no readable position on the globe.
+    bool ParseRecordLine(std::string_view line, char separator, Trecdata& rec);
 
     // Applies an "S" line: symbol set check, date format, time zone.
     void ParseSettingLine(std::string_view line);
@@ -46,12 +47,17 @@ public:
     int64_t WptCount = 0;
     bool RouteSeen = false;
     int32_t TzMinutes = 0;
+    // "W" and "T" points left out for want of a readable position.
+    int64_t PointsLeftOut = 0;
 
 private:
     ConvContext& ctx_;
     OlexWriter& writer_;
     Trecdata rec_;         // reused for every record line
     std::string blanked_;  // a header line with its separators made blanks
+    // A track's first point was left out: its next written point starts it.
+    bool trackStartLeftOut_ = false;
+    std::string leftOutTrackName_;
 };
 
 }  // namespace dedevuru

@@ -4,10 +4,8 @@
 #include "rovatoolex.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "driver.h"
 #include "gzipsink.h"
@@ -16,16 +14,11 @@
 #include "primfns.h"
 #include "rovareader.h"
 #include "sink.h"
+#include "targetfile.h"
 
 namespace dedevuru {
 
 namespace {
-
-bool TargetExists(const std::string& path) {
-    std::error_code ec;
-    auto st = std::filesystem::status(path, ec);
-    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
 
 // The target's file name cut before its first ".".
 std::string RouteTitle(const std::string& target) {
@@ -45,18 +38,11 @@ std::optional<int32_t> RefusalCode(const EInFileError& e) {
     }
 }
 
-// After a failure: keep what was written and finish the file, reporting
-// nothing more (the first failure is the one the user sees).
-void CloseQuietly(OlexWriter& writer, ByteSink& out) {
-    try {
-        writer.Flush();
-    } catch (const std::exception&) {
-    }
-    try {
-        out.Close();
-    } catch (const std::exception&) {
-    }
-}
+// A failure to read the source, with what had been read of the line.
+struct SourceReadFailure {
+    std::string partLine;
+    std::string reason;
+};
 
 }  // namespace
 
@@ -64,44 +50,70 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
     FrontEnd& ui = *ctx.ui;
 
     LineReader in;
-    if (!in.Open(source)) {
-        ui.Message("Error at line ");
+    std::string why;
+    if (!in.Open(source, &why)) {
+        ui.Message("Could not open the file:\r\n" + source + "\r\n" + why);
         return rc::SourceOpen;
     }
 
-    if (TargetExists(target) && !ctx.OverwriteAll) {
-        Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
-                                    kHelpTopicConvert);
-        if (answer == Answer::No) return rc::Cancelled;
-        if (answer == Answer::All) ctx.OverwriteAll = true;
-    }
+    std::unique_ptr<TargetFile> file;
+    int32_t opened = TargetFile::Open(ctx, source, target, &file);
+    if (opened != rc::OK) return opened;
 
-    std::unique_ptr<ByteSink> out;
-    try {
-        std::unique_ptr<FileSink> file = FileSink::Create(target);
-        if (file && FoldCase(ExtensionOf(target)) == ".GZ") {
-            out = std::make_unique<GzipSink>(std::move(file));
-        } else {
-            out = std::move(file);
-        }
-    } catch (const WriteError&) {
-        out.reset();
-    }
-    if (!out) {
-        ui.Message("Could not open target file");
-        return rc::TargetOpen;
-    }
-
-    OlexWriter writer(*out, ctx);
-    RovaReader reader(ctx, writer);
+    std::unique_ptr<GzipSink> gzip;
+    ByteSink* out = &file->Sink();
+    std::optional<OlexWriter> writer;
+    std::optional<RovaReader> reader;
     std::string_view line;  // the line being handled, for the error message
     std::string scratch;
+    int64_t lineNo = 0;
+    // Delivers what was converted: the target is replaced only when it holds
+    // a point; a run without one leaves it alone.
+    auto deliver = [&](bool closeTrack) {
+        if (writer->PointsWritten == 0) return false;
+        if (closeTrack && !writer->TrkName.empty()) writer->WriteOlexLine("Navn " + writer->TrkName);
+        writer->Flush();
+        out->Close();
+        file->Commit();
+        return true;
+    };
+    // A failure of the source after the run began: what was converted
+    // before it stays, without a closing "Navn" line. A bad line before
+    // any point means the source had no data.
+    auto fail = [&](std::string message, bool lineError) -> int32_t {
+        bool delivered = false;
+        try {
+            delivered = deliver(false);
+        } catch (const WriteError& e) {
+            message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
+            delivered = true;  // there was data; it could not be kept
+        }
+        ui.Message(message);
+        return delivered || !lineError ? rc::SourceOpen : rc::NoData;
+    };
+
     int32_t code = rc::OK;
     try {
-        if (ctx.WptsOnly) writer.WriteOlexLine("Rute " + RouteTitle(target));
-        while (!ctx.StopRead && in.ReadLine(line, scratch)) {
+        if (FoldCase(ExtensionOf(target)) == ".GZ") {
+            gzip = std::make_unique<GzipSink>(file->Sink());
+            out = gzip.get();
+        }
+        writer.emplace(*out, ctx);
+        reader.emplace(ctx, *writer);
+        if (ctx.WptsOnly) writer->WriteOlexLine("Rute " + RouteTitle(target));
+        for (;;) {
+            if ((lineNo & 0xFFF) == 0) CheckCancel(ctx);
+            if (ctx.StopRead) break;
+            bool more;
             try {
-                reader.ProcessRovaLine(line);
+                more = in.ReadLine(line, scratch);
+            } catch (const std::runtime_error& e) {
+                throw SourceReadFailure{scratch, e.what()};
+            }
+            if (!more) break;
+            ++lineNo;
+            try {
+                reader->ProcessRovaLine(line);
             } catch (const EInFileError& e) {
                 std::optional<int32_t> refusal = RefusalCode(e);
                 if (!refusal) throw;
@@ -109,18 +121,20 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
                 break;
             }
         }
-        if (!writer.TrkName.empty()) writer.WriteOlexLine("Navn " + writer.TrkName);
-        writer.Flush();
-        out->Close();
+        CheckCancel(ctx);
+        if (!deliver(true)) return code == rc::OK ? rc::NoData : code;
+        if (code == rc::OK && reader->PointsLeftOut > 0) code = rc::PointsLeftOut;
+    } catch (const RunCancelled&) {
+        return rc::Cancelled;
     } catch (const WriteError& e) {
-        CloseQuietly(writer, *out);
         ui.Message("Could not write target file:\r\n" + target + "\r\n" + e.what());
-        return rc::SourceOpen;
-    } catch (const std::exception&) {
-        std::string message = "Error at line " + std::string(line);
-        CloseQuietly(writer, *out);
-        ui.Message(message);
-        return rc::SourceOpen;
+        return rc::TargetOpen;
+    } catch (const SourceReadFailure& f) {
+        return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(lineNo + 1) + " of " + source +
+                    ": " + f.reason, false);
+    } catch (const std::exception& e) {
+        return fail("Error at line " + std::string(line) + "\r\nLine " + std::to_string(lineNo) + " of " + source +
+                    ": " + e.what(), true);
     }
     return code;
 }

@@ -79,6 +79,7 @@ TEST(Command, EqualExtensionsAndMissingSource) {
     r = Dedevuru({"olex-to-rova", dir / "missing.gz", dir / "b.gps"});
     EXPECT_EQ(r.status, 11);
     EXPECT_EQ(r.out, "Could not open source file.\n");
+    EXPECT_NE(r.err.find("File does not exist:\n" + dir / "missing.gz"), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir / "b.gps"));
 
     r = Dedevuru({"rova-to-olex", dir.str(), dir / "b.gz"});  // a folder is no source file
@@ -121,7 +122,10 @@ TEST(Command, RovaToOlexGoldenFiles) {
         TempDir dir;
         ProcessResult plain = Dedevuru({"rova-to-olex", source, dir / "out.olx"});
         EXPECT_EQ(plain.status, 0) << source << "\n" << plain.err;
-        EXPECT_EQ(plain.out, "File Converted OK.\n") << source;
+        // That sample's second waypoint lies off the globe and is left out.
+        const bool leftOut = std::filesystem::path(source).filename() == "default_layout.gps";
+        EXPECT_EQ(plain.out, leftOut ? "Points without a readable position were left out.\n" : "File Converted OK.\n")
+            << source;
         EXPECT_EQ(ReadFile(dir / "out.olx"), ReadFile(expected)) << source;
         // The same text inside a gzip member.
         ProcessResult gz = Dedevuru({"rova-to-olex", source, dir / "out.gz"});
@@ -219,7 +223,8 @@ TEST(Command, ProgressOnlyOnATerminal) {
 TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
     TempDir dir, out;
     WriteFile(dir / "a.olx", kOlexMark);
-    WriteFile(dir / "b.olx", "Rute uten navn\n12.5 x 1 Anker\n");  // a point line in error
+    // A point line in error after a waypoint (before any point there would be no data).
+    WriteFile(dir / "b.olx", "Rute uten navn\n3600 300 0 Anker\n12.5 x 1 Anker\n");
     WriteFile(dir / "c.olx", kOlexMark);
     ProcessResult r = Dedevuru({"olex-to-rova", "--batch", dir / "*.olx", out / "*.gps"});
     EXPECT_EQ(r.status, 11);

@@ -100,6 +100,34 @@ inline ProcessResult RunProcess(const std::string& exe, std::vector<std::string>
     return r;
 }
 
+// Starts exe with args in the background, its input and output on
+// /dev/null; returns its process id (-1 when it cannot start).
+inline pid_t StartProcess(const std::string& exe, std::vector<std::string> args,
+                          const std::vector<std::string>& env = {}) {
+    args.insert(args.begin(), exe);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        auto argv = Argv(args);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for a started process; its exit status, or 128 + signal.
+inline int WaitProcess(pid_t pid) {
+    int ws = 0;
+    if (waitpid(pid, &ws, 0) != pid) return -1;
+    return DecodeStatus(ws);
+}
+
 // Runs exe on a pseudo-terminal (standard input, output and error all on it),
 // typing `typed` once the program has printed `waitFor`. Returns everything
 // the terminal showed in out.

@@ -38,7 +38,8 @@ TEST(ReturnCodes, Texts) {
         {101, "Number of routes exceeds limit - file truncated."},
         {104, "Number of trackpoints exceeds limit - file truncated."},
         {102, "Unknown error."},
-        {-3, "Unknown error."},
+        {-3, "Points without a readable position were left out."},
+        {-4, "Unknown error."},
     };
     for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
     EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");
@@ -190,6 +191,26 @@ TEST_F(ConvertAction, SingleModeOutcomes) {
     Convert(ctx, dir / "r.gps", dir / "r.gz", fake.Runs());
     EXPECT_TRUE(fake.calls.back().toOlex);
     EXPECT_TRUE(ui.progress.back().empty());
+}
+
+TEST_F(ConvertAction, MissingSourceIsNamed) {
+    ConvertOutcome out = Convert(ctx, dir / "missing.gz", dir / "out.gps", fake.Runs());
+    EXPECT_EQ(out.text, "Could not open source file.");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"File does not exist:\r\n" + dir / "missing.gz"});
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ConvertAction, EachConvertForgetsTheTargetsOfTheLastOne) {
+    WriteFile(dir / "a.gz", "x");
+    ctx.WrittenTargets.insert({1, 2});
+    bool emptyInRun = false;
+    ConvertRuns runs = fake.Runs();
+    runs.olexToRova = [&](ConvContext& c, const std::string&, const std::string&) {
+        emptyInRun = c.WrittenTargets.empty();
+        return rc::OK;
+    };
+    Convert(ctx, dir / "a.gz", dir / "a.gps", runs);
+    EXPECT_TRUE(emptyInRun);
 }
 
 TEST_F(ConvertAction, SingleModeAnswerNoIsCancelledInBlack) {

@@ -43,6 +43,11 @@ struct Runner {
     }
 };
 
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& l : testing::SplitCrLf(rova))
@@ -122,6 +127,12 @@ TEST(OlexToRovaRun, RealOlexExports) {
 
         TempDir dir;
         Runner run;
+        if (expected.empty()) {
+            // An export of the header alone holds no data: no target.
+            EXPECT_EQ(run(src.string(), dir / "plain.gps"), rc::NoData) << src;
+            EXPECT_FALSE(FileExists(dir / "plain.gps")) << src;
+            continue;
+        }
         EXPECT_EQ(run(src.string(), dir / "plain.gps"), 0) << src;
         std::string plain = ReadFile(dir / "plain.gps");
         std::vector<std::string> tLines = LinesStartingWith(plain, "T ");
@@ -206,10 +217,16 @@ TEST(OlexToRovaRun, TargetCannotBeCreated) {
     std::string src = dir / "src.olx";
     WriteFile(src, SampleOlex(1));
     fs::create_directory(dir / "folder.gps");
-    for (const std::string& target : {dir / "no-such-folder/out.gps", dir / "folder.gps"}) {
+    struct Case {
+        std::string target;
+        const char* reason;
+    } cases[] = {{dir / "no-such-folder/out.gps", "No such file or directory"}, {dir / "folder.gps", "Is a directory"}};
+    for (const Case& c : cases) {
+        const std::string& target = c.target;
         Runner run;
         EXPECT_EQ(run(src, target), 21) << target;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file"});
+        EXPECT_EQ(run.ui.messages,
+                  std::vector<std::string>{"Could not open target file\r\n" + target + "\r\n" + c.reason});
         EXPECT_TRUE(run.ui.questions.empty());  // a folder is no file to overwrite
         EXPECT_TRUE(run.ui.progress.empty());
     }
@@ -223,7 +240,9 @@ TEST(OlexToRovaRun, TargetCannotBeCreated) {
     for (const std::string& target : {dir / "link.gps", dir / "hard.gps"}) {
         Runner run(true);
         EXPECT_EQ(run(src, target), 21) << target;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file"});
+        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
+                                                            "\r\nIt is the source file " + src + " itself."});
+        EXPECT_TRUE(run.ui.questions.empty());  // refused before the overwrite question
         EXPECT_EQ(ReadFile(src), before);
     }
 }
@@ -238,10 +257,11 @@ TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
 
     Runner plain;
     EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), 11);
-    EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kCouldNotOpen + dir / "src.olx"});
+    const std::string why = "\r\nline 6: 'bad' is not a valid floating point value";
+    EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kCouldNotOpen + dir / "src.olx" + why});
     Runner gz;
     EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), 11);
-    EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kInternal});
+    EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kInternal + "\r\n" + dir / "src.gz" + why});
 
     // The waypoints completed before the bad line, and nothing else.
     std::string out = ReadFile(dir / "plain.gps");
@@ -267,10 +287,17 @@ TEST(OlexToRovaRun, InvalidGzipHeader) {
     for (const Case& c : cases) {
         std::string src = dir / "src.gz";
         WriteFile(src, c.bytes);
+        // Refused before any data: an existing target stays, none is made.
+        WriteFile(dir / "old.gps", "old");
         Runner run(true);
-        EXPECT_EQ(run(src, dir / "out.gps"), 11) << c.what;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{kNotGzip + src}) << c.what;
-        EXPECT_EQ(ReadFile(dir / "out.gps"), testing::RovaHeaderBytes()) << c.what;
+        EXPECT_EQ(run(src, dir / "old.gps"), 11) << c.what;
+        ASSERT_EQ(run.ui.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(StartsWith(run.ui.messages[0], kNotGzip + src + "\r\n")) << c.what;
+        EXPECT_GT(run.ui.messages[0].size(), (kNotGzip + src + "\r\n").size()) << c.what;  // what is wrong
+        EXPECT_EQ(ReadFile(dir / "old.gps"), "old") << c.what;
+        Runner fresh;
+        EXPECT_EQ(fresh(src, dir / "new.gps"), 11) << c.what;
+        EXPECT_FALSE(FileExists(dir / "new.gps")) << c.what;
     }
 }
 
@@ -280,18 +307,25 @@ TEST(OlexToRovaRun, EveryCutOfAGzipFileIsReported) {
     const std::string gz = testing::Gzip(content);
     ASSERT_GT(content.size(), 2 * 4096u);
     std::string src = dir / "cut.gz", target = dir / "out.gps";
+    int partial = 0;
     for (std::size_t len = 0; len < gz.size(); ++len) {
         WriteFile(src, gz.substr(0, len));
+        WriteFile(target, "old");
         Runner run(true);
         int32_t code = run(src, target);
         ASSERT_EQ(code, 11) << len;
         ASSERT_EQ(run.ui.messages.size(), 1u) << len;
-        EXPECT_EQ(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src) << len;
+        EXPECT_TRUE(StartsWith(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src + "\r\n")) << len;
+        // Either the waypoints read before the cut, or the old target untouched.
         std::string out = ReadFile(target);
+        if (out == "old") continue;
+        ++partial;
         EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u) << len;
+        EXPECT_FALSE(LinesStartingWith(out, "W ").empty()) << len;
         EXPECT_TRUE(LinesStartingWith(out, "R ").empty()) << len;
         EXPECT_TRUE(LinesStartingWith(out, "T ").empty()) << len;
     }
+    EXPECT_GT(partial, 0);
     WriteFile(src, gz);
     Runner run(true);
     EXPECT_EQ(run(src, target), 0);
@@ -318,12 +352,15 @@ TEST(OlexToRovaRun, CorruptDeflateData) {
             EXPECT_TRUE(ReadFile(target) == goodOut) << at;
             continue;
         }
-        ASSERT_EQ(code, 11) << at;
+        // A damaged byte that makes a bad line before any point: no data.
+        ASSERT_TRUE(code == 11 || code == 1) << at << ": " << code;
         ASSERT_FALSE(run.ui.messages.empty()) << at;
         const std::string& last = run.ui.messages.back();
-        EXPECT_TRUE(last == kDamaged + src || last == kInternal) << at << ": " << last;
+        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kInternal + "\r\n" + src + "\r\n"))
+            << at << ": " << last;
         if (run.ui.messages.size() == 2) {
             EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
+            EXPECT_TRUE(EndsWith(run.ui.messages[0], "\r\n" + src)) << at;  // names the file
             ++decompressErrors;
         }
         EXPECT_LE(run.ui.messages.size(), 2u) << at;
@@ -335,10 +372,11 @@ TEST(OlexToRovaRun, CorruptDeflateData) {
 TEST(OlexToRovaRun, EmptyAndGarbageSources) {
     TempDir dir;
     {
+        // No data: no target, and the code says so.
         WriteFile(dir / "empty.olx", "");
         Runner run;
-        EXPECT_EQ(run(dir / "empty.olx", dir / "empty.gps"), 0);
-        EXPECT_EQ(ReadFile(dir / "empty.gps"), testing::RovaHeaderBytes());
+        EXPECT_EQ(run(dir / "empty.olx", dir / "empty.gps"), rc::NoData);
+        EXPECT_FALSE(FileExists(dir / "empty.gps"));
         EXPECT_TRUE(run.ui.messages.empty());
     }
     // Binary garbage as a plain source: whatever it is taken for, the run
@@ -350,12 +388,18 @@ TEST(OlexToRovaRun, EmptyAndGarbageSources) {
         if (round % 2) bytes[0] = '3';  // a point line first
         WriteFile(dir / "garbage.olx", bytes);
         Runner run(true);
+        std::filesystem::remove(dir / "garbage.gps");
         int32_t code = run(dir / "garbage.olx", dir / "garbage.gps");
-        EXPECT_TRUE(code == 0 || code == -2 || code == 12 || code == 11) << round << ": " << code;
-        if (code == 11) {
-            EXPECT_EQ(run.ui.messages, std::vector<std::string>{kCouldNotOpen + dir / "garbage.olx"});
+        EXPECT_TRUE(code == 0 || code == -2 || code == 12 || code == 11 || code == 1) << round << ": " << code;
+        if (code == 11 || (code == 1 && !run.ui.messages.empty())) {
+            ASSERT_EQ(run.ui.messages.size(), 1u);
+            EXPECT_TRUE(StartsWith(run.ui.messages[0], kCouldNotOpen + dir / "garbage.olx" + "\r\nline "));
         }
-        EXPECT_EQ(ReadFile(dir / "garbage.gps").rfind(testing::RovaHeaderBytes(), 0), 0u);
+        // A target exactly when something was converted.
+        EXPECT_EQ(FileExists(dir / "garbage.gps"), code != 1) << round;
+        if (code != 1) {
+            EXPECT_EQ(ReadFile(dir / "garbage.gps").rfind(testing::RovaHeaderBytes(), 0), 0u);
+        }
     }
 }
 
@@ -367,7 +411,7 @@ TEST(OlexToRovaRun, WriteFailure) {
         WriteFile(dir / name, std::string(name).find(".gz") != std::string::npos ? testing::Gzip(content) : content);
         Runner run;
         run.ui.answers = {Answer::Yes};
-        EXPECT_EQ(run(dir / name, "/dev/full"), 11) << name;
+        EXPECT_EQ(run(dir / name, "/dev/full"), 21) << name;  // the target failed, not the source
         ASSERT_EQ(run.ui.messages.size(), 1u) << name;
         const std::string prefix = "Could not write target file:\r\n/dev/full\r\n";
         EXPECT_EQ(run.ui.messages[0].rfind(prefix, 0), 0u) << run.ui.messages[0];
@@ -483,7 +527,8 @@ TEST(OlexToRovaRun, LargeSources) {
     WriteFile(dir / "cut.gz", gz.substr(0, gz.size() / 2));
     Runner cut(true);
     EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), 11);
-    EXPECT_EQ(cut.ui.messages, std::vector<std::string>{kDamaged + dir / "cut.gz"});
+    ASSERT_EQ(cut.ui.messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(cut.ui.messages[0], kDamaged + dir / "cut.gz" + "\r\n")) << cut.ui.messages[0];
 
     Runner limited(true);
     limited.ctx.MaxPoints = 1;
@@ -509,8 +554,8 @@ TEST(OlexToRovaRun, UnexpectedFailuresAreContained) {
     int32_t code = -100;
     EXPECT_NO_THROW(code = OlexToRova(ctx, dir / "src.olx", dir / "out.gps"));
     EXPECT_EQ(code, 11);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{kInternal});
-    EXPECT_EQ(ReadFile(dir / "out.gps"), testing::RovaHeaderBytes());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{kInternal + "\r\n" + dir / "src.olx"});
+    EXPECT_FALSE(FileExists(dir / "out.gps"));  // an unforeseen failure never leaves a partial target
 }
 
 }  // namespace

@@ -86,48 +86,62 @@ Trecdata PositionRecord(const char* lat, const char* lon, const char* alt = "0",
 
 TEST(RovaSetPointPosition, StoresBothOrNothing) {
     Trecdata ok = PositionRecord("N5830.500", "E01005.250");
-    SetPointPosition(ok);
+    EXPECT_TRUE(SetPointPosition(ok));
     EXPECT_NEAR(Degrees(ok.Lat), 58.508333333, 1e-8);
     EXPECT_NEAR(Degrees(ok.Lon), 10.0875, 1e-8);
 
-    // A failing height, latitude or longitude leaves both fields as they were.
-    for (Trecdata rec : {PositionRecord("N5830.500", "E01005.250", "-"),
-                         PositionRecord("N5830.500", "E01005.250", "12,5"),  // "." is the only mark here
-                         PositionRecord("N58301", "E01005.250"), PositionRecord("N5830.500", "x"),
-                         PositionRecord("................", "................")}) {
-        SetPointPosition(rec);
-        EXPECT_EQ(rec.Lat, 0.5) << rec.LatText.str() << " " << rec.AltText.str();
+    // A failing latitude or longitude, or a position off the globe, leaves
+    // both fields as they were and tells that the point has no position.
+    for (Trecdata rec : {PositionRecord("N58301", "E01005.250"), PositionRecord("N5830.500", "x"),
+                         PositionRecord("................", "................"),
+                         PositionRecord("N91", "E10"), PositionRecord("S90.001", "E10"),
+                         PositionRecord("N58", "E180.01"), PositionRecord("N58", "W181"),
+                         PositionRecord("N5831", "E010")}) {
+        EXPECT_FALSE(SetPointPosition(rec)) << rec.LatText.str() << " " << rec.LonText.str();
+        EXPECT_EQ(rec.Lat, 0.5) << rec.LatText.str() << " " << rec.LonText.str();
         EXPECT_EQ(rec.Lon, 0.25);
     }
+    // The edges of the globe are on it.
+    for (auto [lat, lon] : {std::pair{"N90", "E180"}, {"S90", "W180"}, {"N0", "E0"}}) {
+        Trecdata rec = PositionRecord(lat, lon);
+        EXPECT_TRUE(SetPointPosition(rec)) << lat << " " << lon;
+        EXPECT_NEAR(std::fabs(Degrees(rec.Lat)), lat[1] == '9' ? 90 : 0, 1e-9);
+        EXPECT_NEAR(std::fabs(Degrees(rec.Lon)), lon[1] == '1' ? 180 : 0, 1e-9);
+    }
 
-    Trecdata height = PositionRecord("N58", "E10", "12.5");
-    SetPointPosition(height);
-    EXPECT_NEAR(Degrees(height.Lat), 58, 1e-9);
+    // The height never discards a good position, whatever it holds.
+    for (const char* alt : {"12.5", "-", "12,5", "x", ""}) {
+        Trecdata height = PositionRecord("N58", "E10", alt);
+        EXPECT_TRUE(SetPointPosition(height)) << alt;
+        EXPECT_NEAR(Degrees(height.Lat), 58, 1e-9) << alt;
+        EXPECT_NEAR(Degrees(height.Lon), 10, 1e-9) << alt;
+    }
 
     // Nothing to read: no longitude and no zone.
     Trecdata empty = PositionRecord("N58", "");
-    SetPointPosition(empty);
+    EXPECT_FALSE(SetPointPosition(empty));
     EXPECT_EQ(empty.Lat, 0.5);
 }
 
 TEST(RovaSetPointPosition, Zones) {
+    // "#" marks a point without position, whatever the height says.
     Trecdata none = PositionRecord("", "", "0", "#");
-    SetPointPosition(none);
+    EXPECT_FALSE(SetPointPosition(none));
     EXPECT_EQ(none.Lat, 3.14159265526);
     EXPECT_EQ(none.Lon, 0);
     EXPECT_EQ(MinutesText(none.Lat), "10800.00000");
 
     Trecdata noneBadHeight = PositionRecord("", "", "x", "#12");
-    SetPointPosition(noneBadHeight);
-    EXPECT_EQ(noneBadHeight.Lat, 0.5);
+    EXPECT_FALSE(SetPointPosition(noneBadHeight));
+    EXPECT_EQ(noneBadHeight.Lat, 3.14159265526);
 
     Trecdata dashes = PositionRecord("N58", "E10", "0", "--");
-    SetPointPosition(dashes);
+    EXPECT_TRUE(SetPointPosition(dashes));
     EXPECT_NEAR(Degrees(dashes.Lat), 58, 1e-9);
 
     // A grid zone is not converted: the point keeps its position.
     Trecdata grid = PositionRecord("6543210", "512345", "0", "32V");
-    SetPointPosition(grid);
+    EXPECT_FALSE(SetPointPosition(grid));
     EXPECT_EQ(grid.Lat, 0.5);
     EXPECT_EQ(grid.Lon, 0.25);
 }

@@ -76,7 +76,9 @@ TEST(RovaGolden, EveryPairConvertsFromAFreshReaderMemory) {
         ConvContext ctx(ui, clock);
         std::string stem = fs::path(name).stem().string();
         std::string target = dir / (stem + ".olx");
-        EXPECT_EQ(RovaToOlex(ctx, TestData("rova2olex/" + name), target), 0) << name;
+        // That sample's second waypoint lies off the globe and is left out.
+        const int32_t want = name == "default_layout.gps" ? rc::PointsLeftOut : rc::OK;
+        EXPECT_EQ(RovaToOlex(ctx, TestData("rova2olex/" + name), target), want) << name;
         EXPECT_EQ(ReadFile(target), ReadFile(TestData("rova2olex/" + stem + ".olx"))) << name;
         EXPECT_TRUE(ui.messages.empty() && ui.warnings.empty() && ui.questions.empty()) << name;
     }
@@ -101,7 +103,7 @@ TEST_F(RunFixture, GzipTargetHoldsThePlainText) {
 
 TEST_F(RunFixture, SingleRouteModeNamesTheRouteAfterTheTarget) {
     ctx.WptsOnly = true;
-    ASSERT_EQ(Run(TestData("rova2olex/default_layout.gps"), dir / "harbour.route.gz"), 0);
+    ASSERT_EQ(Run(TestData("rova2olex/default_layout.gps"), dir / "harbour.route.gz"), rc::PointsLeftOut);
     std::string text = Gunzip(ReadFile(dir / "harbour.route.gz"));
     EXPECT_EQ(text.rfind("Rute harbour\r\nPlottsett 512\r\n3510.50000 ", 0), 0u);
     EXPECT_EQ(text.find("Rute uten navn"), std::string::npos);
@@ -138,15 +140,21 @@ TEST_F(RunFixture, OverwriteQuestion) {
 
 TEST_F(RunFixture, SourceAndTargetThatCannotBeOpened) {
     const std::string target = dir / "t.olx";
+    // The messages name the file and give the system's reason.
     EXPECT_EQ(Run(dir / "missing.gps", target), 11);
     EXPECT_EQ(Run(dir.str(), target), 11);  // a folder
-    EXPECT_EQ(ui.messages, (std::vector<std::string>(2, "Error at line ")));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{
+                               "Could not open the file:\r\n" + dir / "missing.gps" + "\r\nNo such file or directory",
+                               "Could not open the file:\r\n" + dir.str() + "\r\nIs a directory"}));
     EXPECT_FALSE(testing::FileExists(target));
 
     ui.messages.clear();
     EXPECT_EQ(Run(TestData("rova2olex/writer_example.gps"), dir / "no/such/folder/t.olx"), 21);
     EXPECT_EQ(Run(TestData("rova2olex/writer_example.gps"), dir / "no/such/folder/t.gz"), 21);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>(2, "Could not open target file")));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{
+                  "Could not open target file\r\n" + dir / "no/such/folder/t.olx" + "\r\nNo such file or directory",
+                  "Could not open target file\r\n" + dir / "no/such/folder/t.gz" + "\r\nNo such file or directory"}));
 }
 
 TEST_F(RunFixture, TargetThatCannotBeWritten) {
@@ -158,7 +166,7 @@ TEST_F(RunFixture, TargetThatCannotBeWritten) {
     for (const std::string& text : {Lines({"I  ROVA", "W WPT1   N58 E10"}), big}) {
         ui.messages.clear();
         WriteFile(dir / "in.gps", text);
-        EXPECT_EQ(Run(dir / "in.gps", "/dev/full"), 11);
+        EXPECT_EQ(Run(dir / "in.gps", "/dev/full"), 21);  // the target failed, not the source
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].rfind("Could not write target file:\r\n/dev/full\r\n", 0), 0u) << ui.messages[0];
         EXPECT_GT(ui.messages[0].size(), 42u);  // the reason follows
@@ -189,14 +197,16 @@ TEST_F(RunFixture, RefusedFileKeepsWhatWasWrittenAndClosesTheTrack) {
 TEST_F(RunFixture, ErrorOfALineNamesTheLine) {
     std::string out;
     EXPECT_EQ(RunText(Lines({"F Lat Lon Signal", "T N58 E10 1", "T N58 E10 x", "T N58 E10 0"}), &out), 11);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 x"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 x\r\nLine 3 of " + dir / "in.gps" +
+                                                    ": 'x' is not a valid integer value"});
     // What was written stays; the open track gets no closing name.
     EXPECT_TRUE(EndsWith(out, "Plottsett 2048\r\n3480.00000 600.00000\r\n"));
 
     ui.messages.clear();
     ctx.Rova.ValueKind = 'H';
     EXPECT_EQ(RunText(Lines({"F Lat Lon Hr", "T N58 E10 #", "T N58 E10 --"})), 11);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 --"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 --\r\nLine 3 of " + dir / "in.gps" +
+                                                    ": '--' is not a valid floating point value"});
 }
 
 TEST_F(RunFixture, LineEndsOfTheSource) {
@@ -211,24 +221,24 @@ TEST_F(RunFixture, LineEndsOfTheSource) {
     // A byte 1A ends the data, also in the middle of a line.
     std::string cut = crlf.substr(0, crlf.find("W W2")) + "W W2 \x1A" + crlf.substr(crlf.find("W W2"));
     ctx.Rova = RovaReaderMemory{};
-    EXPECT_EQ(RunText(cut, &out), 0);
-    EXPECT_NE(out.find("Navn W1"), std::string::npos);
-    // "W W2 " is the last line: a point without position or time.
-    EXPECT_TRUE(EndsWith(out, "0.00000 0.00000 1700000000 Brunsirkel\r\nNavn W2\r\n\r\n"));
+    EXPECT_EQ(RunText(cut, &out), rc::PointsLeftOut);
+    // "W W2 " is the last line: a point without position, left out.
+    EXPECT_TRUE(EndsWith(out, "Navn W1\r\n\r\n"));
+    EXPECT_EQ(out.find("W2"), std::string::npos);
     EXPECT_EQ(out.find("Track"), std::string::npos);
 }
 
 TEST_F(RunFixture, StopReadEndsReading) {
     WriteFile(dir / "in.gps", Lines({"I  ROVA", "W A      N58 E10"}));
     ctx.StopRead = true;
-    EXPECT_EQ(Run(dir / "in.gps", dir / "out.olx"), 0);
-    EXPECT_EQ(ReadFile(dir / "out.olx"), "");
+    EXPECT_EQ(Run(dir / "in.gps", dir / "out.olx"), rc::NoData);  // nothing was read
+    EXPECT_FALSE(testing::FileExists(dir / "out.olx"));
 }
 
 TEST_F(RunFixture, BadInputEndsWithAClearOutcome) {
     std::string out;
-    EXPECT_EQ(RunText("", &out), 0);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(RunText("", &out), rc::NoData);
+    EXPECT_FALSE(testing::FileExists(dir / "out.olx"));
 
     std::mt19937 rng(3);
     for (int round = 0; round < 20; ++round) {
@@ -240,7 +250,12 @@ TEST_F(RunFixture, BadInputEndsWithAClearOutcome) {
             noise[i + 1] = "IMUSFHRWT ,\t"[rng() % 12];
         }
         int32_t code = RunText(noise);
-        EXPECT_TRUE(code == 0 || code == 11 || code == 30 || code == 31 || code == 32) << code;
+        EXPECT_TRUE(code == 0 || code == -3 || code == 1 || code == 11 || code == 30 || code == 31 || code == 32)
+            << code;
+        // A target exactly when some point was converted.
+        if (code == 1) {
+            EXPECT_FALSE(testing::FileExists(dir / "out.olx")) << round;
+        }
     }
 
     ctx.Rova = RovaReaderMemory{};  // forget what the noise left
@@ -254,7 +269,7 @@ TEST_F(RunFixture, BadInputEndsWithAClearOutcome) {
     longLines += "S " + longText + "=" + longText + "\r\n";
     longLines += "H\r\nW,WPT1," + std::string(16, '.') + ",E10,,,99/99/9999,99:99:99\r\n";
     longLines += "F ID Lat Lon Dist Comment\r\nW WPT2   N58 E10 # c\r\nW WPT3   N58 E10 -- c\r\n";
-    EXPECT_EQ(RunText(longLines, &out), 0);
+    EXPECT_EQ(RunText(longLines, &out), rc::PointsLeftOut);  // lines of text where positions belong
     EXPECT_NE(out.find("Navn WPT3\r\nMTekst 0:c."), std::string::npos);
     EXPECT_NE(out.find("MTekst 29:"), std::string::npos);
 }

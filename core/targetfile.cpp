@@ -1,0 +1,185 @@
+// The target file of a run; see targetfile.h.
+#include "targetfile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "driver.h"
+
+namespace dedevuru {
+
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+// A hidden name beside the target for a temporary file: never the target's
+// own name, so a run that dies leaves no partial file under that name.
+std::string TempName(const std::string& folder, const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    char tag[80];
+    std::snprintf(tag, sizeof tag, "%ld-%u-%llx", static_cast<long>(::getpid()), counter++,
+                  static_cast<unsigned long long>(ticks));
+    return folder + "." + name + ".dedevuru-" + tag + ".tmp";
+}
+
+}  // namespace
+
+std::string TargetOpenMessage(const std::string& target, const std::string& reason) {
+    return "Could not open target file\r\n" + target + "\r\n" + reason;
+}
+
+int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std::string& target,
+                         std::unique_ptr<TargetFile>* file) {
+    FrontEnd& ui = *ctx.ui;
+    auto refuse = [&](const std::string& reason) {
+        ui.Message(TargetOpenMessage(target, reason));
+        return rc::TargetOpen;
+    };
+    struct stat ts {};
+    const bool exists = ::stat(target.c_str(), &ts) == 0;  // through any links
+    if (exists) {
+        struct stat ss {};
+        if (::stat(source.c_str(), &ss) == 0 && ss.st_dev == ts.st_dev && ss.st_ino == ts.st_ino)
+            return refuse("It is the source file " + source + " itself.");
+        if (ctx.BatchMode && ctx.WrittenTargets.count({static_cast<uint64_t>(ts.st_dev), static_cast<uint64_t>(ts.st_ino)}))
+            return refuse("This batch has already written it from another source file.");
+        if (S_ISDIR(ts.st_mode)) return refuse(Reason(EISDIR));
+        if (!ctx.OverwriteAll) {
+            Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
+                                        kHelpTopicConvert);
+            if (answer == Answer::No) return rc::Cancelled;
+            if (answer == Answer::All) ctx.OverwriteAll = true;
+        }
+        // A write-protected target stays protected, although replacing it
+        // needs only the folder's permission.
+        if (::access(target.c_str(), W_OK) != 0) return refuse(Reason(errno));
+    }
+    std::unique_ptr<TargetFile> t(new TargetFile);
+    t->ctx_ = &ctx;
+    t->target_ = target;
+    std::string reason;
+    if (!t->Create(exists ? target : std::string(), &reason)) return refuse(reason);
+    *file = std::move(t);
+    return rc::OK;
+}
+
+// existing: the target when a file stands there, else empty.
+bool TargetFile::Create(const std::string& existing, std::string* reason) {
+    struct stat ts {};
+    if (!existing.empty() && ::stat(existing.c_str(), &ts) == 0 && !S_ISREG(ts.st_mode)) {
+        // A device, pipe or the like: there is nothing to replace atomically.
+        int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            *reason = Reason(errno);
+            return false;
+        }
+        direct_ = true;
+        sink_ = FileSink::Adopt(fd, target_);
+        return true;
+    }
+    const bool replacing = !existing.empty();
+    // A link to a file is kept: the file it leads to is the one replaced.
+    place_ = target_;
+    struct stat ls {};
+    if (replacing && ::lstat(target_.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::canonical(target_, ec);
+        if (!ec) place_ = real.string();
+    }
+    const std::string folder = FolderPart(place_);
+    const std::string name = FileNamePart(place_);
+    const mode_t mode = replacing ? (ts.st_mode & 0777) : 0666;
+#ifdef O_TMPFILE
+    // An unnamed file needs /proc to be given a name at the end.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            fd_ = fd;
+            unnamed_ = true;
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            *reason = Reason(errno);
+            return false;
+        }
+    }
+#endif
+    for (int tries = 0; fd_ < 0; ++tries) {
+        std::string path = TempName(folder, name);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            fd_ = fd;
+            tempPath_ = path;
+        } else if (errno != EEXIST || tries >= 100) {
+            *reason = Reason(errno);
+            return false;
+        }
+    }
+    // The replacement keeps the old file's permission bits, whatever the umask.
+    if (replacing) (void)::fchmod(fd_, mode);
+    int sinkFd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (sinkFd < 0) {
+        *reason = Reason(errno);
+        Discard();
+        return false;
+    }
+    sink_ = FileSink::Adopt(sinkFd, target_);
+    return true;
+}
+
+TargetFile::~TargetFile() { Discard(); }
+
+void TargetFile::LinkUnnamed() {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    // Nothing there yet: the file gets its name in one step.
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, place_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) throw WriteError(Reason(errno));
+    // Something is there: a temporary name first, then one rename over it.
+    const std::string folder = FolderPart(place_), name = FileNamePart(place_);
+    for (int tries = 0;; ++tries) {
+        std::string path = TempName(folder, name);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempPath_ = path;
+            break;
+        }
+        if (errno != EEXIST || tries >= 100) throw WriteError(Reason(errno));
+    }
+    if (::rename(tempPath_.c_str(), place_.c_str()) != 0) throw WriteError(Reason(errno));
+    tempPath_.clear();
+}
+
+void TargetFile::Commit() {
+    if (done_) throw WriteError("the target file is already closed");
+    sink_->Close();
+    if (!direct_) {
+        if (unnamed_) {
+            LinkUnnamed();
+        } else {
+            if (::rename(tempPath_.c_str(), place_.c_str()) != 0) throw WriteError(Reason(errno));
+            tempPath_.clear();
+        }
+        struct stat st {};
+        if (ctx_->BatchMode && ::fstat(fd_, &st) == 0)
+            ctx_->WrittenTargets.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+    }
+    done_ = true;
+    Discard();  // closes what is left; the file itself is in place
+}
+
+void TargetFile::Discard() {
+    sink_.reset();  // a sink that was not closed flushes into the file about to go
+    if (!done_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    done_ = true;
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,313 @@
+// The command under hostile use: targets that are the source under another
+// name, batches into the source folder, runs killed or starved of disk
+// space, two runs on one target, sources without data, and positions that
+// cannot be read or lie off the globe. The user's files must survive all of it.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../unit/test_olex_helpers.h"
+#include "process.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileExists;
+using testing::ProcessResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kExe = DEDEVURU_EXE;
+const std::string kEpoch = "SOURCE_DATE_EPOCH=1700000000";
+
+ProcessResult Dedevuru(std::vector<std::string> args) { return testing::RunProcess(kExe, std::move(args), {kEpoch}); }
+
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* const kOlexMark = "Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Harbour\n\n";
+const char* const kRovaMark = "W,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
+
+// Large sources: a conversion takes long enough to be caught in the act.
+std::string BigRova(int points) {
+    std::string s = "F Lat Lon S Comment\r\nT N58.12345 E010.12345 1 Trip\r\n";
+    s.reserve(static_cast<std::size_t>(points) * 24 + 64);
+    for (int i = 0; i < points; ++i) s += "T N58.12345 E010.12345\r\n";
+    return s;
+}
+std::string BigOlex(int marks) {
+    std::string s = "Rute uten navn\n";
+    s.reserve(static_cast<std::size_t>(marks) * 32 + 32);
+    for (int i = 0; i < marks; ++i) s += "3600.5 300.25 1262304000 Anker\n";
+    return s;
+}
+
+TEST(Hostile, TargetIsTheSourceUnderAnotherName) {
+    struct Case {
+        const char* mode;
+        const char* source;
+        const char* content;
+        const char* target;
+        bool hardLink;
+    } cases[] = {
+        {"rova-to-olex", "s.gps", kRovaMark, "l.olx", false},
+        {"rova-to-olex", "s.gps", kRovaMark, "h.olx", true},
+        {"olex-to-rova", "s.olx", kOlexMark, "l.gps", false},
+        {"olex-to-rova", "s.olx", kOlexMark, "h.gps", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / c.source, c.content);
+        if (c.hardLink) {
+            fs::create_hard_link(dir / c.source, dir / c.target);
+        } else {
+            fs::create_symlink(c.source, dir / c.target);  // a relative link, as `ln -s` makes
+        }
+        ProcessResult r = Dedevuru({c.mode, "-y", dir / c.source, dir / c.target});
+        EXPECT_EQ(r.status, 21) << c.target;
+        EXPECT_EQ(r.out, "Could not open target file.\n") << c.target;
+        EXPECT_NE(r.err.find("It is the source file " + dir / c.source + " itself."), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(dir / c.source), c.content) << c.target;
+        EXPECT_EQ(fs::is_symlink(dir / c.target), !c.hardLink);
+    }
+}
+
+TEST(Hostile, BatchIntoTheSourceFolder) {
+    TempDir dir;
+    WriteFile(dir / "a.gps", kRovaMark);
+    WriteFile(dir / "keep.olx", "keep\r\n");
+    ProcessResult r = Dedevuru({"rova-to-olex", "-b", "-y", dir / "*", dir / "*.olx"});
+    EXPECT_EQ(r.status, 21);
+    EXPECT_EQ(r.out, "1 File Converted OK.\n");
+    EXPECT_EQ(ReadFile(dir / "keep.olx"), "keep\r\n");  // its own target: refused, not emptied
+    EXPECT_NE(ReadFile(dir / "a.olx").find("Navn WPT1"), std::string::npos);
+    EXPECT_EQ(Listing(dir.str()), (std::vector<std::string>{"a.gps", "a.olx", "keep.olx"}));
+}
+
+TEST(Hostile, BatchNeverOverwritesWhatItWrote) {
+    // a.gz and a.olx both name a.gps; the first one listed wins.
+    TempDir dir, out;
+    WriteFile(dir / "a.gz", testing::Gzip(kOlexMark));
+    WriteFile(dir / "a.olx", "Rute uten navn\nPlottsett 9\n3600 300 1262304000 Anker\nNavn Other\n\n");
+    ProcessResult r = Dedevuru({"olex-to-rova", "-b", "-y", dir / "a.*", out / "*.gps"});
+    EXPECT_EQ(r.status, 21);
+    EXPECT_EQ(r.out, "1 File Converted OK.\n");
+    EXPECT_NE(r.err.find("This batch has already written it from another source file."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Source = " + dir / "a.olx"), std::string::npos);
+    std::string rova = ReadFile(out / "a.gps");
+    EXPECT_NE(rova.find("W 8-1 "), std::string::npos);
+    EXPECT_EQ(rova.find("W 9-1 "), std::string::npos);
+}
+
+TEST(Hostile, SourcesWithoutData) {
+    std::string noise(5000, '\0');
+    uint32_t seed = 5;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::string utf16;
+    for (char c : std::string(kOlexMark)) utf16 += std::string(1, c) + '\0';
+    std::string utf16Rova;
+    for (char c : std::string(kRovaMark)) utf16Rova += std::string(1, c) + '\0';
+    struct Case {
+        const char* mode;
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"olex-to-rova", "empty.olx", ""},
+        {"olex-to-rova", "noise.olx", noise},
+        {"olex-to-rova", "utf16.olx", utf16},
+        {"olex-to-rova", "rova.olx", std::string("I  ROVA\r\n") + kRovaMark},
+        {"olex-to-rova", "gzip.olx", testing::Gzip(kOlexMark)},
+        {"rova-to-olex", "empty.gps", ""},
+        {"rova-to-olex", "noise.gps", noise},
+        {"rova-to-olex", "utf16.gps", utf16Rova},
+        {"rova-to-olex", "olex.gps", kOlexMark},
+        {"rova-to-olex", "gzip.gps", testing::Gzip(kRovaMark)},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / c.name, c.bytes);
+        const std::string ext = std::string(c.mode) == "olex-to-rova" ? ".gps" : ".gz";
+        ProcessResult r = Dedevuru({c.mode, dir / c.name, dir / ("new" + ext)});
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out, "No data found in file.\n") << c.name;
+        WriteFile(dir / ("old" + ext), "old");
+        r = Dedevuru({c.mode, "-y", dir / c.name, dir / ("old" + ext)});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(ReadFile(dir / ("old" + ext)), "old") << c.name;
+        std::vector<std::string> expected = {c.name, "old" + ext};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(dir.str()), expected) << c.name;
+    }
+}
+
+TEST(Hostile, PositionsOffTheGlobeOrUnreadable) {
+    TempDir dir;
+    // Olex: a point line off the globe is a line error; what came before stays.
+    WriteFile(dir / "off.olx", std::string(kOlexMark) + "Rute uten navn\n99999 99999 1262304000 Anker\n");
+    ProcessResult r = Dedevuru({"olex-to-rova", dir / "off.olx", dir / "off.gps"});
+    EXPECT_EQ(r.status, 11);
+    EXPECT_NE(r.err.find("line 7: the position is not on the globe"), std::string::npos) << r.err;
+    std::string rova = ReadFile(dir / "off.gps");
+    EXPECT_NE(rova.find("W 8-1 "), std::string::npos);
+    EXPECT_EQ(rova.find("666"), std::string::npos);
+
+    // ROVA: such points are left out, the rest converted, and the notice exits 0.
+    WriteFile(dir / "pts.gps", std::string(kRovaMark) + "W,WPT2,N9130.000,E01005.250,-,-,Off\r\n" +
+                                   "W,WPT3,N58?30,E01005.250,-,-,Unreadable\r\n" +
+                                   "W,WPT4,N5831.000,E01005.250,x,y,Good\r\n");
+    r = Dedevuru({"rova-to-olex", dir / "pts.gps", dir / "pts.olx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Points without a readable position were left out.\n");
+    std::string olex = ReadFile(dir / "pts.olx");
+    EXPECT_NE(olex.find("3510.50000 605.25000 1700000000 Brunsirkel\r\nNavn WPT1\r\n"), std::string::npos);
+    EXPECT_NE(olex.find("3511.00000 605.25000 1700000000 Brunsirkel\r\nNavn WPT4\r\n"), std::string::npos);
+    EXPECT_EQ(olex.find("WPT2"), std::string::npos);
+    EXPECT_EQ(olex.find("WPT3"), std::string::npos);
+}
+
+// The first descriptor of pid open on a file in folder with some bytes in
+// it; "" when there is none. Its link text tells whether it has a name.
+std::string WrittenFileOf(pid_t pid, const std::string& folder, const std::string& except) {
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* d = opendir(fds.c_str());
+    if (!d) return "";
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        std::string fd = fds + "/" + e->d_name;
+        char link[4096];
+        ssize_t n = readlink(fd.c_str(), link, sizeof link - 1);
+        if (n <= 0) continue;
+        std::string to(link, static_cast<std::size_t>(n));
+        struct stat st {};
+        if (to.rfind(folder, 0) == 0 && to != except && ::stat(fd.c_str(), &st) == 0 && st.st_size > 0) {
+            found = to;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+TEST(Hostile, KilledRunLeavesTheOldTargetAndNoPartialFile) {
+    if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc to watch the run with";
+    struct Case {
+        const char* mode;
+        const char* source;
+        const char* target;
+    } cases[] = {{"rova-to-olex", "big.gps", "old.olx"}, {"olex-to-rova", "big.olx", "old.gps"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / c.source, c.source[4] == 'g' ? BigRova(1500000) : BigOlex(1000000));
+        WriteFile(dir / c.target, "old");
+        pid_t pid = testing::StartProcess(kExe, {c.mode, "-y", dir / c.source, dir / c.target}, {kEpoch});
+        ASSERT_GT(pid, 0);
+        // Kill it once it has written into its temporary file.
+        std::string temp;
+        int status = -1;
+        for (int waited = 0; waited < 60000 && temp.empty(); ++waited) {
+            temp = WrittenFileOf(pid, dir.str(), dir / c.source);
+            if (!temp.empty()) break;
+            int ws = 0;
+            if (waitpid(pid, &ws, WNOHANG) == pid) {
+                status = testing::DecodeStatus(ws);
+                pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            status = testing::WaitProcess(pid);
+        }
+        ASSERT_FALSE(temp.empty()) << c.mode << ": the run was not caught writing";
+        EXPECT_EQ(status, 128 + SIGKILL) << c.mode;
+        EXPECT_EQ(ReadFile(dir / c.target), "old") << c.mode;
+        EXPECT_NE(temp, dir / c.target) << c.mode;  // it never wrote under the target's name
+        std::vector<std::string> names = Listing(dir.str());
+        if (temp.find("(deleted)") != std::string::npos) {
+            // An unnamed temporary file: nothing at all is left behind.
+            EXPECT_EQ(names, (std::vector<std::string>{c.source, c.target})) << c.mode;
+        } else {
+            // A named one is hidden beside the target, under another name.
+            for (const std::string& n : names)
+                EXPECT_TRUE(n == c.source || n == c.target || n.rfind(std::string(".") + c.target + ".", 0) == 0) << n;
+        }
+    }
+}
+
+TEST(Hostile, TwoRunsOnOneTargetLeaveOneCompleteResult) {
+    TempDir dir;
+    WriteFile(dir / "src.gps", BigRova(300000));
+    ASSERT_EQ(Dedevuru({"rova-to-olex", dir / "src.gps", dir / "ref.olx"}).status, 0);
+    const std::string expected = ReadFile(dir / "ref.olx");
+    ASSERT_GT(expected.size(), 1000000u);
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) WriteFile(dir / "out.olx", "old");
+        pid_t a = testing::StartProcess(kExe, {"rova-to-olex", "-y", dir / "src.gps", dir / "out.olx"}, {kEpoch});
+        pid_t b = testing::StartProcess(kExe, {"rova-to-olex", "-y", dir / "src.gps", dir / "out.olx"}, {kEpoch});
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_EQ(testing::WaitProcess(a), 0) << round;
+        EXPECT_EQ(testing::WaitProcess(b), 0) << round;
+        EXPECT_TRUE(ReadFile(dir / "out.olx") == expected) << round;
+        EXPECT_EQ(Listing(dir.str()), (std::vector<std::string>{"out.olx", "ref.olx", "src.gps"})) << round;
+    }
+}
+
+// Runs the conversion inside a mount namespace of its own, with the target
+// folder on a tmpfs too small for the result. Skipped where no such
+// namespace or mount can be had.
+TEST(Hostile, FullDiskKeepsTheOldTargetAndSaysWhy) {
+    std::string unshare;
+    for (const char* p : {"/usr/bin/unshare", "/bin/unshare"})
+        if (access(p, X_OK) == 0) unshare = p;
+    if (unshare.empty()) GTEST_SKIP() << "no unshare command";
+    struct Case {
+        const char* mode;
+        const char* source;
+        const char* target;
+    } cases[] = {{"rova-to-olex", "src.gps", "out.olx"}, {"olex-to-rova", "src.olx", "out.gps"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / c.source, c.source[4] == 'g' ? BigRova(100000) : BigOlex(30000));
+        fs::create_directory(dir / "small");
+        const std::string d = dir.str();
+        const std::string small = d + "small/";
+        const std::string script =
+            "mount -t tmpfs -o size=256k tmpfs '" + small + "' || exit 99\n"
+            "printf old > '" + small + c.target + "'\n'" + kExe + "' " + c.mode + " -y '" + d + c.source + "' '" +
+            small + c.target + "' > '" + d + "res.out' 2> '" + d + "res.err'\n"
+            "echo $? > '" + d + "res.rc'\n"
+            "ls -a '" + small + "' > '" + d + "res.ls'\n"
+            "cat '" + small + c.target + "' > '" + d + "res.target'\n";
+        std::vector<std::string> args = {geteuid() == 0 ? "-m" : "-rm", "sh", "-c", script};
+        ProcessResult r = testing::RunProcess(unshare, args);
+        if (r.status == 99 || !FileExists(d + "res.rc")) GTEST_SKIP() << "no tmpfs to be mounted here: " << r.err;
+        EXPECT_EQ(ReadFile(d + "res.rc"), "21\n") << c.mode;
+        EXPECT_EQ(ReadFile(d + "res.out"), "Could not open target file.\n") << c.mode;
+        EXPECT_NE(ReadFile(d + "res.err").find("Could not write target file:\n" + small + c.target +
+                                               "\nNo space left on device"),
+                  std::string::npos)
+            << ReadFile(d + "res.err");
+        EXPECT_EQ(ReadFile(d + "res.target"), "old") << c.mode;
+        EXPECT_EQ(ReadFile(d + "res.ls"), std::string(".\n..\n") + c.target + "\n") << c.mode;
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru

@@ -1,0 +1,204 @@
+// The target file shared by both runs: refusals by identity, the overwrite
+// question, nothing under the target's name before the commit, an old target
+// untouched on every way out but the commit, permissions and links kept.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "targetfile.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Names in the folder, sorted, hidden ones included.
+std::vector<std::string> Listing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.str())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct TargetFileTest : ::testing::Test {
+    ScriptedFrontEnd ui;
+    FixedClock clock{0};
+    ConvContext ctx{ui, clock};
+    TempDir dir;
+    std::string source = dir / "src.olx";
+
+    void SetUp() override { WriteFile(source, "source bytes"); }
+
+    int32_t Open(const std::string& target, std::unique_ptr<TargetFile>* file) {
+        return TargetFile::Open(ctx, source, target, file);
+    }
+};
+
+TEST_F(TargetFileTest, NewTargetAppearsOnlyAtCommit) {
+    std::unique_ptr<TargetFile> file;
+    ASSERT_EQ(Open(dir / "out.gps", &file), rc::OK);
+    file->Sink().Write("new ");
+    file->Sink().Write(std::string(1 << 20, 'x'));  // past the buffer: reaches the file
+    EXPECT_FALSE(fs::exists(dir / "out.gps"));
+    for (const std::string& name : Listing(dir)) EXPECT_NE(name, "out.gps");
+    file->Commit();
+    EXPECT_EQ(ReadFile(dir / "out.gps"), "new " + std::string(1 << 20, 'x'));
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"}));
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TargetFileTest, EveryWayOutButCommitKeepsTheOldTarget) {
+    const std::string target = dir / "out.gps";
+    for (int way = 0; way < 3; ++way) {
+        WriteFile(target, "old");
+        ctx.OverwriteAll = true;
+        std::unique_ptr<TargetFile> file;
+        ASSERT_EQ(Open(target, &file), rc::OK);
+        file->Sink().Write(std::string(600000, 'n'));
+        if (way == 0) {
+            file->Discard();
+        } else if (way == 1) {
+            file->Sink().Close();  // closed but never committed
+            file.reset();
+        } else {
+            file.reset();  // as on an exception
+        }
+        EXPECT_EQ(ReadFile(target), "old") << way;
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"})) << way;
+    }
+}
+
+TEST_F(TargetFileTest, OverwriteQuestionComesFirst) {
+    const std::string target = dir / "out.gps";
+    WriteFile(target, "old");
+    ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+    std::unique_ptr<TargetFile> file;
+    EXPECT_EQ(Open(target, &file), rc::Cancelled);  // the script answers No
+    EXPECT_FALSE(file);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, "Overwrite existing target file?\r\n" + target);
+    EXPECT_EQ(ui.questions[0].buttons, unsigned(btnYes | btnNo | btnAll));
+    EXPECT_EQ(ui.questions[0].helpTopic, kHelpTopicConvert);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"}));
+
+    ui.answers = {Answer::All};
+    ASSERT_EQ(Open(target, &file), rc::OK);
+    EXPECT_TRUE(ctx.OverwriteAll);
+    file->Sink().Write("new");
+    file->Commit();
+    EXPECT_EQ(ReadFile(target), "new");
+    file.reset();
+    ASSERT_EQ(Open(target, &file), rc::OK);  // no second question
+    EXPECT_EQ(ui.questions.size(), 2u);
+}
+
+TEST_F(TargetFileTest, TheSourceUnderAnyNameIsRefused) {
+    fs::create_symlink(source, dir / "link.gps");
+    fs::create_hard_link(source, dir / "hard.gps");
+    fs::create_symlink(dir / "link.gps", dir / "chain.gps");
+    ctx.OverwriteAll = true;
+    for (const std::string& target : {source, dir / "link.gps", dir / "hard.gps", dir / "chain.gps"}) {
+        ui.messages.clear();
+        std::unique_ptr<TargetFile> file;
+        EXPECT_EQ(Open(target, &file), rc::TargetOpen) << target;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
+                                                        "\r\nIt is the source file " + source + " itself."});
+    }
+    ctx.OverwriteAll = false;
+    std::unique_ptr<TargetFile> file;
+    EXPECT_EQ(Open(dir / "link.gps", &file), rc::TargetOpen);
+    EXPECT_TRUE(ui.questions.empty());  // refused before the question
+    EXPECT_EQ(ReadFile(source), "source bytes");
+}
+
+TEST_F(TargetFileTest, ABatchNeverReplacesWhatItWrote) {
+    ctx.BatchMode = true;
+    ctx.OverwriteAll = true;
+    const std::string target = dir / "a.gps";
+    std::unique_ptr<TargetFile> file;
+    ASSERT_EQ(Open(target, &file), rc::OK);
+    file->Sink().Write("first");
+    file->Commit();
+    file.reset();
+    EXPECT_EQ(Open(target, &file), rc::TargetOpen);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
+                                                    "\r\nThis batch has already written it from another source file."});
+    EXPECT_EQ(ReadFile(target), "first");
+    // The next Convert starts afresh; outside a batch a target is never
+    // written twice by one Convert.
+    ctx.WrittenTargets.clear();
+    ASSERT_EQ(Open(target, &file), rc::OK);
+    file.reset();
+    ctx.BatchMode = false;
+    ASSERT_EQ(Open(target, &file), rc::OK);
+}
+
+TEST_F(TargetFileTest, TargetsThatCannotBeWritten) {
+    fs::create_directory(dir / "folder.gps");
+    struct Case {
+        std::string target;
+        const char* reason;
+    } cases[] = {
+        {dir / "folder.gps", "Is a directory"},
+        {dir / "no/such/out.gps", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        std::unique_ptr<TargetFile> file;
+        EXPECT_EQ(Open(c.target, &file), rc::TargetOpen) << c.target;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + c.target + "\r\n" + c.reason});
+        EXPECT_TRUE(ui.questions.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.gps"));
+}
+
+TEST_F(TargetFileTest, ReplacementKeepsPermissionsAndLinks) {
+    const std::string real = dir / "real.gps";
+    WriteFile(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, dir / "link.gps");
+    ctx.OverwriteAll = true;
+    std::unique_ptr<TargetFile> file;
+    ASSERT_EQ(Open(dir / "link.gps", &file), rc::OK);
+    file->Sink().Write("new");
+    file->Commit();
+    EXPECT_TRUE(fs::is_symlink(dir / "link.gps"));
+    EXPECT_EQ(ReadFile(real), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(TargetFileTest, DeviceIsWrittenInPlaceAndFailuresCarryTheReason) {
+    if (!fs::exists("/dev/full") || !fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/full or /dev/null";
+    ctx.OverwriteAll = true;
+    std::unique_ptr<TargetFile> file;
+    ASSERT_EQ(Open("/dev/null", &file), rc::OK);
+    file->Sink().Write("gone");
+    EXPECT_NO_THROW(file->Commit());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    ASSERT_EQ(Open("/dev/full", &file), rc::OK);
+    file->Sink().Write("x");
+    try {
+        file->Commit();
+        ADD_FAILURE() << "a write to /dev/full succeeded";
+    } catch (const WriteError& e) {
+        EXPECT_STREQ(e.what(), "No space left on device");
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+}  // namespace
+}  // namespace dedevuru
