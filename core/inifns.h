@@ -34,8 +34,10 @@ public:
     // or "$"): non-zero is true; a value that is not a number gives def.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
-    // Sets a value, adding the section at the end of the file and the key
-    // after the last line of its section when missing. A value is one line:
+    // Sets a value, adding the section at the end of the file (directly
+    // after the last line, no blank line before it, as Windows writes it)
+    // and the key after the last non-blank line of its section when missing.
+    // An existing key keeps the file's spelling of its name. A value is one line:
     // it is cut at its first CR or LF.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 

@@ -387,14 +387,18 @@ TEST_F(SettingsTest, SaveOntoAFolderFailsAndLeavesIt) {
     EXPECT_EQ(count, 1);  // no temporary file left behind
 }
 
-TEST(IniWrite, SaveFailureLeavesOldFile) {
+TEST(IniWrite, SaveTellsWhyItFailed) {
     TempDir dir;
-    std::string path = dir / "sub/dedevuru.ini";
+    WriteFile(dir / "file", "x");
     IniFile ini = IniFile::Parse("[S]\r\nK=v\r\n");
     std::string reason;
-    EXPECT_FALSE(ini.Save(path, &reason));
-    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(ini.Save(dir / "file/dedevuru.ini", &reason));
+    EXPECT_EQ(reason, std::make_error_code(std::errc::not_a_directory).message());
+    EXPECT_EQ(ReadFile(dir / "file"), "x");
+    EXPECT_FALSE(ini.Save(dir / "sub/dedevuru.ini"));  // no reason asked for
+    reason.clear();
     EXPECT_TRUE(ini.Save(dir / "ok.ini", &reason));
+    EXPECT_EQ(reason, "");
     EXPECT_EQ(ReadFile(dir / "ok.ini"), "[S]\r\nK=v\r\n");
 }
 
