@@ -150,7 +150,7 @@ void TMainfrm::BuildControls() {
     olexprefbtn = Named(new QPushButton("Olex Preferences", this), "olexprefbtn");
     convbtn = Named(new QPushButton("Convert", this), "convbtn");
     lblprogress = Named(new QLabel("Progress", this), "lblprogress");
-    Helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), tr("&Help"), this), "Helpbtn");
+    Helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "Helpbtn");
     progressbar = Named(new QProgressBar(this), "progressbar");
     progressbar->setFocusPolicy(Qt::NoFocus);
     progressbar->setRange(0, 1000);

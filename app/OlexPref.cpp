@@ -53,7 +53,7 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
 
     OKbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this), "OKbtn");
     BitBtn2 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this), "BitBtn2");
-    helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), tr("&Help"), this), "helpbtn");
+    helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "helpbtn");
     OKbtn->setDefault(true);  // Enter; Escape rejects (QDialog)
     BitBtn2->setAutoDefault(false);
     helpbtn->setAutoDefault(false);

@@ -32,6 +32,7 @@ private slots:
     void htmlHelpHandler();
     void helpWindowTopics();
     void helpPagesHoldTheTexts();
+    void f1OpensTheTopicOfTheWindowInFront();
 };
 
 namespace {
@@ -273,6 +274,22 @@ void PrefsHelpTest::helpPagesHoldTheTexts() {
     for (const char* text : {"Overwrite existing target file?", "Enable Batch Mode", "Use Source Name",
                              "The file extensions of both source and target file cannot be the same!"})
         QVERIFY2(main.contains(text), text);
+}
+
+void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {
+    PrefsFixture f;
+    TMainfrm& w = *f.h.window;
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QVERIFY(f.h.help.window());
+    QCOMPARE(f.h.help.currentPage(), QString("qrc:/help/main.html"));
+    f.dlg->show();
+    QApplication::setActiveWindow(f.dlg);
+    QVERIFY(QTest::qWaitForWindowActive(f.dlg));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(f.h.help.currentPage(), QString("qrc:/help/prefs.html"));
+    f.dlg->reject();
 }
 
 DEDEVURU_GUI_TEST_MAIN(PrefsHelpTest)
