@@ -25,13 +25,15 @@ constexpr double kRovaNow = 1700000000 / 86400.0 + 25569;
 QColor TextColour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
 
 // A run that waits for the Cancel flag, showing progress as real runs do.
-int32_t WaitForCancel(ConvContext& ctx, const std::string&, const std::string&) {
-    for (int i = 0; i < 2000 && !ctx.CancelRequested(); ++i) {
-        ctx.ui->Progress("Working " + std::to_string(i));
-        ctx.ui->ProgressShare(-1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+RunFn WaitForCancel(double share = -1) {
+    return [share](ConvContext& ctx, const std::string&, const std::string&) {
+        for (int i = 0; i < 2000 && !ctx.CancelRequested(); ++i) {
+            ctx.ui->Progress("Working " + std::to_string(i));
+            ctx.ui->ProgressShare(share);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+    };
 }
 }  // namespace
 
@@ -46,6 +48,7 @@ private slots:
     void batchErrorPrompt();
     void cancelStopsAndControlsComeBack();
     void closingDuringAConvertCancelsThenSaves();
+    void cancelledBatchSaysSo();
 };
 
 void ConvertTest::olexToRovaGolden() {
@@ -188,7 +191,7 @@ void ConvertTest::batchErrorPrompt() {
 
 void ConvertTest::cancelStopsAndControlsComeBack() {
     Harness h;
-    h.deps.runs.olexToRova = WaitForCancel;
+    h.deps.runs.olexToRova = WaitForCancel();
     TMainfrm& w = h.open();
     w.show();
     const QString source = h.sandbox.path("x.gz");
@@ -223,7 +226,7 @@ void ConvertTest::cancelStopsAndControlsComeBack() {
 
 void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     Harness h;
-    h.deps.runs.olexToRova = WaitForCancel;
+    h.deps.runs.olexToRova = WaitForCancel();
     int saves = 0;
     TMainfrm* window = nullptr;
     h.deps.save = [&](const ConvContext& ctx, const std::string& path, std::string* reason) {
@@ -246,6 +249,33 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     QCOMPARE(saves, 1);
     QVERIFY(h.script.shown.empty());
     QVERIFY(ReadBytes(h.sandbox.iniPath()).contains("InFile=" + source.toUtf8() + "\r\n"));
+}
+
+void ConvertTest::cancelledBatchSaysSo() {
+    Harness h;
+    int started = 0;
+    RunFn wait = WaitForCancel(0.25);
+    h.deps.runs.rovaToOlex = [&](ConvContext& ctx, const std::string& s, const std::string& t) {
+        ++started;
+        return wait(ctx, s, t);
+    };
+    for (const char* n : {"a.gps", "b.gps"}) QVERIFY(WriteBytes(h.sandbox.path("in/") + n, "x"));
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n[SETTINGS]\r\nBatchMode=1\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gps"));
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gz"));
+    bool finished = false;
+    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    w.convbtnClick();
+    auto* bar = h.child<QProgressBar>("progressbar");
+    QVERIFY(QTest::qWaitFor([&] { return bar->maximum() == 1000 && bar->value() == 250; }, 5000));
+    w.cancelbtnClick();
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
+    QCOMPARE(started, 1);  // the second file never starts
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("0 Files Converted OK.  Conversion Cancelled."));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(h.script.shown.empty());
 }
 
 DEDEVURU_GUI_TEST_MAIN(ConvertTest)
