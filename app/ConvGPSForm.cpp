@@ -99,6 +99,8 @@ TMainfrm::TMainfrm(MainDeps deps, QWidget* parent)
     prefs_ = new TOlexPrefFrm(ctx_, [this](int topic) {
         if (deps_.help) deps_.help->ShowTopic(topic);
     }, this);
+    // Modal for the main window only, so its help window stays usable.
+    prefs_->setWindowModality(Qt::WindowModal);
 }
 
 TMainfrm::~TMainfrm() {

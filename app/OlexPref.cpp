@@ -33,7 +33,6 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
     : QDialog(parent), ctx_(ctx), help_(std::move(help)) {
     setObjectName("OlexPrefFrm");
     setWindowTitle("OlexPrefFrm");
-    setModal(true);
 
     Label1 = Named(new QLabel("ROVA to Olex Preferences", this), "Label1");
     cbwptsonly = Named(new QCheckBox("Write as Single Route Only", this), "cbwptsonly");

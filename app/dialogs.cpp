@@ -27,8 +27,15 @@ void AddHelpKey(QMessageBox& box, int topic) {
     });
 }
 
+// Boxes block only the window they belong to, so the help window opened
+// from a box stays usable.
+void Prepare(QMessageBox& box) {
+    if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
+}
+
 void Plain(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, kBoxTitle, text, QMessageBox::Ok, parent);
+    Prepare(box);
     box.exec();
 }
 }  // namespace
@@ -69,10 +76,20 @@ Answer Dialogs::question(QWidget* parent, const QString& text, unsigned buttons,
     add(btnNo, QMessageBox::No, QString(), Answer::No);
     add(btnAbort, QMessageBox::Abort, QString(), Answer::Abort);
     add(btnAll, QMessageBox::YesToAll, QObject::tr("&All"), Answer::All);
+    QPushButton* help = nullptr;
+    if (helpTopic > 0 && g_help) help = box.addButton(QMessageBox::Help);
     AddHelpKey(box, helpTopic);
-    box.exec();
-    auto it = answers.find(box.clickedButton());
-    return it == answers.end() ? escapeAnswer(buttons) : it->second;
+    Prepare(box);
+    for (;;) {
+        box.exec();
+        // Help shows the topic and asks again.
+        if (help && box.clickedButton() == help) {
+            g_help(helpTopic);
+            continue;
+        }
+        auto it = answers.find(box.clickedButton());
+        return it == answers.end() ? escapeAnswer(buttons) : it->second;
+    }
 }
 
 }  // namespace dedevuru::gui
