@@ -133,7 +133,11 @@ void TMainfrm::BuildControls() {
         modeLayout->addWidget(rb, 1);
         rb->installEventFilter(this);
         rb->setFocusPolicy(Qt::ClickFocus);
-        connect(rb, &QRadioButton::clicked, this, &TMainfrm::rgmodeClick);
+        // Only a change of mode refreshes the boxes; clicking the chosen
+        // item again keeps what was typed.
+        connect(rb, &QRadioButton::clicked, this, [this] {
+            if (rgmodeItems[1]->isChecked() != ctx_.ToOlex) rgmodeClick();
+        });
         // The checked item is the group's one tab stop.
         connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
     }

@@ -167,6 +167,8 @@ void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
     QVERIFY(prefs->isHidden());
 
     trg->setText("/typed/but/not/stored.gps");
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);  // no change
+    QCOMPARE(trg->text(), QString("/typed/but/not/stored.gps"));
     QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
     QVERIFY(w.context().ToOlex);
     QCOMPARE(src->text(), QString("/olex/trip.gps"));
