@@ -324,11 +324,11 @@ void TMainfrm::FormClose() {
     if (closed_) return;
     closed_ = true;
     if (ctx_.ToOlex) {
-        ctx_.InFile = ToCp1252(ebtarget->text());
-        ctx_.OutFile = ToCp1252(ebsource->text());
+        ctx_.InFile = StorePath(ebtarget->text());
+        ctx_.OutFile = StorePath(ebsource->text());
     } else {
-        ctx_.OutFile = ToCp1252(ebtarget->text());
-        ctx_.InFile = ToCp1252(ebsource->text());
+        ctx_.OutFile = StorePath(ebtarget->text());
+        ctx_.InFile = StorePath(ebsource->text());
     }
     std::string reason;
     // A settings file that cannot be written must not keep the window open:
@@ -340,11 +340,22 @@ void TMainfrm::FormClose() {
     }
 }
 
+std::string TMainfrm::StorePath(const QString& text) {
+    std::string stored = ToCp1252(text);
+    exactPaths_[stored] = text;
+    return stored;
+}
+
+QString TMainfrm::PathText(const std::string& stored) const {
+    auto it = exactPaths_.find(stored);
+    return it != exactPaths_.end() ? it->second : FromCp1252(stored);
+}
+
 void TMainfrm::ShowPaths() {
     const std::string& src = ctx_.ToOlex ? ctx_.OutFile : ctx_.InFile;
     const std::string& trg = ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile;
-    ebsource->setText(FromCp1252(src));
-    ebtarget->setText(FromCp1252(trg));
+    ebsource->setText(PathText(src));
+    ebtarget->setText(PathText(trg));
     olexprefbtn->setVisible(ctx_.ToOlex);
     if (ctx_.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
 }
@@ -360,7 +371,7 @@ void TMainfrm::btnusesrcClick() {
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(ebtarget->text().toStdString());
     std::string stem = src.substr(0, src.size() - e.size());
-    (ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile) = Utf8ToCp1252(stem + x);
+    (ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile) = StorePath(QString::fromStdString(stem + x));
     ShowPaths();
 }
 
@@ -378,11 +389,11 @@ void TMainfrm::Browse(bool sourceSide) {
     // The source side is the ROVA file in "ROVA to Olex" mode.
     bool rovaSide = sourceSide == ctx_.ToOlex;
     std::string& stored = rovaSide ? ctx_.OutFile : ctx_.InFile;
-    QString start = FromCp1252(stored);
+    QString start = PathText(stored);
     FilterChoice choice = SelectFilter(rovaSide ? FileKind::Rova : FileKind::Olex, start);
     std::optional<QString> chosen = deps_.chooseFile(this, start, QtNameFilters(choice.filter), choice.entry);
     if (!chosen) return;
-    stored = ToCp1252(*chosen);
+    stored = StorePath(*chosen);
     (sourceSide ? ebsource : ebtarget)->setText(*chosen);
 }
 

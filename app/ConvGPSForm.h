@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -106,6 +107,12 @@ private:
     void OnConvertFinished();
     void PlaceResultLabel();
     void Browse(bool sourceSide);
+    // The stored paths are code page 1252, as the settings file holds them.
+    // A path with characters outside it would come back with "?" in their
+    // place; so for this session each stored form remembers the exact text
+    // it was made from, and the boxes show that.
+    std::string StorePath(const QString& text);
+    QString PathText(const std::string& stored) const;
 
     MainDeps deps_;
     GuiFrontEnd ui_;
@@ -121,6 +128,7 @@ private:
     bool shown_ = false;
     int rclblHomeTop_ = 0;
     int rclblTop_ = 0;
+    std::map<std::string, QString> exactPaths_;
 
     QLabel* Label2;
     QGroupBox* rgmode;

@@ -47,6 +47,7 @@ private slots:
     void failedSaveStillCloses();
     void browseUsesTheStoredPathAndFilter();
     void droppedFileFillsTheBox();
+    void pathOutsideTheCodePageSurvivesTheSession();
     void tabOrderAndFirstFocus();
 };
 
@@ -442,6 +443,24 @@ void MainWindowTest::droppedFileFillsTheBox() {
     QMimeData web;
     web.setUrls({QUrl("https://example.org/x.gz")});
     QCOMPARE(PathEdit::DroppedPath(&web), QString());
+}
+
+void MainWindowTest::pathOutsideTheCodePageSurvivesTheSession() {
+    Harness h;
+    const QString chosen = QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gz");  // Cyrillic folder
+    h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(chosen); };
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebtarget")->setText("/x/y.gps");
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), chosen);
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gps"));
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), chosen);
+    // The settings file holds code page 1252, where these letters do not exist.
+    w.close();
+    QVERIFY(ReadBytes(h.sandbox.iniPath()).startsWith("[GENERAL]\r\nInFile=/" "?????" "/trip.gz\r\nOutFile=/" "?????" "/trip.gps\r\n"));
 }
 
 void MainWindowTest::tabOrderAndFirstFocus() {
