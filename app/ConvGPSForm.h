@@ -14,6 +14,7 @@
 #include <string>
 
 #include "driver.h"
+#include "filedialog.h"
 #include "globals.h"
 #include "guifrontend.h"
 #include "shellfns.h"
@@ -33,22 +34,7 @@ class PathEdit;
 class TOlexPrefFrm;
 class TUseHTMLHelp;
 
-enum class FileKind { Rova, Olex };
-// The file dialog's filter string ("description|mask|..." entries) and the
-// entry (from 1) preselected for the extension of path.
-struct FilterChoice {
-    QString filter;
-    int entry;
-    bool operator==(const FilterChoice&) const = default;
-};
-FilterChoice SelectFilter(FileKind kind, const QString& path);
-// The filter string as Qt name filters; "*.*" becomes "*", so names without
-// a dot are listed too, as on Windows.
-QStringList QtNameFilters(const QString& filter);
-
 using SaveFn = std::function<bool(const ConvContext&, const std::string& iniPath, std::string* reason)>;
-using ChooseFileFn = std::function<std::optional<QString>(QWidget* parent, const QString& start,
-                                                          const QStringList& filters, int entry)>;
 
 // What the window needs from outside; tests replace the parts they watch.
 struct MainDeps {
