@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <thread>
 
 #include "guitestsupport.h"
@@ -49,6 +50,7 @@ private slots:
     void cancelStopsAndControlsComeBack();
     void closingDuringAConvertCancelsThenSaves();
     void cancelledBatchSaysSo();
+    void messagesFromTheConversionThread();
 };
 
 void ConvertTest::olexToRovaGolden() {
@@ -276,6 +278,34 @@ void ConvertTest::cancelledBatchSaysSo() {
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("0 Files Converted OK.  Conversion Cancelled."));
     QCOMPARE(bar->value(), 0);
     QVERIFY(h.script.shown.empty());
+}
+
+void ConvertTest::messagesFromTheConversionThread() {
+    Harness h;
+    QThread* runThread = nullptr;
+    h.deps.runs.olexToRova = [&](ConvContext& ctx, const std::string&, const std::string&) {
+        runThread = QThread::currentThread();
+        ctx.ui->Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
+        ctx.ui->Warning("Gr\xF8nn");                                          // code page 1252
+        Answer a = ctx.ui->Question("Overwrite existing target file?\r\n/x", btnYes | btnNo, 10);
+        return a == Answer::Yes ? 0 : 21;
+    };
+    TMainfrm& w = h.open();
+    w.show();
+    const QString source = h.sandbox.path("x.gz");
+    QVERIFY(WriteBytes(source, "x"));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    h.script.answers = {Answer::Yes};
+    QVERIFY(h.convert());
+    QVERIFY(runThread && runThread != QThread::currentThread());
+    QCOMPARE(h.script.shown.size(), std::size_t(3));
+    QCOMPARE(h.script.shown[0].kind, ShownDialog::Message);
+    QCOMPARE(h.script.shown[0].text, QString::fromUtf8("Could not open source file: /data/r\xC3\xA5te.gz"));
+    QCOMPARE(h.script.shown[1].kind, ShownDialog::Warning);
+    QCOMPARE(h.script.shown[1].text, QString::fromUtf8("Gr\xC3\xB8nn"));
+    QCOMPARE(h.script.shown[2].kind, ShownDialog::Question);
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
 }
 
 DEDEVURU_GUI_TEST_MAIN(ConvertTest)
