@@ -33,6 +33,7 @@ private slots:
     void workFolderThatCannotBeMade();
     void unwritableSystemScopeIsSkippedSilently();
     void failedSaveStillCloses();
+    void userFolderThatCannotBeMade();
 };
 
 void SettingsTest::firstStartDefaults() {
@@ -238,6 +239,17 @@ void SettingsTest::failedSaveStillCloses() {
     QCOMPARE(h.script.shown[0].kind, ShownDialog::Message);
     QCOMPARE(h.script.shown[0].text,
              "The settings could not be saved to " + h.sandbox.iniPath() + ": No space left on device");
+}
+
+void SettingsTest::userFolderThatCannotBeMade() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.home + "/Documents", "a file where the documents folder should be"));
+    TMainfrm& w = h.open();
+    QCOMPARE(h.script.shown.size(), std::size_t(1));
+    QCOMPARE(h.script.shown[0].text, "Unable to find or create user folder: " + h.sandbox.home + "/Documents/My ROVA");
+    // Start-up goes on: the work folder and the settings are there.
+    QCOMPARE(QString::fromStdString(w.folders().IniPath), h.sandbox.iniPath());
+    QVERIFY(QFileInfo(h.sandbox.workFolder()).isDir());
 }
 
 DEDEVURU_GUI_TEST_MAIN(SettingsTest)
