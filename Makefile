@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all deps build build-asan test run clean
+.PHONY: all deps build build-asan test run screenshot clean
 
 all: build
 
@@ -26,8 +26,13 @@ test: build build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The window when a display is available, else the examples converted by the command.
 run: build
-	@scripts/run-examples.sh $(BUILD)/cli/dedevuru
+	@scripts/run.sh $(BUILD)
+
+# The README's picture of the window, taken under Xvfb.
+screenshot: build
+	@scripts/screenshot.sh $(BUILD) docs/dedevuru-gui.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) out

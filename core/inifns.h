@@ -13,9 +13,15 @@
 namespace dedevuru {
 
 // An INI file held in memory. Section and key names are compared without
-// regard to letter case; the first occurrence of a section or key wins;
-// blanks around names and values are trimmed; a value is read up to 1023
-// characters.
+// regard to letter case (a to z only); the first occurrence of a section or
+// key wins (a key that appears only in a later section of the same name is
+// not seen); blanks around names and values are trimmed, and a value wholly
+// enclosed in matching double or single quotes loses them; a value is read
+// up to 1023 characters. Lines may end in CR LF, LF or CR; a line whose
+// first non-blank character is ';' and a line without '=' hold no key.
+// Every line of a loaded file is kept, so that writing a key changes only
+// that key's line (or adds one) and the rest of the file is written back
+// as it was, with CR LF line ends.
 class IniFile {
 public:
     // Reads the file; a missing or unreadable file gives an empty IniFile.
@@ -28,32 +34,48 @@ public:
     // or "$"): non-zero is true; a value that is not a number gives def.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
-    // Sets a value, adding the section and key at the end when missing.
+    // Sets a value, adding the section at the end of the file (directly
+    // after the last line, no blank line before it, as Windows writes it)
+    // and the key after the last non-blank line of its section when missing.
+    // An existing key keeps the file's spelling of its name. A value is one line:
+    // it is cut at its first CR or LF.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     // The file's text: "[SECTION]" lines, "key=value" lines, CR LF ends.
     std::string Text() const;
-    // Writes Text() to path, replacing the file only by a complete one.
-    // Returns false and sets *reason when it cannot.
+    // Writes Text() to path, replacing the file only by a complete one (a
+    // temporary file in the same folder, renamed over it). Returns false and
+    // sets *reason to the system's text of the failure (for example "No such
+    // file or directory"; the path is not part of it) when it cannot.
     bool Save(const std::string& path, std::string* reason = nullptr) const;
 
 private:
+    // One line of the file: a key line (key and value as read, trimmed) or
+    // any other line kept as it stands.
     struct Entry {
+        bool isKey = false;
         std::string key, value;
+        std::string line;
     };
     struct Section {
+        bool hasHeader = false;  // false only for the lines before the first section
         std::string name;
+        std::string line;  // the section line as it stands
         std::vector<Entry> entries;
     };
+    const Section* FindSection(std::string_view section) const;
+    const Entry* FindKey(std::string_view section, std::string_view key) const;
     std::vector<Section> sections_;
 };
 
 // Reads the settings keys of GENERAL and SETTINGS into ctx (InFile, OutFile,
 // ToOlex, WptsOnly, BatchMode, LineEnd, WptLayers, TrkLayers, TrkColour),
-// with their defaults for missing keys.
+// with their defaults for missing keys (every one of these fields is set).
 void LoadSettings(ConvContext& ctx, const std::string& iniPath);
-// Writes every settings key in its fixed order. Returns false and sets
-// *reason when the file cannot be written.
+// Writes every settings key in its fixed order. An existing file keeps its
+// other sections, keys and lines; its settings keys change in place.
+// Returns false and sets *reason (as IniFile::Save) when the file cannot be
+// read or written; the old file is then left as it was.
 bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr);
 
 }  // namespace dedevuru

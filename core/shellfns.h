@@ -9,6 +9,13 @@
 
 namespace dedevuru {
 
+// The separator put between a folder and a name.
+#ifdef _WIN32
+constexpr char kFolderSeparator = '\\';
+#else
+constexpr char kFolderSeparator = '/';
+#endif
+
 // The key under which the program keeps its values, in both branches.
 constexpr const char* kRegKeyPath = "Software\\Marvane\\ROVA";
 
@@ -46,7 +53,11 @@ void WriteRegStringIfChanged(RegistryStore& reg, RegBranch branch, const std::st
 void DeleteRegKey(RegistryStore& reg, FrontEnd& ui, RegBranch branch, const std::string& keyPath);
 
 // True when the folder exists afterwards; makes missing parents first.
-// A root that does not exist gives false (no endless recursion).
+// The parent is the path up to its last separator ("/"; "\\" or ":" on
+// Windows), without that separator unless it is all that is left of a root
+// ("/", "C:\\", "\\\\"). A root that does not exist, an empty path, a
+// relative path whose first folder does not exist and a path below a file
+// give false; nothing recurses forever.
 bool ForceFolder(const std::string& path);
 
 // The folders the desktop program keeps, fixed at start-up.
@@ -57,8 +68,10 @@ struct ShellFolders {
     std::string IniPath;     // WorkFolder + separator + "dedevuru.ini"
 };
 
-// Sets folders.UserFolder to documents + "My ROVA" and makes it; tells the
-// user "Unable to find or create user folder: " + folder when it cannot.
+// When folders.UserFolder is empty or names no folder: sets it to documents
+// + separator + "My ROVA" and makes it; tells the user "Unable to find or
+// create user folder: " + folder when it cannot. Without a documents folder
+// nothing is made at the root: that is told the same way.
 void EnsureUserFolder(ShellFolders& folders, SpecialFolders& special, FrontEnd& ui);
 // Records exePath as "exename" (machine-wide, skipped where that cannot be
 // written), reads or derives the work folder ("workfolder", current user),
@@ -66,7 +79,8 @@ void EnsureUserFolder(ShellFolders& folders, SpecialFolders& special, FrontEnd& 
 // folder, empty when none could be found or made.
 std::string FindWorkFolder(const ShellFolders& folders, const std::string& exePath, RegistryStore& reg,
                            SpecialFolders& special, FrontEnd& ui);
-// The settings file path in a work folder.
+// The settings file path in a work folder: workFolder + separator +
+// "dedevuru.ini" (with no work folder, separator + "dedevuru.ini").
 std::string IniPathFor(const std::string& workFolder);
 
 }  // namespace dedevuru

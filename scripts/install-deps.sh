@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need, and only those that
 # are missing; quick when everything is present.
+#   --screenshot  also the tools of scripts/screenshot.sh (Xvfb, ImageMagick)
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip)
+# Build and tests: compiler and tools, zlib, GoogleTest, Qt 6 Widgets (with
+# its platform plugins; the GUI tests run on the offscreen one) and a font.
+packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip
+          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+if [ "${1:-}" = "--screenshot" ]; then
+  packages+=(xvfb xauth imagemagick xdotool)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

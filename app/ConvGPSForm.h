@@ -1,0 +1,140 @@
+// The main window: mode, batch mode, the two path boxes, Browse, Use Source
+// Name, Olex Preferences, Convert (run on a thread of its own so the window
+// stays responsive), progress, Cancel, Help and the result label.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "driver.h"
+#include "filedialog.h"
+#include "globals.h"
+#include "guifrontend.h"
+#include "shellfns.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QThread;
+class QVBoxLayout;
+
+namespace dedevuru::gui {
+
+class PathEdit;
+class TOlexPrefFrm;
+class TUseHTMLHelp;
+
+using SaveFn = std::function<bool(const ConvContext&, const std::string& iniPath, std::string* reason)>;
+
+// What the window needs from outside; tests replace the parts they watch.
+struct MainDeps {
+    RegistryStore* registry = nullptr;
+    SpecialFolders* special = nullptr;
+    Clock* clock = nullptr;
+    TUseHTMLHelp* help = nullptr;
+    std::string exePath;  // file-system bytes
+    ConvertRuns runs = DefaultRuns();
+    SaveFn save;              // SaveSettings when empty
+    ChooseFileFn chooseFile;  // a QFileDialog when empty
+};
+
+class TMainfrm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainfrm(MainDeps deps, QWidget* parent = nullptr);
+    ~TMainfrm() override;
+
+    void ShowPaths();
+    void ShowBatchMode();
+    void btnusesrcClick();
+    void rgmodeClick();
+    void cbbatchmodeClick();
+    void BtnBrowseSrcClick();
+    void btnBrowseTargClick();
+    void HelpbtnClick();
+    void olexprefbtnClick();
+    void convbtnClick();
+    void cancelbtnClick();
+
+    ConvContext& context() { return ctx_; }
+    const ShellFolders& folders() const { return folders_; }
+    TOlexPrefFrm* prefs() const { return prefs_; }
+    bool converting() const { return worker_ != nullptr; }
+    const ConvertOutcome& lastOutcome() const { return outcome_; }
+    int rclblTop() const { return rclblTop_; }
+    int rclblHomeTop() const { return rclblHomeTop_; }
+
+signals:
+    // A Convert ended and its outcome is shown.
+    void convertFinished();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void SetRunning(bool running);
+    void SelectMode(bool toOlex);
+    void OnConvertFinished();
+    void PlaceResultLabel();
+    void Browse(bool sourceSide);
+    // The stored paths are code page 1252, as the settings file holds them.
+    // A path with characters outside it would come back with "?" in their
+    // place; so for this session each stored form remembers the exact text
+    // it was made from, and the boxes show that.
+    std::string StorePath(const QString& text);
+    QString PathText(const std::string& stored) const;
+
+    MainDeps deps_;
+    GuiFrontEnd ui_;
+    ConvContext ctx_;
+    ShellFolders folders_;
+    TOlexPrefFrm* prefs_ = nullptr;
+
+    QThread* worker_ = nullptr;
+    std::atomic<bool> cancel_{false};
+    ConvertOutcome outcome_;
+    bool closePending_ = false;
+    bool closed_ = false;
+    bool shown_ = false;
+    int rclblHomeTop_ = 0;
+    int rclblTop_ = 0;
+    std::map<std::string, QString> exactPaths_;
+
+    QLabel* Label2;
+    QGroupBox* rgmode;
+    QRadioButton* rgmodeItems[2];
+    QCheckBox* cbbatchmode;
+    QLabel* Label1;
+    PathEdit* ebsource;
+    QPushButton* BtnBrowseSrc;
+    QLabel* lbltarget;
+    QPushButton* btnusesrc;
+    PathEdit* ebtarget;
+    QPushButton* btnBrowseTarg;
+    QPushButton* olexprefbtn;
+    QPushButton* convbtn;
+    QLabel* lblprogress;
+    QPushButton* Helpbtn;
+    QProgressBar* progressbar;
+    QPushButton* cancelbtn;
+    QLabel* rclbl;
+    QVBoxLayout* rclblPlace;
+};
+
+}  // namespace dedevuru::gui

@@ -1,0 +1,129 @@
+// The Olex preferences dialog; see OlexPref.h.
+#include "OlexPref.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "UseHTMLHelp.h"
+#include "coretext.h"
+#include "primfns.h"
+
+namespace dedevuru::gui {
+
+namespace {
+// In colour index order, so a list position is the colour number.
+const char* const kColours[] = {"Black", "Blue", "Brown", "Green", "Purple", "Red", "Yellow"};
+
+template <class W>
+W* Named(W* w, const char* name) {
+    w->setObjectName(name);
+    return w;
+}
+}  // namespace
+
+TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), help_(std::move(help)) {
+    setObjectName("OlexPrefFrm");
+    setWindowTitle("OlexPrefFrm");
+
+    Label1 = Named(new QLabel("ROVA to Olex Preferences", this), "Label1");
+    cbwptsonly = Named(new QCheckBox("Write as Single Route Only", this), "cbwptsonly");
+    cbunixfile = Named(new QCheckBox("Write as Unix format file", this), "cbunixfile");
+    Label2 = Named(new QLabel("Waypoint Layer(s)", this), "Label2");
+    ebWptLayers = Named(new QLineEdit("XXX", this), "ebWptLayers");
+    Label3 = Named(new QLabel("Trackpoint Layer(s)", this), "Label3");
+    ebtrkLayers = Named(new QLineEdit("XXX", this), "ebtrkLayers");
+    Label4 = Named(new QLabel("Track Colour", this), "Label4");
+    // The seven names only, no free text: the colour is always one of them.
+    cbtrkcolour = Named(new QComboBox(this), "cbtrkcolour");
+    for (const char* c : kColours) cbtrkcolour->addItem(c);
+    cbtrkcolour->setEditable(false);
+    Label2->setBuddy(ebWptLayers);
+    Label3->setBuddy(ebtrkLayers);
+    Label4->setBuddy(cbtrkcolour);
+
+    OKbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this), "OKbtn");
+    BitBtn2 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this), "BitBtn2");
+    helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "helpbtn");
+    OKbtn->setDefault(true);  // Enter; Escape rejects (QDialog)
+    BitBtn2->setAutoDefault(false);
+    helpbtn->setAutoDefault(false);
+    connect(OKbtn, &QPushButton::clicked, this, &TOlexPrefFrm::OKbtnClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpbtn, &QPushButton::clicked, this, &TOlexPrefFrm::helpbtnClick);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &TOlexPrefFrm::helpbtnClick);
+
+    Label1->setStyleSheet("font-weight: bold");
+    auto* checks = new QVBoxLayout;
+    checks->setContentsMargins(24, 0, 0, 0);
+    checks->addWidget(cbwptsonly);
+    checks->addWidget(cbunixfile);
+    auto* fields = new QGridLayout;
+    fields->setContentsMargins(8, 8, 8, 8);
+    fields->setHorizontalSpacing(24);
+    fields->addWidget(Label2, 0, 0);
+    fields->addWidget(ebWptLayers, 0, 1);
+    fields->addWidget(Label3, 1, 0);
+    fields->addWidget(ebtrkLayers, 1, 1);
+    fields->addWidget(Label4, 2, 0);
+    fields->addWidget(cbtrkcolour, 2, 1);
+    fields->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OKbtn);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(helpbtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(checks);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    setTabOrder(ebWptLayers, ebtrkLayers);
+    setTabOrder(ebtrkLayers, cbtrkcolour);
+    setTabOrder(cbtrkcolour, OKbtn);
+    setTabOrder(OKbtn, BitBtn2);
+    setTabOrder(BitBtn2, helpbtn);
+    setTabOrder(helpbtn, cbwptsonly);
+    setTabOrder(cbwptsonly, cbunixfile);
+    resize(358, 278);
+}
+
+void TOlexPrefFrm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TOlexPrefFrm::FormShow() {
+    ebWptLayers->setText(FromCp1252(ctx_.WptLayers));
+    ebtrkLayers->setText(FromCp1252(ctx_.TrkLayers));
+    cbtrkcolour->setCurrentIndex(ColourIndex(ctx_.TrkColour));
+    cbwptsonly->setChecked(ctx_.WptsOnly);
+    cbunixfile->setChecked(!ctx_.LineEnd.empty() && ctx_.LineEnd[0] == '\n');
+    ebWptLayers->setFocus();  // the first of the tab order
+}
+
+void TOlexPrefFrm::OKbtnClick() {
+    ctx_.WptLayers = ToCp1252(ebWptLayers->text());
+    ctx_.TrkLayers = ToCp1252(ebtrkLayers->text());
+    int i = cbtrkcolour->currentIndex();
+    ctx_.TrkColour = kColours[i >= 0 && i < 7 ? i : 0];
+    ctx_.WptsOnly = cbwptsonly->isChecked();
+    ctx_.LineEnd = cbunixfile->isChecked() ? "\n" : "\r\n";
+    accept();
+}
+
+void TOlexPrefFrm::helpbtnClick() {
+    if (help_) help_(kHelpTopicPrefs);
+}
+
+}  // namespace dedevuru::gui

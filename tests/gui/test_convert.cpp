@@ -1,0 +1,312 @@
+// Convert through the window: one real conversion each way compared with the
+// golden files, the overwrite question answered No, the result label's text,
+// colour and movement, the batch error prompt, Cancel, and a window that is
+// closed while a Convert runs. Stand-in runs make the slow and failing cases.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <thread>
+
+#include "guitestsupport.h"
+#include "inifns.h"
+
+using namespace dedevuru;
+using namespace dedevuru::gui;
+using namespace dedevuru::guitest;
+
+namespace {
+const QString kData = DEDEVURU_TESTDATA;
+// The clock of the ROVA-to-Olex goldens.
+constexpr double kRovaNow = 1700000000 / 86400.0 + 25569;
+
+QColor TextColour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+
+// A run that waits for the Cancel flag, showing progress as real runs do.
+RunFn WaitForCancel(double share = -1) {
+    return [share](ConvContext& ctx, const std::string&, const std::string&) {
+        for (int i = 0; i < 2000 && !ctx.CancelRequested(); ++i) {
+            ctx.ui->Progress("Working " + std::to_string(i));
+            ctx.ui->ProgressShare(share);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+    };
+}
+}  // namespace
+
+class ConvertTest : public QObject {
+    Q_OBJECT
+private slots:
+    void olexToRovaGolden();
+    void rovaToOlexGolden();
+    void overwriteAnsweredNo();
+    void equalExtensionsAreRefused();
+    void resultLabelTextColourAndSteps();
+    void batchErrorPrompt();
+    void cancelStopsAndControlsComeBack();
+    void closingDuringAConvertCancelsThenSaves();
+    void cancelledBatchSaysSo();
+    void messagesFromTheConversionThread();
+};
+
+void ConvertTest::olexToRovaGolden() {
+    Harness h(0);
+    TMainfrm& w = h.open();
+    w.show();
+    const QString source = h.sandbox.path("in/routes \xC3\xA5.gz");
+    const QString target = h.sandbox.path("out/routes \xC3\xA5.gps");
+    QVERIFY(QDir().mkpath(h.sandbox.path("out")));
+    QVERIFY(WriteBytes(source, ReadBytes(kData + "/olex2rova/routes.gz")));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(target);
+    QVERIFY(h.convert());
+    QCOMPARE(ReadBytes(target), ReadBytes(kData + "/olex2rova/routes.gps"));
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
+    QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
+    QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
+    QVERIFY(h.script.shown.empty());
+    QVERIFY(h.child<QPushButton>("convbtn")->isEnabled());
+    QVERIFY(!h.child<QPushButton>("cancelbtn")->isEnabled());
+}
+
+void ConvertTest::rovaToOlexGolden() {
+    Harness h(kRovaNow);
+    TMainfrm& w = h.open();
+    w.show();
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    const QString target = h.sandbox.path("writer_example.olx");
+    h.child<QLineEdit>("ebsource")->setText(kData + "/rova2olex/writer_example.gps");
+    h.child<QLineEdit>("ebtarget")->setText(target);
+    QVERIFY(h.convert());
+    QCOMPARE(ReadBytes(target), ReadBytes(kData + "/rova2olex/writer_example.olx"));
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
+    QVERIFY(h.script.shown.empty());
+}
+
+void ConvertTest::overwriteAnsweredNo() {
+    Harness h(kRovaNow);
+    TMainfrm& w = h.open();
+    w.show();
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    const QString target = h.sandbox.path("old.olx");
+    QVERIFY(WriteBytes(target, "old contents"));
+    h.child<QLineEdit>("ebsource")->setText(kData + "/rova2olex/writer_example.gps");
+    h.child<QLineEdit>("ebtarget")->setText(target);
+    h.script.answers = {Answer::No};
+    QVERIFY(h.convert());
+    QCOMPARE(ReadBytes(target), QByteArray("old contents"));
+    QCOMPARE(h.script.shown.size(), std::size_t(1));
+    const ShownDialog& q = h.script.shown[0];
+    QCOMPARE(q.kind, ShownDialog::Question);
+    QCOMPARE(q.title, QString("ROVA Olex Help"));
+    QCOMPARE(q.text, "Overwrite existing target file?\r\n" + target);
+    QCOMPARE(q.buttons, unsigned(btnYes | btnNo));
+    QCOMPARE(q.helpTopic, 10);
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
+    QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
+    // Escape on that question is No.
+    QCOMPARE(Dialogs::escapeAnswer(btnYes | btnNo | btnAll), Answer::No);
+}
+
+void ConvertTest::equalExtensionsAreRefused() {
+    Harness h;
+    int runs = 0;
+    h.deps.runs.olexToRova = [&](ConvContext&, const std::string&, const std::string&) { return ++runs, 0; };
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebsource")->setText("/a/x.GZ");
+    h.child<QLineEdit>("ebtarget")->setText("/b/y.gz");
+    QVERIFY(h.convert());
+    QCOMPARE(runs, 0);
+    QCOMPARE(h.script.shown.size(), std::size_t(1));
+    QCOMPARE(h.script.shown[0].text, QString("The file extensions of both source and target file cannot be the same!"));
+    QCOMPARE(w.rclblTop(), w.rclblHomeTop());
+}
+
+void ConvertTest::resultLabelTextColourAndSteps() {
+    Harness h;
+    std::vector<int32_t> codes = {0, 12, -2, 100, 102, 0};
+    std::size_t next = 0;
+    h.deps.runs.olexToRova = [&](ConvContext&, const std::string&, const std::string&) { return codes[next++]; };
+    TMainfrm& w = h.open();
+    w.show();
+    const QString source = h.sandbox.path("x.gz");
+    QVERIFY(WriteBytes(source, "x"));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    auto* rclbl = h.child<QLabel>("rclbl");
+    const struct {
+        const char* text;
+        bool red;
+        int top;
+    } expected[] = {
+        {"File Converted OK.", false, 328},
+        {"Source file format error.", true, 336},
+        {"Some symbols unrecognised and set to default.", false, 344},
+        {"Number of waypoints exceeds limit (999999999) - file truncated.", true, 352},
+        {"Unknown error.", true, 320},
+        {"File Converted OK.", false, 328},
+    };
+    int firstY = -1;
+    for (const auto& e : expected) {
+        QVERIFY(h.convert());
+        QCOMPARE(rclbl->text(), QString(e.text));
+        QCOMPARE(TextColour(rclbl), QColor(e.red ? Qt::red : Qt::black));
+        QCOMPARE(w.rclblTop(), e.top);
+        // The label really moves by the same steps within the window.
+        QApplication::processEvents();
+        if (firstY < 0) firstY = rclbl->y() - 8;
+        QCOMPARE(rclbl->y() - firstY, e.top - 320);
+    }
+}
+
+void ConvertTest::batchErrorPrompt() {
+    Harness h;
+    std::vector<std::string> sources;
+    h.deps.runs.olexToRova = [&](ConvContext&, const std::string& s, const std::string&) {
+        sources.push_back(s);
+        return sources.size() == 2 ? 0 : 21;
+    };
+    for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz"}) QVERIFY(WriteBytes(h.sandbox.path("in/") + n, "x"));
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nBatchMode=1\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gz"));
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gps"));
+    h.script.answers = {Answer::OK, Answer::Abort};
+    QVERIFY(h.convert());
+    QCOMPARE(sources.size(), std::size_t(3));  // a fails, b converts, c fails and is aborted
+    QCOMPARE(h.script.shown.size(), std::size_t(2));
+    const ShownDialog& p = h.script.shown[0];
+    QCOMPARE(p.kind, ShownDialog::Question);
+    QCOMPARE(p.buttons, unsigned(btnOK | btnAbort | btnAll));
+    QCOMPARE(p.helpTopic, 10);
+    QCOMPARE(p.text, "Could not open target file.\r\n\r\nSource = " + h.sandbox.path("in/a.gz") +
+                         "\r\nTarget = " + h.sandbox.path("out/a.gps"));
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("1 File Converted OK."));
+    QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
+}
+
+void ConvertTest::cancelStopsAndControlsComeBack() {
+    Harness h;
+    h.deps.runs.olexToRova = WaitForCancel();
+    TMainfrm& w = h.open();
+    w.show();
+    const QString source = h.sandbox.path("x.gz");
+    QVERIFY(WriteBytes(source, "x"));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    bool finished = false;
+    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
+    QVERIFY(w.converting());
+    // The window's thread is free: progress arrives while the run works.
+    QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("lblprogress")->text().startsWith("Working"); }, 5000));
+    QCOMPARE(h.child<QProgressBar>("progressbar")->maximum(), 0);  // share not known: busy bar
+    QVERIFY(QApplication::overrideCursor());
+    for (const char* name : {"convbtn", "rgmode", "cbbatchmode", "BtnBrowseSrc", "btnBrowseTarg", "btnusesrc"})
+        QVERIFY2(!h.child<QWidget>(name)->isEnabled(), name);
+    QVERIFY(h.child<QLineEdit>("ebsource")->isReadOnly());
+    // A second Convert does not start while one runs.
+    w.convbtnClick();
+    QVERIFY(h.child<QPushButton>("cancelbtn")->isEnabled());
+    QTest::mouseClick(h.child<QPushButton>("cancelbtn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
+    QVERIFY(w.lastOutcome().cancelled);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
+    for (const char* name : {"convbtn", "rgmode", "cbbatchmode", "BtnBrowseSrc", "btnBrowseTarg", "btnusesrc"})
+        QVERIFY2(h.child<QWidget>(name)->isEnabled(), name);
+    QVERIFY(!h.child<QPushButton>("cancelbtn")->isEnabled());
+    QVERIFY(!h.child<QLineEdit>("ebsource")->isReadOnly());
+}
+
+void ConvertTest::closingDuringAConvertCancelsThenSaves() {
+    Harness h;
+    h.deps.runs.olexToRova = WaitForCancel();
+    int saves = 0;
+    TMainfrm* window = nullptr;
+    h.deps.save = [&](const ConvContext& ctx, const std::string& path, std::string* reason) {
+        ++saves;
+        if (window->converting()) return false;  // the worker must be gone by now
+        return SaveSettings(ctx, path, reason);
+    };
+    TMainfrm& w = h.open();
+    window = &w;
+    w.show();
+    const QString source = h.sandbox.path("x.gz");
+    QVERIFY(WriteBytes(source, "x"));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    w.convbtnClick();
+    QVERIFY(w.converting());
+    QVERIFY(!w.close());  // not yet: the Convert is told to stop first
+    QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+    QVERIFY(!w.converting());
+    QCOMPARE(saves, 1);
+    QVERIFY(h.script.shown.empty());
+    QVERIFY(ReadBytes(h.sandbox.iniPath()).contains("InFile=" + source.toUtf8() + "\r\n"));
+}
+
+void ConvertTest::cancelledBatchSaysSo() {
+    Harness h;
+    int started = 0;
+    RunFn wait = WaitForCancel(0.25);
+    h.deps.runs.rovaToOlex = [&](ConvContext& ctx, const std::string& s, const std::string& t) {
+        ++started;
+        return wait(ctx, s, t);
+    };
+    for (const char* n : {"a.gps", "b.gps"}) QVERIFY(WriteBytes(h.sandbox.path("in/") + n, "x"));
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n[SETTINGS]\r\nBatchMode=1\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gps"));
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gz"));
+    bool finished = false;
+    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    w.convbtnClick();
+    auto* bar = h.child<QProgressBar>("progressbar");
+    QVERIFY(QTest::qWaitFor([&] { return bar->maximum() == 1000 && bar->value() == 250; }, 5000));
+    w.cancelbtnClick();
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
+    QCOMPARE(started, 1);  // the second file never starts
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("0 Files Converted OK.  Conversion Cancelled."));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(h.script.shown.empty());
+}
+
+void ConvertTest::messagesFromTheConversionThread() {
+    Harness h;
+    QThread* runThread = nullptr;
+    h.deps.runs.olexToRova = [&](ConvContext& ctx, const std::string&, const std::string&) {
+        runThread = QThread::currentThread();
+        ctx.ui->Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
+        ctx.ui->Warning("Gr\xF8nn");                                          // code page 1252
+        Answer a = ctx.ui->Question("Overwrite existing target file?\r\n/x", btnYes | btnNo, 10);
+        return a == Answer::Yes ? 0 : 21;
+    };
+    TMainfrm& w = h.open();
+    w.show();
+    const QString source = h.sandbox.path("x.gz");
+    QVERIFY(WriteBytes(source, "x"));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    h.script.answers = {Answer::Yes};
+    QVERIFY(h.convert());
+    QVERIFY(runThread && runThread != QThread::currentThread());
+    QCOMPARE(h.script.shown.size(), std::size_t(3));
+    QCOMPARE(h.script.shown[0].kind, ShownDialog::Message);
+    QCOMPARE(h.script.shown[0].text, QString::fromUtf8("Could not open source file: /data/r\xC3\xA5te.gz"));
+    QCOMPARE(h.script.shown[1].kind, ShownDialog::Warning);
+    QCOMPARE(h.script.shown[1].text, QString::fromUtf8("Gr\xC3\xB8nn"));
+    QCOMPARE(h.script.shown[2].kind, ShownDialog::Question);
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
+}
+
+DEDEVURU_GUI_TEST_MAIN(ConvertTest)
+#include "test_convert.moc"

@@ -1,0 +1,276 @@
+// The main window without conversions: captions, the mode and batch-mode
+// views of the two stored paths, Use Source Name, Browse, drops, paths
+// outside the code page, tab order and the first focus.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "OlexPref.h"
+#include "cp1252.h"
+#include "guitestsupport.h"
+#include "pathedit.h"
+
+using namespace dedevuru;
+using namespace dedevuru::gui;
+using namespace dedevuru::guitest;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captions();
+    void modeSwitchSwapsBoxesAndPrefsButton();
+    void batchModeNamesTheTargetFolder();
+    void useSourceName_data();
+    void useSourceName();
+    void typedSourceThenUseSourceName();
+    void browseUsesTheStoredPathAndFilter();
+    void droppedFileFillsTheBox();
+    void pathOutsideTheCodePageSurvivesTheSession();
+    void tabOrderAndFirstFocus();
+};
+
+void MainWindowTest::captions() {
+    Harness h;
+    TMainfrm& w = h.open();
+    QCOMPARE(w.windowTitle(), QString("ROVA Olex File Converter - V1.20"));
+    QCOMPARE(w.objectName(), QString("Mainfrm"));
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label2", "Olex <--> ROVA File Converter"}, {"Label1", "Source File"}, {"lbltarget", "Target File"}};
+    for (auto [name, text] : labels) QCOMPARE(h.child<QLabel>(name)->text(), QString(text));
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BtnBrowseSrc", "Browse..."},   {"btnBrowseTarg", "Browse..."},      {"btnusesrc", "Use Source Name"},
+        {"olexprefbtn", "Olex Preferences"}, {"convbtn", "Convert"},          {"rgmodeOlexToRova", "Olex to ROVA"},
+        {"rgmodeRovaToOlex", "ROVA to Olex"}, {"cbbatchmode", "Enable Batch Mode"}};
+    for (auto [name, text] : buttons) QCOMPARE(h.child<QAbstractButton>(name)->text(), QString(text));
+    QCOMPARE(h.child<QGroupBox>("rgmode")->title(), QString("Mode"));
+    QVERIFY(h.child<QLabel>("Label2")->font().bold());
+    QCOMPARE(w.prefs()->windowTitle(), QString("OlexPrefFrm"));
+    QVERIFY(!w.prefs()->isVisible());
+}
+
+void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/trip.gz\r\nOutFile=/rova/old.gps\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    auto* src = h.child<QLineEdit>("ebsource");
+    auto* trg = h.child<QLineEdit>("ebtarget");
+    auto* prefs = h.child<QPushButton>("olexprefbtn");
+    // At start-up the target is named after the source.
+    QCOMPARE(src->text(), QString("/olex/trip.gz"));
+    QCOMPARE(trg->text(), QString("/olex/trip.gps"));
+    QVERIFY(prefs->isHidden());
+
+    trg->setText("/typed/but/not/stored.gps");
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);  // no change
+    QCOMPARE(trg->text(), QString("/typed/but/not/stored.gps"));
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QVERIFY(w.context().ToOlex);
+    QCOMPARE(src->text(), QString("/olex/trip.gps"));
+    QCOMPARE(trg->text(), QString("/olex/trip.gz"));
+    QVERIFY(!prefs->isHidden());
+
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
+    QVERIFY(!w.context().ToOlex);
+    QCOMPARE(src->text(), QString("/olex/trip.gz"));
+    QCOMPARE(trg->text(), QString("/olex/trip.gps"));
+    QVERIFY(prefs->isHidden());
+}
+
+void MainWindowTest::batchModeNamesTheTargetFolder() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/trip.gz\r\nOutFile=/rova/old.GPS\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    auto* batch = h.child<QCheckBox>("cbbatchmode");
+    auto* trg = h.child<QLineEdit>("ebtarget");
+    QTest::mouseClick(batch, Qt::LeftButton);
+    QVERIFY(w.context().BatchMode);
+    QCOMPARE(trg->text(), QString("/olex/*.GPS"));
+    QVERIFY(h.child<QPushButton>("btnusesrc")->isHidden());
+    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target Folder and Extension"));
+
+    QTest::mouseClick(batch, Qt::LeftButton);
+    QVERIFY(!w.context().BatchMode);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
+    QCOMPARE(trg->text(), QString("/olex/trip.GPS"));
+    QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
+    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target File"));
+
+    // A typed source names the target, then the stored source comes back.
+    QTest::mouseClick(batch, Qt::LeftButton);
+    h.child<QLineEdit>("ebsource")->setText("/trips/*.gz");
+    QTest::mouseClick(batch, Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
+    QCOMPARE(trg->text(), QString("/trips/*.GPS"));
+    QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
+    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target File"));
+}
+
+void MainWindowTest::useSourceName_data() {
+    QTest::addColumn<bool>("toOlex");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("with extension") << false << "/d/trip.gz" << "/e/x.gps" << "/d/trip.gps";
+    QTest::newRow("without extension") << false << "/d/trip" << "/e/x.gps" << "/d/trip.gps";
+    QTest::newRow("dot in folder only") << false << "/d.v/trip" << "/e/x.txt" << "/d.v/trip.txt";
+    QTest::newRow("two dots") << false << "/d/a.b.gz" << "/e/x.gps" << "/d/a.b.gps";
+    QTest::newRow("target without extension") << false << "/d/trip.gz" << "/e/x" << "/d/trip";
+    QTest::newRow("case kept") << true << "/d/Trip.GPS" << "/e/x.Gz" << "/d/Trip.Gz";
+    QTest::newRow("non-ASCII") << false << QString::fromUtf8("/d/r\xC3\xA5te.gz") << "/e/x.gps"
+                               << QString::fromUtf8("/d/r\xC3\xA5te.gps");
+}
+
+void MainWindowTest::useSourceName() {
+    QFETCH(bool, toOlex);
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, named);
+    Harness h;
+    TMainfrm& w = h.open();
+    w.show();
+    if (toOlex) QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    // Stored as a Browse stores it, so the source box keeps it after the refresh.
+    auto* src = h.child<QLineEdit>("ebsource");
+    auto* trg = h.child<QLineEdit>("ebtarget");
+    (toOlex ? w.context().OutFile : w.context().InFile) = Utf8ToCp1252(source.toStdString());
+    w.ShowPaths();
+    trg->setText(target);
+    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
+    QCOMPARE(src->text(), source);
+    QCOMPARE(trg->text(), named);
+    QCOMPARE(Cp1252ToUtf8(toOlex ? w.context().InFile : w.context().OutFile), named.toStdString());
+}
+
+void MainWindowTest::typedSourceThenUseSourceName() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/stored/a.gz\r\nOutFile=/r/x.gps\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    auto* src = h.child<QLineEdit>("ebsource");
+    src->clear();
+    QTest::keyClicks(src, "/typed/b.gz");
+    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/typed/b.gps"));
+    QCOMPARE(src->text(), QString("/stored/a.gz"));
+}
+
+void MainWindowTest::browseUsesTheStoredPathAndFilter() {
+    struct Call {
+        QString start;
+        QStringList filters;
+        int entry;
+    };
+    std::vector<Call> calls;
+    std::optional<QString> answer;
+    Harness h;
+    h.deps.chooseFile = [&](QWidget*, const QString& start, const QStringList& filters, int entry) {
+        calls.push_back({start, filters, entry});
+        return answer;
+    };
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/a.GZ\r\nOutFile=/rova/b.TXT\r\nConvMode=G\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    const QStringList rova{"ROVA files (*.gps)", "Text files (*.txt)", "All files (*)"};
+    const QStringList olex{"Olex files (*.gz)", "Text files (*.txt)", "All files (*)"};
+    // ROVA to Olex: the source is the ROVA side, named after the Olex path at start.
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/b.TXT"));
+    answer = std::nullopt;
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QCOMPARE(calls.size(), std::size_t(1));
+    QCOMPARE(calls[0].start, QString("/rova/b.TXT"));
+    QCOMPARE(calls[0].filters, rova);
+    QCOMPARE(calls[0].entry, 2);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/b.TXT"));  // cancelled: unchanged
+
+    answer = QString("/new/c.gps");
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/new/c.gps"));
+    QCOMPARE(w.context().OutFile, std::string("/new/c.gps"));
+
+    answer = QString("/new/d.olx");
+    QTest::mouseClick(h.child<QPushButton>("btnBrowseTarg"), Qt::LeftButton);
+    QCOMPARE(calls.size(), std::size_t(3));
+    QCOMPARE(calls[2].start, QString("/rova/b.GZ"));
+    QCOMPARE(calls[2].filters, olex);
+    QCOMPARE(calls[2].entry, 1);
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/new/d.olx"));
+    QCOMPARE(w.context().InFile, std::string("/new/d.olx"));
+}
+
+void MainWindowTest::droppedFileFillsTheBox() {
+    Harness h;
+    TMainfrm& w = h.open();
+    w.show();
+    auto* box = h.child<PathEdit>("ebsource");
+    QMimeData mime;
+    mime.setUrls({QUrl("https://example.org/x.gz"), QUrl::fromLocalFile("/data/trip \xC3\xA5.gz")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+    QCOMPARE(box->text(), QString::fromUtf8("/data/trip \xC3\xA5.gz"));
+
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/x.gz")});
+    QCOMPARE(PathEdit::DroppedPath(&web), QString());
+}
+
+void MainWindowTest::pathOutsideTheCodePageSurvivesTheSession() {
+    Harness h;
+    const QString chosen = QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gz");  // Cyrillic folder
+    h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(chosen); };
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebtarget")->setText("/x/y.gps");
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), chosen);
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gps"));
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), chosen);
+    // The settings file holds code page 1252, where these letters do not exist.
+    w.close();
+    QVERIFY(ReadBytes(h.sandbox.iniPath()).startsWith("[GENERAL]\r\nInFile=/" "?????" "/trip.gz\r\nOutFile=/" "?????" "/trip.gps\r\n"));
+}
+
+void MainWindowTest::tabOrderAndFirstFocus() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("BtnBrowseSrc"));
+    // The Cancel button is disabled while no Convert runs, so skipped.
+    const char* order[] = {"btnBrowseTarg", "convbtn",     "ebsource",    "ebtarget",     "btnusesrc",
+                           "Helpbtn",       "rgmodeRovaToOlex", "olexprefbtn", "cbbatchmode", "BtnBrowseSrc"};
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
+    }
+    // Back to the mode group; an arrow key chooses the other item there.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeRovaToOlex"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
+    QVERIFY(!w.context().ToOlex);
+    QVERIFY(h.child<QWidget>("olexprefbtn")->isHidden());
+    // Olex to ROVA: the hidden preferences button is no stop either.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cbbatchmode"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Helpbtn"));
+}
+
+DEDEVURU_GUI_TEST_MAIN(MainWindowTest)
+#include "test_mainwindow.moc"

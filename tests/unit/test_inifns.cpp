@@ -1,0 +1,429 @@
+// The settings file: private-profile reading rules, the settings keys with
+// their defaults and encodings, the exact bytes written, and saving into an
+// existing file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "inifns.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    const char* section;
+    const char* key;
+    std::string expected;
+};
+
+TEST(IniRead, PrivateProfileRules) {
+    const std::string def = "<default>";
+    const std::vector<ReadCase> cases = {
+        {"plain", "[GENERAL]\r\nInFile=a.gz\r\n", "GENERAL", "InFile", "a.gz"},
+        {"section name case", "[general]\r\nInFile=a\r\n", "GENERAL", "InFile", "a"},
+        {"key name case", "[GENERAL]\r\nINFILE=a\r\n", "General", "infile", "a"},
+        {"first key wins", "[S]\r\nK=1\r\nk=2\r\n", "S", "K", "1"},
+        {"first section wins", "[S]\r\nA=1\r\n[s]\r\nK=2\r\n", "S", "K", def},
+        {"first section wins, its key", "[S]\r\nK=1\r\n[S]\r\nK=2\r\n", "S", "K", "1"},
+        {"blanks around names and value", "  [ S ]  \r\n \t K \t=  v w  \r\n", "S", "K", "v w"},
+        {"inner blanks kept", "[S]\r\nK=a  b\tc\r\n", "S", "K", "a  b\tc"},
+        {"empty value is not missing", "[S]\r\nK=\r\n", "S", "K", ""},
+        {"blank value is empty", "[S]\r\nK=   \r\n", "S", "K", ""},
+        {"equals inside value", "[S]\r\nK=a=b\r\n", "S", "K", "a=b"},
+        {"LF ends", "[S]\nA=1\nK=v\n", "S", "K", "v"},
+        {"CR ends", "[S]\rA=1\rK=v\r", "S", "K", "v"},
+        {"mixed ends", "[S]\r\nA=1\rB=2\nK=v", "S", "K", "v"},
+        {"no end on last line", "[S]\r\nK=v", "S", "K", "v"},
+        {"CR CR is two ends", "[S]\r\rK=v\r\r", "S", "K", "v"},
+        {"comment line", "[S]\r\n;K=v\r\n", "S", "K", def},
+        {"indented comment line", "[S]\r\n  ;K=v\r\n", "S", "K", def},
+        {"semicolon inside value kept", "[S]\r\nK=a;b\r\n", "S", "K", "a;b"},
+        {"line without equals", "[S]\r\nK\r\n", "S", "K", def},
+        {"missing section", "[T]\r\nK=v\r\n", "S", "K", def},
+        {"key before any section", "K=v\r\n[S]\r\n", "S", "K", def},
+        {"empty file", "", "S", "K", def},
+        {"key of the next section", "[S]\r\n[T]\r\nK=v\r\n", "S", "K", def},
+        {"double quotes dropped", "[S]\r\nK=\"a b\"\r\n", "S", "K", "a b"},
+        {"single quotes dropped", "[S]\r\nK='x'\r\n", "S", "K", "x"},
+        {"unmatched quote kept", "[S]\r\nK=\"x'\r\n", "S", "K", "\"x'"},
+        {"lone quote kept", "[S]\r\nK=\"\r\n", "S", "K", "\""},
+        {"code page 1252 bytes", "[S]\r\nK=C:\\r\xE5te \xF8 59\xB0\r\n", "S", "K", "C:\\r\xE5te \xF8 59\xB0"},
+        {"1252 letters are not folded", "[S]\r\nK\xC5=v\r\n", "S", "k\xE5", def},
+        {"1023 characters kept", "[S]\r\nK=" + std::string(1023, 'x') + "\r\n", "S", "K", std::string(1023, 'x')},
+        {"1024th character cut", "[S]\r\nK=" + std::string(1023, 'x') + "yz\r\n", "S", "K", std::string(1023, 'x')},
+    };
+    for (const ReadCase& c : cases) {
+        IniFile ini = IniFile::Parse(c.text);
+        EXPECT_EQ(ini.ReadString(c.section, c.key, def), c.expected) << c.name;
+    }
+}
+
+TEST(IniRead, MissingOrUnreadableFileGivesDefaults) {
+    TempDir dir;
+    EXPECT_EQ(IniFile::Load(dir / "none.ini").ReadString("S", "K", "d"), "d");
+    // A folder in place of the file.
+    EXPECT_EQ(IniFile::Load(dir.str()).ReadString("S", "K", "d"), "d");
+}
+
+struct BoolCase {
+    const char* value;
+    bool withDefaultFalse;
+    bool withDefaultTrue;
+};
+
+// Decimal or hexadecimal ("0x", "0X", "$") integers; non-zero is true; any
+// other text gives the default, whichever it is.
+TEST(IniRead, BooleansAsIntegers) {
+    const std::vector<BoolCase> cases = {
+        {"1", true, true},         {"0", false, false},       {"2", true, true},
+        {" 7 ", true, true},       {"-1", true, true},        {"+1", true, true},
+        {"-0", false, false},      {"000", false, false},     {"0x1F", true, true},
+        {"0X10", true, true},      {"0x0", false, false},     {"$ff", true, true},
+        {"$0", false, false},      {"-$1", true, true},       {"0xFFFFFFFF", true, true},
+        {"2147483647", true, true}, {"-2147483648", true, true},
+        // Not numbers.
+        {"12abc", false, true},    {"abc", false, true},      {"", false, true},
+        {"0x", false, true},       {"$", false, true},        {"-", false, true},
+        {"0xG", false, true},      {"1 2", false, true},      {"1.0", false, true},
+        {"x1", false, true},       {"1e3", false, true},      {"ff", false, true},
+        // Beyond 32 bits.
+        {"2147483648", false, true}, {"-2147483649", false, true}, {"0x100000000", false, true},
+        {"99999999999999999999999", false, true},
+    };
+    for (const BoolCase& c : cases) {
+        IniFile ini = IniFile::Parse(std::string("[S]\r\nK=") + c.value + "\r\n");
+        EXPECT_EQ(ini.ReadBool("S", "K", false), c.withDefaultFalse) << '"' << c.value << '"';
+        EXPECT_EQ(ini.ReadBool("S", "K", true), c.withDefaultTrue) << '"' << c.value << '"';
+    }
+    IniFile empty;
+    EXPECT_TRUE(empty.ReadBool("S", "K", true));
+    EXPECT_FALSE(empty.ReadBool("S", "K", false));
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    ScriptedFrontEnd ui;
+    FixedClock clock{0};
+    TempDir dir;
+    std::string ini = dir / "dedevuru.ini";
+
+    ConvContext Loaded(const std::string& text) {
+        WriteFile(ini, text);
+        ConvContext ctx(ui, clock);
+        LoadSettings(ctx, ini);
+        return ctx;
+    }
+    // Everything unlike the defaults, so that a load must set each field.
+    ConvContext NonDefault() {
+        ConvContext ctx(ui, clock);
+        ctx.InFile = "x";
+        ctx.OutFile = "y";
+        ctx.ToOlex = true;
+        ctx.WptsOnly = true;
+        ctx.BatchMode = true;
+        ctx.LineEnd = "\n";
+        ctx.WptLayers = "Q";
+        ctx.TrkLayers = "Q";
+        ctx.TrkColour = "Q";
+        return ctx;
+    }
+};
+
+void ExpectDefaults(const ConvContext& ctx) {
+    EXPECT_EQ(ctx.InFile, "");
+    EXPECT_EQ(ctx.OutFile, "");
+    EXPECT_FALSE(ctx.ToOlex);
+    EXPECT_FALSE(ctx.WptsOnly);
+    EXPECT_FALSE(ctx.BatchMode);
+    EXPECT_EQ(ctx.LineEnd, "\r\n");
+    EXPECT_EQ(ctx.WptLayers, "J");
+    EXPECT_EQ(ctx.TrkLayers, "B1");
+    EXPECT_EQ(ctx.TrkColour, "Blue");
+}
+
+TEST_F(SettingsTest, MissingFileGivesDefaults) {
+    ConvContext ctx = NonDefault();
+    LoadSettings(ctx, dir / "none.ini");
+    ExpectDefaults(ctx);
+    EXPECT_FALSE(testing::FileExists(dir / "none.ini"));
+}
+
+TEST_F(SettingsTest, MissingSectionsGiveDefaults) {
+    WriteFile(ini, "[OTHER]\r\nInFile=a\r\nWptLayers=K\r\n");
+    ConvContext ctx = NonDefault();
+    LoadSettings(ctx, ini);
+    ExpectDefaults(ctx);
+}
+
+TEST_F(SettingsTest, EveryKeyRead) {
+    ConvContext ctx = Loaded(
+        "[general]\r\ninfile=/olex/r\xE5te.gz\r\nOUTFILE=/rova/r.gps\r\nConvMode=G\r\n"
+        "[Settings]\r\nWptsOnly=1\r\nBatchMode=$1\r\nUnixfile=U\r\nWptLayers=JK\r\nTrkLayers=B2\r\nTrkColour=Red\r\n");
+    EXPECT_EQ(ctx.InFile, "/olex/r\xE5te.gz");
+    EXPECT_EQ(ctx.OutFile, "/rova/r.gps");
+    EXPECT_TRUE(ctx.ToOlex);
+    EXPECT_TRUE(ctx.WptsOnly);
+    EXPECT_TRUE(ctx.BatchMode);
+    EXPECT_EQ(ctx.LineEnd, "\n");
+    EXPECT_EQ(ctx.WptLayers, "JK");
+    EXPECT_EQ(ctx.TrkLayers, "B2");
+    EXPECT_EQ(ctx.TrkColour, "Red");
+}
+
+TEST_F(SettingsTest, ConvModeIsGExactly) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"G", true}, {" G ", true}, {"\"G\"", true}, {"g", false}, {"O", false},
+        {"GG", false}, {"", false}, {"Garmin", false},
+    };
+    for (const auto& [value, toOlex] : cases) {
+        ConvContext ctx = Loaded("[GENERAL]\r\nConvMode=" + value + "\r\n");
+        EXPECT_EQ(ctx.ToOlex, toOlex) << '"' << value << '"';
+    }
+}
+
+TEST_F(SettingsTest, UnixfileCapitalUFirst) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"U", "\n"}, {"Unix", "\n"}, {" U", "\n"}, {"u", "\r\n"}, {"unix", "\r\n"},
+        {"N", "\r\n"}, {"", "\r\n"}, {"XU", "\r\n"},
+    };
+    for (const auto& [value, lineEnd] : cases) {
+        ConvContext ctx = Loaded("[SETTINGS]\r\nUnixfile=" + value + "\r\n");
+        EXPECT_EQ(ctx.LineEnd, lineEnd) << '"' << value << '"';
+    }
+}
+
+TEST_F(SettingsTest, WptsOnlyTwoAndNonNumbers) {
+    EXPECT_TRUE(Loaded("[SETTINGS]\r\nWptsOnly=2\r\n").WptsOnly);
+    EXPECT_FALSE(Loaded("[SETTINGS]\r\nWptsOnly=yes\r\n").WptsOnly);
+    EXPECT_FALSE(Loaded("[SETTINGS]\r\nWptsOnly=true\r\n").WptsOnly);
+    EXPECT_FALSE(Loaded("[SETTINGS]\r\nWptsOnly=\r\n").WptsOnly);
+    EXPECT_TRUE(Loaded("[SETTINGS]\r\nBatchMode=0x1F\r\n").BatchMode);
+    EXPECT_FALSE(Loaded("[SETTINGS]\r\nBatchMode=12abc\r\n").BatchMode);
+
+    // After a save the value is "1" or "0".
+    ConvContext ctx = Loaded("[SETTINGS]\r\nWptsOnly=2\r\nBatchMode=abc\r\n");
+    ASSERT_TRUE(SaveSettings(ctx, ini));
+    std::string text = ReadFile(ini);
+    EXPECT_NE(text.find("\r\nWptsOnly=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nBatchMode=0\r\n"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, EmptyValuesStayEmpty) {
+    ConvContext ctx = Loaded("[SETTINGS]\r\nWptLayers=\r\nTrkColour=\r\n");
+    EXPECT_EQ(ctx.WptLayers, "");
+    EXPECT_EQ(ctx.TrkColour, "");
+    EXPECT_EQ(ctx.TrkLayers, "B1");
+}
+
+// The exact bytes of a new file, as Windows writes them.
+TEST_F(SettingsTest, NewFileBytes) {
+    ConvContext ctx(ui, clock);
+    ctx.InFile = "/home/kari/Olex/r\xE5te \xF8st.gz";
+    ctx.OutFile = "/home/kari/ROVA/r\xE5te.gps";
+    ctx.ToOlex = true;
+    ctx.WptsOnly = true;
+    ctx.BatchMode = false;
+    ctx.LineEnd = "\n";
+    ctx.WptLayers = "JK";
+    ctx.TrkLayers = "B1C";
+    ctx.TrkColour = "Red";
+    std::string reason = "untouched";
+    ASSERT_TRUE(SaveSettings(ctx, ini, &reason));
+    EXPECT_EQ(reason, "untouched");
+    EXPECT_EQ(ReadFile(ini),
+              "[GENERAL]\r\n"
+              "InFile=/home/kari/Olex/r\xE5te \xF8st.gz\r\n"
+              "OutFile=/home/kari/ROVA/r\xE5te.gps\r\n"
+              "ConvMode=G\r\n"
+              "[SETTINGS]\r\n"
+              "WptsOnly=1\r\n"
+              "BatchMode=0\r\n"
+              "Unixfile=U\r\n"
+              "WptLayers=JK\r\n"
+              "TrkLayers=B1C\r\n"
+              "TrkColour=Red\r\n");
+}
+
+TEST_F(SettingsTest, DefaultsBytes) {
+    ConvContext ctx(ui, clock);
+    ASSERT_TRUE(SaveSettings(ctx, ini));
+    EXPECT_EQ(ReadFile(ini),
+              "[GENERAL]\r\nInFile=\r\nOutFile=\r\nConvMode=O\r\n"
+              "[SETTINGS]\r\nWptsOnly=0\r\nBatchMode=0\r\nUnixfile=N\r\nWptLayers=J\r\nTrkLayers=B1\r\nTrkColour=Blue\r\n");
+    // Nothing but the file is left in the folder.
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(SettingsTest, LoadSaveLoadRoundTrip) {
+    ConvContext first = NonDefault();
+    first.InFile = "/d/\xC6gir \xE5.gz";
+    first.OutFile = "/d/out put.gps";
+    first.ToOlex = true;
+    first.BatchMode = true;
+    first.WptsOnly = false;
+    first.LineEnd = "\n";
+    first.WptLayers = "ABC";
+    first.TrkLayers = "T9";
+    first.TrkColour = "Yellow";
+    ASSERT_TRUE(SaveSettings(first, ini));
+    ConvContext second(ui, clock);
+    LoadSettings(second, ini);
+    EXPECT_EQ(second.InFile, "/d/\xC6gir \xE5.gz");
+    EXPECT_EQ(second.OutFile, "/d/out put.gps");
+    EXPECT_TRUE(second.ToOlex);
+    EXPECT_TRUE(second.BatchMode);
+    EXPECT_FALSE(second.WptsOnly);
+    EXPECT_EQ(second.LineEnd, "\n");
+    EXPECT_EQ(second.WptLayers, "ABC");
+    EXPECT_EQ(second.TrkLayers, "T9");
+    EXPECT_EQ(second.TrkColour, "Yellow");
+
+    // Saving what was loaded changes no byte.
+    std::string bytes = ReadFile(ini);
+    ASSERT_TRUE(SaveSettings(second, ini));
+    EXPECT_EQ(ReadFile(ini), bytes);
+}
+
+// Other sections, keys, comments and blank lines of an existing file stay;
+// the settings keys change in place, keeping the file's spelling of names;
+// missing keys follow their section's last line; a missing section goes last.
+TEST_F(SettingsTest, ExistingFileKeepsItsOtherLines) {
+    WriteFile(ini,
+              "; kept comment\n"
+              "[general]\n"
+              "Window=10,20\n"
+              "infile = /old/in.gz\n"
+              "ConvMode=O\n"
+              "\n"
+              "[Other]\n"
+              "InFile=not ours\n"
+              "just a line\n"
+              "\n");
+    ConvContext ctx(ui, clock);
+    ctx.InFile = "/new/in.gz";
+    ctx.OutFile = "/new/out.gps";
+    ctx.ToOlex = true;
+    ASSERT_TRUE(SaveSettings(ctx, ini));
+    EXPECT_EQ(ReadFile(ini),
+              "; kept comment\r\n"
+              "[general]\r\n"
+              "Window=10,20\r\n"
+              "infile=/new/in.gz\r\n"
+              "ConvMode=G\r\n"
+              "OutFile=/new/out.gps\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "InFile=not ours\r\n"
+              "just a line\r\n"
+              "\r\n"
+              "[SETTINGS]\r\n"
+              "WptsOnly=0\r\n"
+              "BatchMode=0\r\n"
+              "Unixfile=N\r\n"
+              "WptLayers=J\r\n"
+              "TrkLayers=B1\r\n"
+              "TrkColour=Blue\r\n");
+}
+
+TEST_F(SettingsTest, DuplicateKeysChangeOnlyTheFirst) {
+    WriteFile(ini, "[SETTINGS]\r\nTrkColour=Red\r\nTrkColour=Green\r\n");
+    ConvContext ctx(ui, clock);
+    ctx.TrkColour = "Black";
+    ASSERT_TRUE(SaveSettings(ctx, ini));
+    IniFile saved = IniFile::Load(ini);
+    EXPECT_EQ(saved.ReadString("SETTINGS", "TrkColour", ""), "Black");
+    EXPECT_NE(ReadFile(ini).find("\r\nTrkColour=Black\r\nTrkColour=Green\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, LineBreakInValueCannotAddKeys) {
+    ConvContext ctx(ui, clock);
+    ctx.InFile = "/a/b\r\nConvMode=G";
+    ASSERT_TRUE(SaveSettings(ctx, ini));
+    ConvContext back(ui, clock);
+    LoadSettings(back, ini);
+    EXPECT_EQ(back.InFile, "/a/b");
+    EXPECT_FALSE(back.ToOlex);
+}
+
+TEST_F(SettingsTest, SaveIntoMissingFolderFails) {
+    ConvContext ctx(ui, clock);
+    std::string reason;
+    std::string path = dir / "no-such-folder/dedevuru.ini";
+    EXPECT_FALSE(SaveSettings(ctx, path, &reason));
+    EXPECT_EQ(reason, std::make_error_code(std::errc::no_such_file_or_directory).message());
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+}
+
+TEST_F(SettingsTest, SaveOntoAFolderFailsAndLeavesIt) {
+    std::filesystem::create_directory(ini);
+    WriteFile(ini + "/inside.txt", "x");
+    ConvContext ctx(ui, clock);
+    std::string reason;
+    EXPECT_FALSE(SaveSettings(ctx, ini, &reason));
+    EXPECT_EQ(reason, std::make_error_code(std::errc::is_a_directory).message());
+    EXPECT_EQ(ReadFile(ini + "/inside.txt"), "x");
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 1);  // no temporary file left behind
+}
+
+TEST(IniWrite, SaveTellsWhyItFailed) {
+    TempDir dir;
+    WriteFile(dir / "file", "x");
+    IniFile ini = IniFile::Parse("[S]\r\nK=v\r\n");
+    std::string reason;
+    EXPECT_FALSE(ini.Save(dir / "file/dedevuru.ini", &reason));
+    EXPECT_EQ(reason, std::make_error_code(std::errc::not_a_directory).message());
+    EXPECT_EQ(ReadFile(dir / "file"), "x");
+    EXPECT_FALSE(ini.Save(dir / "sub/dedevuru.ini"));  // no reason asked for
+    reason.clear();
+    EXPECT_TRUE(ini.Save(dir / "ok.ini", &reason));
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(ReadFile(dir / "ok.ini"), "[S]\r\nK=v\r\n");
+}
+
+TEST(IniWrite, SaveThroughALinkKeepsTheLink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    WriteFile(dir / "real/dedevuru.ini", "[S]\r\nK=old\r\n");
+    std::filesystem::create_symlink(dir / "real/dedevuru.ini", dir / "link.ini");
+    IniFile ini = IniFile::Load(dir / "link.ini");
+    ini.WriteString("S", "K", "new");
+    ASSERT_TRUE(ini.Save(dir / "link.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(ReadFile(dir / "real/dedevuru.ini"), "[S]\r\nK=new\r\n");
+}
+
+TEST(IniWrite, WriteStringAddsAndReplaces) {
+    IniFile ini = IniFile::Parse("[A]\r\nX=1\r\n\r\n[B]\r\nY=2\r\n");
+    ini.WriteString("a", "x", "9");
+    ini.WriteString("A", "Z", "3");
+    ini.WriteString("C", "W", "4");
+    ini.WriteString("B", "Y", "  padded  ");
+    EXPECT_EQ(ini.Text(), "[A]\r\nX=9\r\nZ=3\r\n\r\n[B]\r\nY=  padded  \r\n[C]\r\nW=4\r\n");
+    EXPECT_EQ(ini.ReadString("B", "Y", ""), "padded");
+    EXPECT_EQ(ini.ReadString("C", "W", ""), "4");
+}
+
+}  // namespace
+}  // namespace dedevuru
