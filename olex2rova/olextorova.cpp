@@ -108,6 +108,7 @@ private:
     struct Block {
         std::string text;
         std::vector<std::size_t> ends;
+        std::vector<TrackPointStore::Point> scratch;  // points read back from a temporary file
     };
     struct Slot {
         Block block;
@@ -122,8 +123,9 @@ private:
         b.ends.clear();
         b.text.reserve(count * 48);
         b.ends.reserve(count);
+        const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
         for (std::size_t i = 0; i < count; ++i) {
-            const TrackPointStore::Point& p = points[first + i];
+            const TrackPointStore::Point& p = range[i];
             format.Append(b.text, p.Lat, p.Lon, p.Time);
             b.ends.push_back(b.text.size());
         }
@@ -260,6 +262,7 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         ui.Progress("Reading File. Please Wait.");
         bool gzip = IsGzipName(source);
         OlexRunState st;
+        st.SpillFolder = FolderPart(target);
         try {
             ReadOlexSource(ctx, st, *out, source, gzip);
         } catch (const GzipHeaderError&) {
@@ -269,6 +272,8 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         } catch (const OlexSourceError& e) {
             if (gzip && !e.opening()) return fail(kInternalError);
             return fail("Could not open the file:\r\n" + source);
+        } catch (const LineTooLongError& e) {
+            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source);
         } catch (const OlexLineError&) {
             if (gzip) return fail(kInternalError);
             return fail("Could not open the file:\r\n" + source);

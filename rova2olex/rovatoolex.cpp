@@ -14,6 +14,7 @@
 #include "linereader.h"
 #include "olexwriter.h"
 #include "primfns.h"
+#include "progress.h"
 #include "rovareader.h"
 #include "sink.h"
 
@@ -62,8 +63,13 @@ void CloseQuietly(OlexWriter& writer, ByteSink& out) {
 
 int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target) {
     FrontEnd& ui = *ctx.ui;
+    // Every file is read from the reader's fresh state, never with what an
+    // earlier file of the batch left.
+    ctx.Rova = RovaReaderMemory{};
 
-    LineReader in;
+    ProgressMeter progress(ui, ctx.ProgressSeconds);
+    LineReader in(ctx.MaxLineBytes);
+    in.SetProgress(&progress);
     if (!in.Open(source)) {
         ui.Message("Error at line ");
         return rc::SourceOpen;
@@ -115,6 +121,10 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
     } catch (const WriteError& e) {
         CloseQuietly(writer, *out);
         ui.Message("Could not write target file:\r\n" + target + "\r\n" + e.what());
+        return rc::SourceOpen;
+    } catch (const LineTooLongError& e) {
+        CloseQuietly(writer, *out);
+        ui.Message("Error at line " + e.head() + "...\r\n" + e.what());
         return rc::SourceOpen;
     } catch (const std::exception&) {
         std::string message = "Error at line " + std::string(line);
