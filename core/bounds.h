@@ -34,9 +34,13 @@ public:
         : std::runtime_error("Line " + std::to_string(lineNo) + " is longer than " + std::to_string(limit) +
                              " bytes."),
           lineNo_(lineNo),
-          head_(head.substr(0, 60)) {}
+          head_(head.substr(0, 60)) {
+        // Shown in a message: no control characters (a NUL would cut it short).
+        for (char& c : head_)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
     uint64_t lineNo() const { return lineNo_; }
-    // The first bytes of the line (at most 60).
+    // The first bytes of the line (at most 60), control characters as "?".
     const std::string& head() const { return head_; }
 
 private:

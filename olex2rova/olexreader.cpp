@@ -498,8 +498,15 @@ const std::string& GzipLineSource::ReadLine() {
         std::size_t n = static_cast<std::size_t>(chunkLen_ - chunkPos_);
         const void* lf = std::memchr(from, '\n', n);
         std::size_t k = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1 : n;
-        // The limit counts the line without its LF; nothing beyond it is collected.
-        if (line_.size() + k - (lf ? 1 : 0) > maxLine_) {
+        // The limit counts the line without its line end (LF or CR LF);
+        // nothing beyond it is collected.
+        std::size_t length = line_.size() + k;
+        if (lf) {
+            --length;
+            char before = k >= 2 ? static_cast<char>(from[k - 2]) : line_.empty() ? '\0' : line_.back();
+            if (before == '\r') --length;
+        }
+        if (length > maxLine_) {
             std::string_view head = line_.empty() ? std::string_view(reinterpret_cast<const char*>(from), k)
                                                   : std::string_view(line_);
             throw LineTooLongError(lineNo_ + 1, head, maxLine_);

@@ -1,0 +1,396 @@
+// Bounded reading and per-file state: the line limit in both directions
+// (plain and gzip, at the limit and one byte over), the comment cap, track
+// points through a temporary file, batches of ROVA files of different
+// layouts in either order, and the progress of every kind of source.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bounds.h"
+#include "driver.h"
+#include "olextorova.h"
+#include "rovatoolex.h"
+#include "sink.h"
+#include "spillfile.h"
+#include "test_olex_helpers.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::Gzip;
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::TestData;
+using testing::WriteFile;
+
+namespace fs = std::filesystem;
+
+constexpr double kNow = 1700000000 / 86400.0 + 25569;
+const std::string kOlexMark = "Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\n";
+// Two points: the first is written before the line after them is read.
+const std::string kOlexTwoPoints = kOlexMark + "3623.5 312.5 1262304060 Brunsirkel\n";
+const std::string kRovaStart = "I  ROVA 5.12\r\nW,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
+
+struct Job {
+    ScriptedFrontEnd ui;
+    FixedClock clock{kNow};
+    ConvContext ctx{ui, clock};
+    Job() { ctx.OverwriteAll = true; }
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LineLimit, AtTheLimitIsReadOneByteOverEndsTheRun) {
+    const std::size_t L = kMaxLineBytes;
+    ASSERT_EQ(L, 1048576u);
+    struct Case {
+        const char* what;
+        bool toOlex;  // a ROVA source
+        bool gzip;
+        const char* end;
+        std::size_t length;
+        int32_t code;
+    } cases[] = {
+        {"olex plain LF", false, false, "\n", L, 0},          {"olex plain LF", false, false, "\n", L + 1, 11},
+        {"olex plain CR LF", false, false, "\r\n", L, 0},     {"olex plain CR LF", false, false, "\r\n", L + 1, 11},
+        {"olex plain no end", false, false, "", L, 0},        {"olex plain no end", false, false, "", L + 1, 11},
+        {"olex gzip LF", false, true, "\n", L, 0},            {"olex gzip LF", false, true, "\n", L + 1, 11},
+        {"olex gzip CR LF", false, true, "\r\n", L, 0},       {"olex gzip CR LF", false, true, "\r\n", L + 1, 11},
+        {"olex gzip no end", false, true, "", L, 0},          {"olex gzip no end", false, true, "", L + 1, 11},
+        {"rova CR LF", true, false, "\r\n", L, 0},            {"rova CR LF", true, false, "\r\n", L + 1, 11},
+        {"rova LF", true, false, "\n", L, 0},                 {"rova LF", true, false, "\n", L + 1, 11},
+        {"rova no end", true, false, "", L, 0},               {"rova no end", true, false, "", L + 1, 11},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.what) + " " + std::to_string(c.length);
+        // An ignored line: a keyword line without a space, a ROVA line of an
+        // unknown record letter.
+        std::string longLine(c.length, c.toOlex ? 'x' : 'X');
+        Job run;
+        int32_t code;
+        std::string out;
+        if (c.toOlex) {
+            WriteFile(dir / "in.gps", kRovaStart + longLine + c.end);
+            code = RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx");
+            out = ReadFile(dir / "out.olx");
+            EXPECT_NE(out.find("Navn WPT1"), std::string::npos) << label;  // what came before is kept
+        } else {
+            std::string source = dir / (c.gzip ? "in.gz" : "in.olx");
+            std::string text = kOlexTwoPoints + longLine + c.end;
+            WriteFile(source, c.gzip ? Gzip(text) : text);
+            code = OlexToRova(run.ctx, source, dir / "out.gps");
+            out = ReadFile(dir / "out.gps");
+            EXPECT_NE(out.find("\r\nW 8-1 "), std::string::npos) << label;
+            if (c.code != 0) {
+                ASSERT_EQ(run.ui.messages.size(), 1u) << label;
+                EXPECT_EQ(run.ui.messages[0], "Line 5 is longer than 1048576 bytes. Reading stopped there:\r\n" + source)
+                    << label;
+            }
+        }
+        EXPECT_EQ(code, c.code) << label;
+        if (c.code == 0) {
+            EXPECT_TRUE(run.ui.messages.empty()) << label;
+        } else if (c.toOlex) {
+            ASSERT_EQ(run.ui.messages.size(), 1u) << label;
+            EXPECT_EQ(run.ui.messages[0], "Error at line " + std::string(60, 'x') + "...\r\nLine 3 is longer than 1048576 bytes.")
+                << label;
+        }
+    }
+}
+
+TEST(LineLimit, ALowerLimitFromTheContext) {
+    TempDir dir;
+    struct Case {
+        std::size_t limit;
+        int32_t code;
+    } cases[] = {{3, 11}, {41, 11}, {42, 0}};  // the point line has 42 bytes
+    for (const Case& c : cases) {
+        for (bool gzip : {false, true}) {
+            Job run;
+            run.ctx.MaxLineBytes = c.limit;
+            std::string source = dir / (gzip ? "in.gz" : "in.olx");
+            // "Rute uten navn" has 14 bytes, so the first long line is the point.
+            std::string text = "Rute uten navn\r\n3623.45678 312.34567 1262304000 Brunsirkel\r\n";
+            WriteFile(source, gzip ? Gzip(text) : text);
+            if (c.limit < 14) {
+                EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 11);
+                EXPECT_EQ(run.ui.messages.at(0).substr(0, 35), "Line 1 is longer than 3 bytes. Read");
+                continue;
+            }
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), c.code) << c.limit << gzip;
+        }
+    }
+}
+
+// The comment of a mark keeps its "MTekst" pieces up to 64 KiB in all.
+TEST(CommentCap, MTekstPiecesStopAt64KiB) {
+    const std::size_t cap = 65536;
+    ASSERT_EQ(kMaxCommentBytes, cap);
+    struct Case {
+        int pieces;
+    } cases[] = {{10}, {1110}, {1111}, {1112}, {5000}};  // "Harbour|" + 1110 * 59 = 65498 bytes
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string text = kOlexMark + "Navn Harbour\n";
+        std::string expected = "Harbour|";
+        for (int i = 0; i < c.pieces; ++i) {
+            std::string piece(59, static_cast<char>('a' + i % 26));
+            text += "MTekst 0:" + piece + "\n";
+            expected += piece;
+        }
+        if (expected.size() > cap) expected.resize(cap);
+        WriteFile(dir / "in.olx", text);
+        Job run;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0) << c.pieces;
+        std::string out = ReadFile(dir / "out.gps");
+        std::size_t w = out.find("\r\nW 8-1 ");
+        ASSERT_NE(w, std::string::npos);
+        std::size_t end = out.find("\r\n", w + 2);
+        std::string line = out.substr(w + 2, end - w - 2);
+        ASSERT_GE(line.size(), expected.size());
+        EXPECT_EQ(line.substr(line.size() - expected.size()), expected) << c.pieces;
+        EXPECT_EQ(line.find("Harbour|"), line.size() - expected.size()) << c.pieces;
+    }
+}
+
+// Track points beyond the threshold go through an unnamed temporary file
+// beside the target and come back in order: the same bytes as the golden
+// files, and nothing left in the folder.
+TEST(TrackSpill, SameBytesAsTheGoldenFilesAtEveryThreshold) {
+    struct Source {
+        const char* name;
+        int32_t code;
+    } sources[] = {{"tracks.olx", -2}, {"tracks.gz", -2}, {"marks_track.olx", 0}, {"routes.olx", 0}};
+    const std::size_t thresholds[] = {0, 1, 2, 3, 6, 7, 1000};
+    for (const Source& src : sources) {
+        const std::string name = src.name;
+        std::string stem = fs::path(name).stem().string();
+        const std::string golden = ReadFile(TestData("olex2rova/" + stem + ".gps"));
+        ASSERT_FALSE(golden.empty()) << name;
+        for (std::size_t threshold : thresholds) {
+            TempDir dir;
+            Job run;
+            run.ctx.TrackSpillPoints = threshold;
+            fs::copy_file(TestData("olex2rova/" + name), dir / name);
+            EXPECT_EQ(OlexToRova(run.ctx, dir / name, dir / "out.gps"), src.code) << name << " " << threshold;
+            EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << threshold;
+            std::vector<std::string> left = {"out.gps", name};
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(FilesIn(dir.str()), left) << name << " " << threshold;
+        }
+    }
+}
+
+// Many points, several blocks of texts, read back partly from memory and
+// partly from the file; the expected lines are written out here by hand.
+TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
+    const int n = 70000;
+    std::string text = "Rute Slepestrek\n";
+    for (int i = 0; i < n; ++i) text += "3623.45678 312.34567 " + std::to_string(1262304000 + i) + " Brunsirkel\n";
+    const std::string golden = ReadFile(TestData("olex2rova/tracks.gps"));
+    std::string expected;
+    std::size_t pos = 0;
+    for (int i = 0; i < 14; ++i) pos = golden.find("\r\n", pos) + 2;
+    expected = golden.substr(0, pos) + "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n";
+    auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+    for (int i = 0; i < n; ++i) {
+        expected += "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 " + two(i / 3600) + ":" + two(i / 60 % 60) +
+                    ":" + two(i % 60) + (i == 0 ? " 1 Track-0" : " 0") + "\r\n";
+    }
+    for (std::size_t threshold : {std::size_t{0}, std::size_t{40000}, std::size_t{65536}, std::size_t{n}}) {
+        for (bool gzip : {false, true}) {
+            TempDir dir;
+            std::string source = dir / (gzip ? "in.gz" : "in.olx");
+            WriteFile(source, gzip ? Gzip(text) : text);
+            Job run;
+            run.ctx.TrackSpillPoints = threshold;
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
+            EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << threshold << " " << gzip;
+            EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
+        }
+    }
+}
+
+TEST(SpillFile, UnnamedInItsFolderAndReadBack) {
+    TempDir dir;
+    {
+        SpillFile f;
+        f.Open(dir.str());
+        std::string bytes;
+        for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 23);
+        f.Append(bytes.data(), 100);
+        f.Append(bytes.data() + 100, bytes.size() - 100);  // beyond one buffer
+        f.Flush();
+        EXPECT_EQ(f.Size(), bytes.size());
+        std::string back(1000, '\0');
+        f.ReadAt(299000, back.data(), 1000);
+        EXPECT_EQ(back, bytes.substr(299000));
+        EXPECT_TRUE(FilesIn(dir.str()).empty());  // nothing has a name
+    }
+    SpillFile g;
+    try {
+        g.Open(dir / "missing");
+        ADD_FAILURE() << "a folder that does not exist";
+    } catch (const WriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+}
+
+// Each file of a batch converts to the same bytes as alone, in any order:
+// nothing of one file's layout, widths, symbol or date format reaches the next.
+TEST(RovaBatch, FilesOfDifferentLayoutsInEitherOrder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(TestData("rova2olex"))) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".gps" || ext == ".txt") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 7u);
+    for (bool reversed : {false, true}) {
+        std::vector<std::string> order = names;
+        if (reversed) std::reverse(order.begin(), order.end());
+        TempDir in, out;
+        std::vector<std::string> stems;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // Numbered names: the batch takes them in this order.
+            std::string stem = std::string(1, static_cast<char>('a' + i)) + "-" + fs::path(order[i]).stem().string();
+            fs::copy_file(TestData("rova2olex/" + order[i]), in / (stem + ".src"));
+            stems.push_back(stem);
+        }
+        Job run;
+        run.ctx.ToOlex = true;
+        run.ctx.BatchMode = true;
+        ConvertOutcome o = Convert(run.ctx, in / "*.src", out / "*.olx", DefaultRuns());
+        EXPECT_EQ(o.text, std::to_string(order.size()) + " Files Converted OK.");
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            std::string golden = ReadFile(TestData("rova2olex/" + fs::path(order[i]).stem().string() + ".olx"));
+            EXPECT_TRUE(ReadFile(out / (stems[i] + ".olx")) == golden) << order[i] << (reversed ? " reversed" : "");
+        }
+    }
+}
+
+// A second file without an "F" line after one with its own layout.
+TEST(RovaBatch, TwoFilesBothOrdersSameBytesAsAlone) {
+    const char* const pair[] = {"symbols.gps", "default_layout.gps"};
+    for (int first = 0; first < 2; ++first) {
+        TempDir in, out;
+        fs::copy_file(TestData(std::string("rova2olex/") + pair[first]), in / "1.gps");
+        fs::copy_file(TestData(std::string("rova2olex/") + pair[1 - first]), in / "2.gps");
+        Job run;
+        run.ctx.ToOlex = true;
+        run.ctx.BatchMode = true;
+        Convert(run.ctx, in / "*.gps", out / "*.olx", DefaultRuns());
+        auto golden = [](const char* n) { return ReadFile(TestData("rova2olex/" + fs::path(n).stem().string() + ".olx")); };
+        EXPECT_TRUE(ReadFile(out / "1.olx") == golden(pair[first])) << pair[first];
+        EXPECT_TRUE(ReadFile(out / "2.olx") == golden(pair[1 - first])) << pair[1 - first];
+    }
+}
+
+// Shares never go back, stay within 0 to 1, and end at 1.
+void ExpectShares(const std::vector<double>& shares, std::size_t atLeast, const std::string& label) {
+    ASSERT_GE(shares.size(), atLeast) << label;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        EXPECT_GE(shares[i], 0.0) << label << " #" << i;
+        EXPECT_LE(shares[i], 1.0) << label << " #" << i;
+        if (i > 0) {
+            EXPECT_GE(shares[i], shares[i - 1]) << label << " #" << i;
+        }
+    }
+    EXPECT_EQ(shares.back(), 1.0) << label;
+}
+
+// Texts "NN% processed." rising, then "Finalising data." last.
+void ExpectPercentTexts(const std::vector<std::string>& texts, std::size_t from, const std::string& label) {
+    ASSERT_GE(texts.size(), from + 3) << label;
+    EXPECT_EQ(texts.back(), "Finalising data.") << label;
+    int last = -1;
+    for (std::size_t i = from; i + 1 < texts.size(); ++i) {
+        const std::string& t = texts[i];
+        ASSERT_GT(t.size(), 12u) << label;
+        EXPECT_EQ(t.substr(t.size() - 12), "% processed.") << label;
+        int p = std::stoi(t);
+        EXPECT_GT(p, last) << label;
+        EXPECT_LT(p, 100) << label;
+        last = p;
+    }
+}
+
+TEST(Progress, EverySourceReportsItsShareInBothDirections) {
+    std::string olexLf = "Rute Slepestrek\n", rova = "I  ROVA 5.12\r\nF Latitude Longitude Date Time S Comment\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        olexLf += std::to_string(3600 + i % 997) + "." + std::to_string(i % 89) + " " + std::to_string(300 + i % 991) +
+                  ".25 " + std::to_string(1262304000 + 7 * i) + " Brunsirkel\n";
+        rova += "T N60" + std::to_string(10 + i % 50) + ".5 E005" + std::to_string(10 + i % 40) + ".25 01/01/10 00:" +
+                std::to_string(10 + i % 50) + ":00 0\r\n";
+    }
+    std::string olexCrLf;
+    for (char ch : olexLf) {
+        if (ch == '\n') olexCrLf += '\r';
+        olexCrLf += ch;
+    }
+    TempDir dir;
+    WriteFile(dir / "lf.olx", olexLf);
+    WriteFile(dir / "crlf.olx", olexCrLf);
+    WriteFile(dir / "in.gz", Gzip(olexLf));
+    WriteFile(dir / "in.gps", rova);
+    ASSERT_GT(ReadFile(dir / "in.gz").size(), 300000u);  // many blocks of compressed input
+
+    {
+        Job run;
+        run.ctx.ProgressSeconds = 0;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "lf.olx", dir / "out.gps"), 0);
+        // The texts of a plain source are as they always were; a share goes with each percentage.
+        ASSERT_GE(run.ui.progress.size(), 50u);
+        EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
+        EXPECT_EQ(run.ui.progress.back(), "Finalising data.");
+        ExpectShares(run.ui.shares, run.ui.progress.size() - 1, "plain LF");
+        for (std::size_t i = 1; i < run.ui.progressCalls.size(); i += 2)
+            EXPECT_EQ(run.ui.progressCalls[i].substr(0, 6), "share ") << i;
+    }
+    {
+        Job run;
+        run.ctx.ProgressSeconds = 0;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "crlf.olx", dir / "out.gps"), 0);
+        EXPECT_EQ(run.ui.progress, std::vector<std::string>{"Reading File. Please Wait."});  // no percentage, as always
+        ExpectShares(run.ui.shares, 10, "plain CR LF");
+    }
+    {
+        Job run;
+        run.ctx.ProgressSeconds = 0;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.gz", dir / "out.gps"), 0);
+        EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
+        ExpectPercentTexts(run.ui.progress, 1, "gzip");
+        ExpectShares(run.ui.shares, 3, "gzip");
+        EXPECT_EQ(run.ui.shares.size(), run.ui.progress.size() - 1);
+    }
+    {
+        Job run;
+        run.ctx.ProgressSeconds = 0;
+        ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
+        ExpectPercentTexts(run.ui.progress, 0, "rova");
+        ExpectShares(run.ui.shares, 3, "rova");
+        EXPECT_EQ(run.ui.shares.size(), run.ui.progress.size());
+    }
+    {
+        // With the usual least time between reports, a quick run reports little but still ends at 1.
+        Job run;
+        ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
+        ASSERT_FALSE(run.ui.shares.empty());
+        EXPECT_LE(run.ui.shares.size(), 3u);
+        EXPECT_EQ(run.ui.shares.back(), 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru
