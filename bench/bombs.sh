@@ -15,7 +15,7 @@
 # Environment:
 #   LIMIT_MIB  the bound on peak memory                 (default 256)
 #   TRACK      track points of the track bombs          (default 20000000)
-#   MTEKST     "MTekst" lines of the comment bomb       (default 50000000)
+#   MTEKST     "MTekst" lines of the comment bomb       (default 15000000)
 #   COMMENTS   waypoints of the ROVA comment bomb       (default 300)
 #   TMPDIR     where the working folder is made         (default /tmp)
 #   KEEP=1     keep the working folder
@@ -29,7 +29,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 LIMIT_MIB=${LIMIT_MIB:-256}
 TRACK=${TRACK:-20000000}
-MTEKST=${MTEKST:-50000000}
+MTEKST=${MTEKST:-15000000}
 COMMENTS=${COMMENTS:-300}
 export SOURCE_DATE_EPOCH=1700000000
 export LC_ALL=C

@@ -3,7 +3,8 @@
 # are missing; quick when everything is present.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip)
+# clang-14 and its compiler runtime (libFuzzer, sanitizers) build the fuzz target.
+packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
