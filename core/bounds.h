@@ -1,7 +1,7 @@
 // Bounds that keep a run's memory flat whatever its source holds: a line is
 // never collected beyond kMaxLineBytes, a comment built from many lines stops
-// growing at kMaxCommentBytes, and track points beyond a threshold go to a
-// temporary file instead of memory.
+// growing at kMaxCommentBytes, and track points and routes beyond a threshold
+// go to a temporary file instead of memory.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,11 @@ constexpr std::size_t kMaxCommentBytes = std::size_t{64} << 10;
 // Track points kept in memory (24 bytes each, so 96 MiB) before further ones
 // go to a temporary file beside the target. Ordinary files stay far below.
 constexpr std::size_t kTrackSpillPoints = std::size_t{4} << 20;
+
+// Memory for the routes of a source (titles and waypoint names) before the
+// finished ones go to a temporary file beside the target. Files with hundreds
+// of thousands of marks stay far below.
+constexpr std::size_t kRouteSpillBytes = std::size_t{64} << 20;
 
 // A source line longer than the limit; reading ends there. Carries the line's
 // number (from 1) and its first bytes, for the message.

@@ -138,6 +138,7 @@ struct ConvContext {
     // reach them with small inputs.
     std::size_t MaxLineBytes = kMaxLineBytes;
     std::size_t TrackSpillPoints = kTrackSpillPoints;
+    std::size_t RouteSpillBytes = kRouteSpillBytes;
     // Least time in seconds between two progress reports of a run.
     double ProgressSeconds = 0.25;
 

@@ -687,6 +687,7 @@ void StartTrack(OlexRunState& st) {
 }
 
 void StartRoute(OlexRunState& st) {
+    st.RouteOverflow.BeforeNewRoute(st.Routes, st.Names);
     st.BlockMode = 'R';
     st.Routes.push_back(OlexRoute{"Rute:", st.Names.size(), 0});
 }
@@ -781,6 +782,7 @@ void EmitWaypoint(OlexRunState& st, RovaWriter& out) {
     if (!rec.Comment.empty()) route.Title = rec.Comment;
     st.Names.Add(rec.FullID.Ident);
     ++route.Count;
+    st.RouteOverflow.AfterName(st.Routes, st.Names);
     st.WptWritten = Next32(st.WptWritten);
     st.PointPending = false;
     rec.Comment.clear();
@@ -813,6 +815,7 @@ std::string_view TrimControls(std::string_view s) {
 
 void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const std::string& path, bool gzip) {
     st.Points.SpillBeyond(ctx.TrackSpillPoints, st.SpillFolder);
+    st.RouteOverflow.Configure(ctx.RouteSpillBytes, st.SpillFolder);
     if (!gzip) {
         PlainLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
         src.Open(path);
@@ -852,6 +855,7 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
     }
     if (st.PointPending) EmitWaypoint(st, out);
     st.Points.EndAdding();
+    st.RouteOverflow.EndOfSource(st.Routes, st.Names);
 }
 
 }  // namespace dedevuru

@@ -22,6 +22,7 @@
 #include "bounds.h"
 #include "progress.h"
 #include "outfns.h"
+#include "routestore.h"
 #include "spillfile.h"
 
 namespace dedevuru {
@@ -100,45 +101,11 @@ private:
     SpillFile spill_;
 };
 
-// A route: its title and a contiguous run of names in OlexRunState::Names
-// (only the route started last ever gains names).
-struct OlexRoute {
-    std::string Title;
-    std::size_t First = 0;
-    std::size_t Count = 0;
-};
-
 // A track: its name and a contiguous run of points in OlexRunState::Points.
 struct OlexTrack {
     std::string Name;
     std::size_t First = 0;
     std::size_t Count = 0;
-};
-
-// Waypoint names of all routes, one after the other.
-class NameStore {
-public:
-    void Add(std::string_view name) {
-        text_.append(name);
-        ends_.push_back(text_.size());
-    }
-    std::size_t size() const { return ends_.size(); }
-    std::string_view operator[](std::size_t i) const {
-        std::size_t b = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(text_).substr(b, ends_[i] - b);
-    }
-
-private:
-    std::string text_;
-    std::vector<std::size_t> ends_;
-
-public:
-    // Drops every name from the n-th on.
-    void Truncate(std::size_t n) {
-        if (n >= ends_.size()) return;
-        text_.resize(n == 0 ? 0 : ends_[n - 1]);
-        ends_.resize(n);
-    }
 };
 
 // Folds the letters of code page 1252 to upper case (a-z, the accented
@@ -160,9 +127,10 @@ struct OlexRunState {
     NameStore Names;
     TrackPointStore Points;
     int32_t ResultCode = 0;
-    // Where track points beyond ConvContext::TrackSpillPoints go: the
-    // target's folder.
+    // Where track points beyond ConvContext::TrackSpillPoints and routes
+    // beyond ConvContext::RouteSpillBytes go: the target's folder.
     std::string SpillFolder;
+    RouteSpill RouteOverflow;
 
     // The last symbol name looked up and its index: marks of one file mostly
     // share a few names.

@@ -49,24 +49,7 @@ bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) ==
 
 // Routes of two or more points, numbered without gaps; a title beginning
 // with "A" marks a closed route, which ends with its first point again.
-void WriteRoutes(OlexRunState& st, RovaWriter& out) {
-    int32_t number = 1;
-    Trecdata& rec = st.Rec;
-    for (const OlexRoute& route : st.Routes) {
-        if (route.Count < 2) continue;
-        rec.RouteNo = number++;
-        rec.FullID.Ident = route.Title;
-        out.WriteRouteHeader(rec);
-        for (std::size_t i = 0; i < route.Count; ++i) {
-            rec.FullID.Ident.assign(st.Names[route.First + i]);
-            out.WriteWaypoint(rec, 'R');
-        }
-        if (!route.Title.empty() && route.Title[0] == 'A') {
-            rec.FullID.Ident.assign(st.Names[route.First]);
-            out.WriteWaypoint(rec, 'R');
-        }
-    }
-}
+void WriteRoutes(OlexRunState& st, RovaWriter& out) { st.RouteOverflow.WriteRoutes(st.Routes, st.Names, st.Rec, out); }
 
 // The texts of all track points in order, made in blocks. With more than
 // one block, a helper thread makes every other block while this thread

@@ -3,8 +3,8 @@
 // with bounds so low that small inputs reach them (long lines, track points
 // through the temporary file). Besides crashes and sanitizer reports it
 // checks two properties and traps when one fails:
-// - track points read back from the temporary file give the same target as
-//   points kept in memory;
+// - track points and routes read back from the temporary files give the same
+//   target as those kept in memory;
 // - a ROVA file converts to the same bytes alone and after another file.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
@@ -77,6 +77,7 @@ struct Run {
         if (lowBounds) {
             ctx.MaxLineBytes = 200;
             ctx.TrackSpillPoints = 1;
+            ctx.RouteSpillBytes = 300;
         }
     }
 };
@@ -92,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const char* source : {"in.olx", "in.gz"}) {
         Run usual(false), low(false), tiny(true);
-        low.ctx.TrackSpillPoints = 0;  // every track point through the temporary file
+        // Every track point and route through the temporary files.
+        low.ctx.TrackSpillPoints = 0;
+        low.ctx.RouteSpillBytes = 0;
         int32_t a = dedevuru::OlexToRova(usual.ctx, dir + source, dir + "a.gps");
         int32_t b = dedevuru::OlexToRova(low.ctx, dir + source, dir + "b.gps");
         if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();

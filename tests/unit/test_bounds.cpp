@@ -222,6 +222,96 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
     }
 }
 
+// Routes beyond the memory budget go through temporary files and come back
+// in order: the same bytes as the golden files at every budget, down to
+// every name leaving memory at once, and nothing left in the folder.
+TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
+    std::vector<std::string> sources;
+    for (const auto& e : fs::directory_iterator(TestData("olex2rova"))) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".olx" || ext == ".gz") sources.push_back(e.path().filename().string());
+    }
+    std::sort(sources.begin(), sources.end());
+    ASSERT_GE(sources.size(), 8u);
+    const std::size_t budgets[] = {0, 1, 64, 200, 400, 1000, 4096};
+    for (const std::string& name : sources) {
+        const std::string golden = ReadFile(TestData("olex2rova/" + fs::path(name).stem().string() + ".gps"));
+        Job reference;
+        TempDir ref;
+        const int32_t code = OlexToRova(reference.ctx, TestData("olex2rova/" + name), ref / "out.gps");
+        ASSERT_TRUE(ReadFile(ref / "out.gps") == golden) << name;
+        for (std::size_t budget : budgets) {
+            TempDir dir;
+            Job run;
+            run.ctx.RouteSpillBytes = budget;
+            run.ctx.TrackSpillPoints = budget;
+            EXPECT_EQ(OlexToRova(run.ctx, TestData("olex2rova/" + name), dir / "out.gps"), code) << name << " " << budget;
+            EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << budget;
+            EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"out.gps"}) << name << " " << budget;
+        }
+    }
+}
+
+// Many routes of zero, one and two points, a closed one and a long last one;
+// the route section expected is written out here by hand.
+TEST(RouteSpill, ManyRoutesAndALongOne) {
+    std::string text;
+    std::string expected;
+    int wpt = 0, number = 0;
+    auto name = [](int w) {
+        std::string n = "W" + std::to_string(w);
+        return n + std::string(n.size() < 10 ? 10 - n.size() : 0, ' ');
+    };
+    auto header = [&](const std::string& title) {
+        ++number;
+        expected += "\r\nR " + std::string(number <= 9 ? "0" : "") + std::to_string(number) + " " + title +
+                    "\r\nF ID--------\r\n";
+    };
+    const std::string point = "3623.45678 312.34567 1262304000 Brunsirkel\n";
+    for (int r = 0; r < 3000; ++r) {
+        // A "Rutetype" line gives the route its "Rute" line's name as title.
+        text += "Rute R" + std::to_string(r) + (r % 5 == 0 ? "\nRutetype Linje\n" : "\n");
+        int points = r % 3;
+        if (points == 2) header(r % 5 == 0 ? "Route R" + std::to_string(r) : std::string("Rute:"));
+        for (int p = 0; p < points; ++p) {
+            text += point;
+            ++wpt;
+            if (points == 2) expected += "W " + name(wpt) + "\r\n";
+        }
+        if (r == 1500) {
+            // A route whose title is the comment of its last named point, closed by its first.
+            text += "Rute X\n" + point + point + point + "Navn Anchorage\n";
+            header("Anchorage");
+            for (int p = 1; p <= 3; ++p) expected += "W " + name(wpt + p) + "\r\n";
+            expected += "W " + name(wpt + 1) + "\r\n";
+            wpt += 3;
+        }
+    }
+    text += "Rute Lang\nRutetype Linje\n";
+    header("Route Lang");
+    for (int p = 0; p < 30000; ++p) {
+        text += point;
+        expected += "W " + name(++wpt) + "\r\n";
+    }
+    for (std::size_t budget : {std::size_t{0}, std::size_t{5000}, std::size_t{100000}, kRouteSpillBytes}) {
+        for (bool gzip : {false, true}) {
+            TempDir dir;
+            std::string source = dir / (gzip ? "in.gz" : "in.olx");
+            WriteFile(source, gzip ? Gzip(text) : text);
+            Job run;
+            run.ctx.RouteSpillBytes = budget;
+            ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
+            std::string out = ReadFile(dir / "out.gps");
+            std::size_t section = out.find("\r\n\r\nR 01 ");
+            ASSERT_NE(section, std::string::npos) << budget;
+            EXPECT_TRUE(out.substr(section + 2) == expected) << budget << " " << gzip;
+            EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(section), '\n'), 13 + wpt)
+                << budget;  // the header and every waypoint line before the routes
+            EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
+        }
+    }
+}
+
 TEST(SpillFile, UnnamedInItsFolderAndReadBack) {
     TempDir dir;
     {
