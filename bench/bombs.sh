@@ -10,6 +10,7 @@
 #   olex-track     TRACK identical track points (gzip)       -> spills to a temporary file
 #   olex-route     one route of ROUTE points (gzip)          -> its names spill
 #   olex-marks     MARKS marks, each a route of one point (gzip)
+#   olex-tracks    TRACKS tracks of one point each (gzip)
 #   rova-line      1 GiB line without a line end (sparse file)
 #   rova-comments  COMMENTS waypoints, each with a comment of almost 1 MiB
 #   rova-track     TRACK identical track points (plain file, to a gzip target)
@@ -21,6 +22,7 @@
 #   COMMENTS   waypoints of the ROVA comment bomb       (default 300)
 #   ROUTE      points of the route bomb                 (default 10000000)
 #   MARKS      marks of the mark bomb                   (default 10000000)
+#   TRACKS     tracks of the track list bomb            (default 10000000)
 #   TMPDIR     where the working folder is made         (default /tmp)
 #   KEEP=1     keep the working folder
 #
@@ -37,6 +39,7 @@ MTEKST=${MTEKST:-15000000}
 COMMENTS=${COMMENTS:-300}
 ROUTE=${ROUTE:-10000000}
 MARKS=${MARKS:-10000000}
+TRACKS=${TRACKS:-10000000}
 export SOURCE_DATE_EPOCH=1700000000
 export LC_ALL=C
 
@@ -44,7 +47,7 @@ die() {
     echo "bombs: $*" >&2
     exit 2
 }
-for v in LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS; do
+for v in LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS TRACKS; do
     [[ ${!v} =~ ^[0-9]+$ ]] || die "$v must be a whole number, not '${!v}'"
 done
 command -v gzip >/dev/null || die "gzip is not installed"
@@ -85,6 +88,10 @@ truncate -s "$GIB" "$work/line-raw.olx"
 } | gzip -9 >"$work/route.gz"
 repeat $((4 * MARKS)) "$(printf 'Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Harbour')" |
     gzip -9 >"$work/marks.gz"
+{
+    printf 'Rute Slepestrek\n'
+    repeat $((2 * TRACKS)) "$(printf 'Linjefarge Blue\n3623.45678 312.34567 1262304000 Brunsirkel')"
+} | gzip -9 >"$work/tracks.gz"
 truncate -s "$GIB" "$work/line.gps"
 rova_head=$'I  ROVA 5.12\r\nS DateFormat=dd/mm/yy\r\nM E               WGS 84\r\nU  LAT LON DM\r\n'
 {
@@ -101,7 +108,7 @@ rova_head=$'I  ROVA 5.12\r\nS DateFormat=dd/mm/yy\r\nM E               WGS 84\r\
     printf "T +60\xB023.45678'   +5\xB012.34567' 01/01/2010 00:00:00 1 Track-0\r\n"
     repeat "$TRACK" "T +60"$'\xB0'"23.45678'   +5"$'\xB0'"12.34567' 01/01/2010 00:00:00 0"$'\r'
 } >"$work/rtrack.gps"
-for f in line.gz mtekst.gz track.gz route.gz marks.gz; do
+for f in line.gz mtekst.gz track.gz route.gz marks.gz tracks.gz; do
     printf '  %-14s %8d KiB on disk\n' "$f" $(($(stat -c %s "$work/$f") / 1024))
 done
 
@@ -135,6 +142,7 @@ bomb olex-mtekst 0 olex-to-rova mtekst.gz mtekst.gps
 bomb olex-track 0 olex-to-rova track.gz track-out.gps
 bomb olex-route 0 olex-to-rova route.gz route-out.gps
 bomb olex-marks 0 olex-to-rova marks.gz marks-out.gps
+bomb olex-tracks 0 olex-to-rova tracks.gz tracks-out.gps
 bomb rova-line 11 rova-to-olex line.gps line-out.olx
 bomb rova-comments 0 rova-to-olex rcomments.gps rcomments-out.gz
 bomb rova-track 0 rova-to-olex rtrack.gps rtrack-out.gz

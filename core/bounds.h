@@ -31,6 +31,10 @@ constexpr std::size_t kTrackSpillPoints = std::size_t{4} << 20;
 // of thousands of marks stay far below.
 constexpr std::size_t kRouteSpillBytes = std::size_t{64} << 20;
 
+// Memory for the list of tracks (a name and a count each) before the
+// finished ones go to a temporary file; only a flood of tracks gets there.
+constexpr std::size_t kTrackListSpillBytes = std::size_t{32} << 20;
+
 // A source line longer than the limit; reading ends there. Carries the line's
 // number (from 1) and its first bytes, for the message.
 class LineTooLongError : public std::runtime_error {

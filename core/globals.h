@@ -139,6 +139,7 @@ struct ConvContext {
     std::size_t MaxLineBytes = kMaxLineBytes;
     std::size_t TrackSpillPoints = kTrackSpillPoints;
     std::size_t RouteSpillBytes = kRouteSpillBytes;
+    std::size_t TrackListSpillBytes = kTrackListSpillBytes;
     // Least time in seconds between two progress reports of a run.
     double ProgressSeconds = 0.25;
 

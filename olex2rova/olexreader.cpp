@@ -682,7 +682,8 @@ int32_t CountSetPoint(OlexRunState& st) {
 
 void StartTrack(OlexRunState& st) {
     st.BlockMode = 'T';
-    st.Tracks.push_back(OlexTrack{"Track-" + std::to_string(st.Tracks.size()), st.Points.size(), 0});
+    st.TrackOverflow.BeforeNewTrack(st.Tracks);
+    st.Tracks.push_back(OlexTrack{"Track-" + std::to_string(st.TracksStarted++), st.Points.size(), 0});
     st.Rec.Comment.clear();
 }
 
@@ -816,6 +817,7 @@ std::string_view TrimControls(std::string_view s) {
 void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const std::string& path, bool gzip) {
     st.Points.SpillBeyond(ctx.TrackSpillPoints, st.SpillFolder);
     st.RouteOverflow.Configure(ctx.RouteSpillBytes, st.SpillFolder);
+    st.TrackOverflow.Configure(ctx.TrackListSpillBytes, st.SpillFolder);
     if (!gzip) {
         PlainLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
         src.Open(path);

@@ -24,6 +24,7 @@
 #include "outfns.h"
 #include "routestore.h"
 #include "spillfile.h"
+#include "tracklist.h"
 
 namespace dedevuru {
 
@@ -101,13 +102,6 @@ private:
     SpillFile spill_;
 };
 
-// A track: its name and a contiguous run of points in OlexRunState::Points.
-struct OlexTrack {
-    std::string Name;
-    std::size_t First = 0;
-    std::size_t Count = 0;
-};
-
 // Folds the letters of code page 1252 to upper case (a-z, the accented
 // letters E0-FE except F7, and 9A, 9C, 9E, FF), so that set names that differ
 // only in letter case share one counter.
@@ -127,10 +121,12 @@ struct OlexRunState {
     NameStore Names;
     TrackPointStore Points;
     int32_t ResultCode = 0;
-    // Where track points beyond ConvContext::TrackSpillPoints and routes
-    // beyond ConvContext::RouteSpillBytes go: the target's folder.
+    // Where track points, routes and tracks beyond the bounds of the
+    // context go: the target's folder.
     std::string SpillFolder;
     RouteSpill RouteOverflow;
+    TrackListSpill TrackOverflow;
+    std::size_t TracksStarted = 0;  // numbers the names "Track-" + number
 
     // The last symbol name looked up and its index: marks of one file mostly
     // share a few names.

@@ -177,14 +177,14 @@ private:
     std::thread helper_;
 };
 
-void WriteTracks(const OlexRunState& st, RovaWriter& out) {
-    if (st.Tracks.empty()) return;
+void WriteTracks(OlexRunState& st, RovaWriter& out) {
+    if (!st.TrackOverflow.AnyTrack(st.Tracks)) return;
     out.WriteTrackHeader();
     TrackTexts texts(st.Points);
-    for (const OlexTrack& track : st.Tracks) {
-        for (std::size_t i = 0; i < track.Count; ++i) out.WriteTrackPoint(texts.Next(), track.Name);
+    st.TrackOverflow.ForEach(st.Tracks, [&](std::string_view name, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) out.WriteTrackPoint(texts.Next(), name);
         out.EndTrack();
-    }
+    });
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // with bounds so low that small inputs reach them (long lines, track points
 // through the temporary file). Besides crashes and sanitizer reports it
 // checks two properties and traps when one fails:
-// - track points and routes read back from the temporary files give the same
-//   target as those kept in memory;
+// - track points, routes and tracks read back from the temporary files give
+//   the same target as those kept in memory;
 // - a ROVA file converts to the same bytes alone and after another file.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
@@ -78,6 +78,7 @@ struct Run {
             ctx.MaxLineBytes = 200;
             ctx.TrackSpillPoints = 1;
             ctx.RouteSpillBytes = 300;
+            ctx.TrackListSpillBytes = 300;
         }
     }
 };
@@ -96,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every track point and route through the temporary files.
         low.ctx.TrackSpillPoints = 0;
         low.ctx.RouteSpillBytes = 0;
+        low.ctx.TrackListSpillBytes = 0;
         int32_t a = dedevuru::OlexToRova(usual.ctx, dir + source, dir + "a.gps");
         int32_t b = dedevuru::OlexToRova(low.ctx, dir + source, dir + "b.gps");
         if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();

@@ -222,9 +222,10 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
     }
 }
 
-// Routes beyond the memory budget go through temporary files and come back
-// in order: the same bytes as the golden files at every budget, down to
-// every name leaving memory at once, and nothing left in the folder.
+// Routes, track points and tracks beyond their memory budgets go through
+// temporary files and come back in order: the same bytes as the golden files
+// at every budget, down to everything leaving memory at once, and nothing
+// left in the folder.
 TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
     std::vector<std::string> sources;
     for (const auto& e : fs::directory_iterator(TestData("olex2rova"))) {
@@ -245,6 +246,7 @@ TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
             Job run;
             run.ctx.RouteSpillBytes = budget;
             run.ctx.TrackSpillPoints = budget;
+            run.ctx.TrackListSpillBytes = budget;
             EXPECT_EQ(OlexToRova(run.ctx, TestData("olex2rova/" + name), dir / "out.gps"), code) << name << " " << budget;
             EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << budget;
             EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"out.gps"}) << name << " " << budget;
@@ -309,6 +311,38 @@ TEST(RouteSpill, ManyRoutesAndALongOne) {
                 << budget;  // the header and every waypoint line before the routes
             EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
         }
+    }
+}
+
+// A flood of tracks of none, one and two points, one renamed by "Rutetype
+// Strek"; the track section expected is written out here by hand.
+TEST(TrackListSpill, ManyTracks) {
+    std::string text = "Rute Slepestrek\n";
+    std::string expected = "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n";
+    const std::string t = "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00";
+    const int n = 20000;
+    for (int k = 0; k < n; ++k) {
+        if (k > 0) text += "Linjefarge R\xF8" "d\n";
+        int points = k % 3;
+        for (int p = 0; p < points; ++p) text += "3623.45678 312.34567 1262304000 Brunsirkel\n";
+        std::string name = "Track-" + std::to_string(k);
+        if (k == 10001) {
+            text += "Rutetype Strek\n";
+            name = "Strek:";
+        }
+        for (int p = 0; p < points; ++p) expected += t + (p == 0 ? " 1 " + name : std::string(" 0")) + "\r\n";
+    }
+    for (std::size_t budget : {std::size_t{0}, std::size_t{100}, std::size_t{100000}, kTrackListSpillBytes}) {
+        TempDir dir;
+        WriteFile(dir / "in.olx", text);
+        Job run;
+        run.ctx.TrackListSpillBytes = budget;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0);
+        std::string out = ReadFile(dir / "out.gps");
+        std::size_t section = out.find("\r\n\r\nF Latitude");
+        ASSERT_NE(section, std::string::npos) << budget;
+        EXPECT_TRUE(out.substr(section + 2) == expected) << budget;
+        EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
     }
 }
 
