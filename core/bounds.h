@@ -27,13 +27,15 @@ constexpr std::size_t kMaxCommentBytes = std::size_t{64} << 10;
 constexpr std::size_t kTrackSpillPoints = std::size_t{4} << 20;
 
 // Memory for the routes of a source (titles and waypoint names) before the
-// finished ones go to a temporary file beside the target. Files with hundreds
-// of thousands of marks stay far below.
-constexpr std::size_t kRouteSpillBytes = std::size_t{64} << 20;
+// finished ones go to a temporary file beside the target. Files with a few
+// hundred thousand marks stay below.
+constexpr std::size_t kRouteSpillBytes = std::size_t{32} << 20;
 
 // Memory for the list of tracks (a name and a count each) before the
-// finished ones go to a temporary file; only a flood of tracks gets there.
-constexpr std::size_t kTrackListSpillBytes = std::size_t{32} << 20;
+// finished ones go to a temporary file; only a flood of tracks (tens of
+// thousands) gets there. Kept small: the list is one growing array, and the
+// copies it leaves behind as it grows stay with the process.
+constexpr std::size_t kTrackListSpillBytes = std::size_t{4} << 20;
 
 // A source line longer than the limit; reading ends there. Carries the line's
 // number (from 1) and its first bytes, for the message.

@@ -731,8 +731,9 @@ void KeywordLine(OlexRunState& st, RovaWriter& out, std::string_view line) {
     std::string_view value = line;
     std::string_view keyword = CutField(value);
     if (keyword == "Plottsett") {
+        // The set's counter starts at 0 and is made when its first point is
+        // counted, so "Plottsett" lines without points cost no memory.
         st.SetName.assign(value);
-        st.SetCounters.try_emplace(FoldCase1252(value), 0);
     } else if (keyword == "Rute") {
         st.RouteTitle.clear();
         if (st.PointPending) EmitWaypoint(st, out);

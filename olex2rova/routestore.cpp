@@ -84,7 +84,7 @@ void RouteSpill::Relieve(std::vector<OlexRoute>& routes, NameStore& names) {
     for (std::size_t i = route.First; i < names.size(); ++i) AppendName(overflow_, names[i]);
     overflowCount_ += names.size() - route.First;
     route.First = 0;
-    names = NameStore();
+    names.KeepFrom(names.size());
     used_ = true;
 }
 
@@ -120,17 +120,15 @@ void RouteSpill::MoveRoutes(std::vector<OlexRoute>& routes, NameStore& names, bo
         }
         for (std::size_t i = 0; i < inMemory; ++i) AppendName(routes_, names[route.First + i]);
     }
-    NameStore kept;
-    std::vector<OlexRoute> rest;
+    // The vectors keep their memory for what comes (see NameStore::KeepFrom).
     if (moving < routes.size()) {
-        OlexRoute last = routes.back();
-        std::size_t inMemory = last.Count - overflowCount_;
-        for (std::size_t i = 0; i < inMemory; ++i) kept.Add(names[last.First + i]);
-        last.First = 0;
-        rest.push_back(std::move(last));
+        names.KeepFrom(routes.back().First);
+        routes.erase(routes.begin(), routes.end() - 1);
+        routes.back().First = 0;
+    } else {
+        names.KeepFrom(names.size());
+        routes.clear();
     }
-    names = std::move(kept);
-    routes = std::move(rest);
     titleBytes_ = 0;
 }
 

@@ -38,8 +38,17 @@ public:
         std::size_t b = i == 0 ? 0 : ends_[i - 1];
         return std::string_view(text_).substr(b, ends_[i] - b);
     }
-    // Memory held, roughly.
-    std::size_t Bytes() const { return text_.capacity() + ends_.capacity() * sizeof(std::size_t); }
+    // Memory in use, roughly.
+    std::size_t Bytes() const { return text_.size() + ends_.size() * sizeof(std::size_t); }
+    // Keeps the names from the first-th on, moved to the front. The memory
+    // stays with the store for the names to come: given back and taken
+    // again, it would leave the heap in pieces the process cannot return.
+    void KeepFrom(std::size_t first) {
+        std::size_t b = first == 0 ? 0 : ends_[first - 1];
+        text_.erase(0, b);
+        ends_.erase(ends_.begin(), ends_.begin() + static_cast<std::ptrdiff_t>(first));
+        for (std::size_t& e : ends_) e -= b;
+    }
 
 private:
     std::string text_;
@@ -68,7 +77,7 @@ public:
 
 private:
     std::size_t Estimate(const std::vector<OlexRoute>& routes, const NameStore& names) const {
-        return names.Bytes() + routes.capacity() * sizeof(OlexRoute) + titleBytes_ +
+        return names.Bytes() + routes.size() * sizeof(OlexRoute) + titleBytes_ +
                (routes.empty() ? 0 : routes.back().Title.capacity());
     }
     void Relieve(std::vector<OlexRoute>& routes, NameStore& names);

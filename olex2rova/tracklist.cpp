@@ -15,7 +15,7 @@ void TrackListSpill::Configure(std::size_t maxBytes, std::string folder) {
 void TrackListSpill::BeforeNewTrack(std::vector<OlexTrack>& tracks) {
     if (tracks.empty()) return;
     nameBytes_ += tracks.back().Name.capacity();
-    if (tracks.capacity() * sizeof(OlexTrack) + nameBytes_ <= maxBytes_) return;
+    if (tracks.size() * sizeof(OlexTrack) + nameBytes_ <= maxBytes_) return;
     if (!file_.IsOpen()) file_.Open(folder_);
     used_ = true;
     for (const OlexTrack& t : tracks) {
@@ -26,7 +26,9 @@ void TrackListSpill::BeforeNewTrack(std::vector<OlexTrack>& tracks) {
         file_.Append(t.Name.data(), t.Name.size());
         file_.Append(&count, sizeof count);
     }
-    std::vector<OlexTrack>().swap(tracks);
+    // The list keeps its memory for the tracks to come: given back and taken
+    // again, it would leave the heap in pieces the process cannot return.
+    tracks.clear();
     nameBytes_ = 0;
 }
 
