@@ -27,6 +27,29 @@ void TerminalFrontEnd::ClearProgress() {
         std::fflush(err_);
         progressShown_ = false;
     }
+    drawn_.clear();
+}
+
+std::string ProgressLine(const std::string& text, double share) {
+    if (share < 0 || text.find('%') != std::string::npos) return text;
+    int percent = static_cast<int>(share * 100);
+    if (percent > 100) percent = 100;
+    std::string line = text;
+    if (!line.empty()) line += ' ';
+    return line + std::to_string(percent) + "%";
+}
+
+void TerminalFrontEnd::DrawProgress() {
+    std::string line = ProgressLine(progressText_, share_);
+    if (line.empty()) {
+        ClearProgress();
+        return;
+    }
+    if (progressShown_ && line == drawn_) return;
+    std::fprintf(err_, "\r\033[K%s", line.c_str());
+    std::fflush(err_);
+    progressShown_ = true;
+    drawn_ = line;
 }
 
 void TerminalFrontEnd::Message(const std::string& text) {
@@ -43,13 +66,20 @@ void TerminalFrontEnd::Warning(const std::string& text) {
 
 void TerminalFrontEnd::Progress(const std::string& text) {
     if (!errIsTerminal_) return;
+    progressText_ = text;
     if (text.empty()) {
+        // A cleared label starts the next source afresh.
+        share_ = -1;
         ClearProgress();
         return;
     }
-    std::fprintf(err_, "\r\033[K%s", text.c_str());
-    std::fflush(err_);
-    progressShown_ = true;
+    DrawProgress();
+}
+
+void TerminalFrontEnd::ProgressShare(double share) {
+    if (!errIsTerminal_) return;
+    share_ = share;
+    if (!progressText_.empty()) DrawProgress();
 }
 
 Answer TerminalFrontEnd::Prompt(const std::string& text, unsigned buttons) {

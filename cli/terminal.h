@@ -1,6 +1,7 @@
 // The command line's front end: messages on stderr, the overwrite question and
 // the batch error prompt asked on the terminal (or answered by flags), and
-// progress rewriting one stderr line when stderr is a terminal.
+// progress (its text, and the share read when the text shows no percentage)
+// rewriting one stderr line when stderr is a terminal.
 #pragma once
 
 #include <cstdio>
@@ -21,9 +22,11 @@ public:
     void Warning(const std::string& text) override;
     Answer Question(const std::string& text, unsigned buttons, int helpTopic) override;
     void Progress(const std::string& text) override;
+    void ProgressShare(double share) override;
 
 private:
     void ClearProgress();
+    void DrawProgress();
     Answer Prompt(const std::string& text, unsigned buttons);
 
     OverwritePolicy policy_;
@@ -32,7 +35,14 @@ private:
     bool inIsTerminal_;
     bool errIsTerminal_;
     bool progressShown_ = false;
+    std::string progressText_;  // the last progress text
+    double share_ = -1;         // the last share, negative when not known
+    std::string drawn_;         // what the progress line shows now
 };
+
+// The progress line for a text and a share: the text, followed by the share
+// in whole percent when the text shows none and the share is known.
+std::string ProgressLine(const std::string& text, double share);
 
 // The text with its CR LF line breaks as plain LF, for a terminal.
 std::string TerminalText(const std::string& text);

@@ -156,6 +156,10 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
     ctx.OverwriteButtons = (ctx.BatchMode && count >= 2) ? (btnYes | btnNo | btnAll) : (btnYes | btnNo);
     ctx.ConvertedCount = 0;
 
+    // Batch targets: the target box's folder and extension, taken once, so
+    // that no target inherits a part of the name made before it.
+    const std::string targetFolder = FolderPart(targetText);
+    const std::string targetExt = ExtensionOf(targetText);
     int32_t code = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (ctx.CancelRequested()) {
@@ -166,7 +170,7 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
         if (ctx.BatchMode) {
             const std::string& name = files[i];
             S = FolderPart(S) + name;
-            T = FolderPart(T) + StripExt(name) + ExtensionOf(T);
+            T = targetFolder + StripExt(name) + targetExt;
         } else {
             S = sourceText;
             T = targetText;

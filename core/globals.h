@@ -1,6 +1,6 @@
 // The point record both conversion directions fill and drain, and the
 // conversion context: user settings, the state of one Convert action and the
-// ROVA reader state that lives for the whole program. The context is passed
+// ROVA reader state of the file being read. The context is passed
 // explicitly to everything that needs it, so runs stay independent and testable.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "frontend.h"
+#include "bounds.h"
 
 namespace dedevuru {
 
@@ -90,8 +91,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// ROVA reader state that is kept for the life of the program, so that a later
-// file of a batch (or a later Convert) starts with what earlier files left.
+// ROVA reader state that lasts for one file: layouts, widths, the symbol
+// carried from line to line and the date format. Each run starts from a fresh
+// one, so a file converts to the same bytes alone or anywhere in a batch.
 struct RovaReaderMemory {
     std::string DateFormat;       // from "S DateFormat=", lower case
     int32_t IdentWidth = 0;       // 0 until an "I" line or ident header word
@@ -138,6 +140,15 @@ struct ConvContext {
     bool CancelRequested() const { return CancelFlag && CancelFlag->load(std::memory_order_relaxed); }
     // The system decimal mark is "." here, so the other one is ",".
     char AltDecimalSep = ',';
+
+    // Bounds of a run (bounds.h); tests and the fuzz target lower them to
+    // reach them with small inputs.
+    std::size_t MaxLineBytes = kMaxLineBytes;
+    std::size_t TrackSpillPoints = kTrackSpillPoints;
+    std::size_t RouteSpillBytes = kRouteSpillBytes;
+    std::size_t TrackListSpillBytes = kTrackListSpillBytes;
+    // Least time in seconds between two progress reports of a run.
+    double ProgressSeconds = 0.25;
 
     RovaReaderMemory Rova;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <new>
 #include <system_error>
 #include <unistd.h>
@@ -51,7 +52,19 @@ int64_t RoundHalfEven(uint64_t num, uint64_t den) {
 
 void TrackPointStore::Free::operator()(Point* p) const { std::free(p); }
 
+void TrackPointStore::SpillBeyond(std::size_t maxInMemory, std::string folder) {
+    maxInMemory_ = maxInMemory;
+    spillFolder_ = std::move(folder);
+}
+
 void TrackPointStore::Add(double lat, double lon, double time) {
+    if (size_ >= maxInMemory_) {
+        if (!spill_.IsOpen()) spill_.Open(spillFolder_);
+        Point p{lat, lon, time};
+        spill_.Append(&p, sizeof p);
+        ++size_;
+        return;
+    }
     std::size_t at = size_ % kBlock;
     if (at == 0) {
         // Room first, so that the new block cannot leak.
@@ -65,6 +78,24 @@ void TrackPointStore::Add(double lat, double lon, double time) {
     }
     blocks_.back().get()[at] = Point{lat, lon, time};
     ++size_;
+}
+
+void TrackPointStore::EndAdding() {
+    if (spill_.IsOpen()) spill_.Flush();
+}
+
+const TrackPointStore::Point* TrackPointStore::Range(std::size_t first, std::size_t count,
+                                                     std::vector<Point>& scratch) const {
+    const std::size_t inMemory = InMemory();
+    if (count > 0 && first + count <= inMemory && first / kBlock == (first + count - 1) / kBlock)
+        return blocks_[first / kBlock].get() + first % kBlock;
+    scratch.resize(count);
+    std::size_t i = 0;
+    for (; i < count && first + i < inMemory; ++i) scratch[i] = (*this)[first + i];
+    if (i < count)
+        spill_.ReadAt(static_cast<uint64_t>(first + i - inMemory) * sizeof(Point), scratch.data() + i,
+                      (count - i) * sizeof(Point));
+    return scratch.data();
 }
 
 std::string FoldCase1252(std::string_view text) {
@@ -88,7 +119,8 @@ std::string FoldCase1252(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Plain-text line source
 
-PlainLineSource::PlainLineSource(FrontEnd& ui) : ui_(ui) {}
+PlainLineSource::PlainLineSource(FrontEnd& ui, std::size_t maxLine, double progressSeconds)
+    : ui_(ui), maxLine_(maxLine), meter_(ui, progressSeconds, false) {}
 
 PlainLineSource::~PlainLineSource() { Close(); }
 
@@ -101,6 +133,9 @@ void PlainLineSource::Open(const std::string& path) {
     haveRaw_ = false;
     nextRaw_ = 0;
     lastPercent_ = 0;
+    lineNo_ = 0;
+    struct stat info {};
+    meter_.Start(::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0);
     const char* d;
     std::size_t n = Fill(0, d);
     dataEnded_ = n == 0 || d[0] == '\x1A';
@@ -132,6 +167,7 @@ std::size_t PlainLineSource::Fill(uint64_t pos, const char*& data) {
 // the end of the file), and where the one after it starts.
 void PlainLineSource::StartRawLine() {
     rawStart_ = nextRaw_;
+    meter_.Update(rawStart_);
     uint64_t pos = rawStart_;
     char term = 0;
     for (;;) {
@@ -173,6 +209,7 @@ void PlainLineSource::Progress() {
     if (p == lastPercent_) return;
     lastPercent_ = static_cast<int32_t>(p);
     ui_.Progress(p < 100 ? std::to_string(p) + "% processed." : std::string("Finalising data."));
+    meter_.ReportNow(rawStart_ + rawPos_, "");
 }
 
 const std::string& PlainLineSource::ReadLine() {
@@ -181,6 +218,7 @@ const std::string& PlainLineSource::ReadLine() {
     for (;;) {
         if (rawPos_ >= rawLen_) {
             haveRaw_ = false;
+            ++lineNo_;
             return line_;
         }
         const char* d;
@@ -193,10 +231,14 @@ const std::string& PlainLineSource::ReadLine() {
         }
         if (n > rawLen_ - rawPos_) n = static_cast<std::size_t>(rawLen_ - rawPos_);
         const char* lf = static_cast<const char*>(std::memchr(d, '\n', n));
+        std::size_t k = lf ? static_cast<std::size_t>(lf - d) : n;
+        // Nothing beyond the limit is collected.
+        if (line_.size() + k > maxLine_)
+            throw LineTooLongError(lineNo_ + 1, line_.empty() ? std::string_view(d, k) : line_, maxLine_);
         if (lf) {
-            std::size_t k = static_cast<std::size_t>(lf - d);
             line_.append(d, k);
             rawPos_ += k + 1;
+            ++lineNo_;
             Progress();
             return line_;
         }
@@ -208,7 +250,8 @@ const std::string& PlainLineSource::ReadLine() {
 // ---------------------------------------------------------------------------
 // Gzip line source
 
-GzipLineSource::GzipLineSource(FrontEnd& ui) : ui_(ui) {}
+GzipLineSource::GzipLineSource(FrontEnd& ui, std::size_t maxLine, double progressSeconds)
+    : ui_(ui), maxLine_(maxLine), meter_(ui, progressSeconds) {}
 
 GzipLineSource::~GzipLineSource() { Abandon(); }
 
@@ -220,6 +263,7 @@ bool GzipLineSource::ReadInput() {
     } while (n < 0 && errno == EINTR);
     // Before the deflate data starts, a failure counts as one to open.
     if (n < 0) throw OlexSourceError(std::strerror(errno), !zsInit_);
+    inRead_ += static_cast<uint64_t>(n);
     inPos_ = 0;
     inLen_ = static_cast<std::size_t>(n);
     return n > 0;
@@ -263,8 +307,12 @@ void GzipLineSource::Open(const std::string& path) {
     Abandon();
     path_ = path;
     fd_ = OpenReadOnly(path);
+    struct stat info {};
+    meter_.Start(::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0);
     in_.resize(kGzipInBlock);
     inPos_ = inLen_ = 0;
+    inRead_ = 0;
+    lineNo_ = 0;
     ParseHeader();
     zs_ = z_stream{};
     int ret = inflateInit2(&zs_, -15);
@@ -347,6 +395,7 @@ void GzipLineSource::FillBatch(Batch& b) {
             made -= static_cast<std::size_t>(len);
         }
         b.end = end;
+        b.inDone = inRead_ - zs_.avail_in;
     } catch (...) {
         b.failure = std::current_exception();
         b.end = End::Failure;
@@ -400,6 +449,7 @@ bool GzipLineSource::NextPiece() {
                     break;
                 case End::Data:
                     ended_ = true;
+                    meter_.Finish();
                     return false;
                 case End::Cut:
                     ended_ = failed_ = true;
@@ -431,6 +481,7 @@ bool GzipLineSource::NextPiece() {
             current_ = batches_.front().get();
             FillBatch(*current_);
         }
+        meter_.Update(current_->inDone);
         nextPiece_ = 0;
     }
 }
@@ -449,9 +500,25 @@ const std::string& GzipLineSource::ReadLine() {
         std::size_t n = static_cast<std::size_t>(chunkLen_ - chunkPos_);
         const void* lf = std::memchr(from, '\n', n);
         std::size_t k = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1 : n;
+        // The limit counts the line without its line end (LF or CR LF);
+        // nothing beyond it is collected.
+        std::size_t length = line_.size() + k;
+        if (lf) {
+            --length;
+            char before = k >= 2 ? static_cast<char>(from[k - 2]) : line_.empty() ? '\0' : line_.back();
+            if (before == '\r') --length;
+        }
+        if (length > maxLine_) {
+            std::string_view head = line_.empty() ? std::string_view(reinterpret_cast<const char*>(from), k)
+                                                  : std::string_view(line_);
+            throw LineTooLongError(lineNo_ + 1, head, maxLine_);
+        }
         line_.append(reinterpret_cast<const char*>(from), k);
         chunkPos_ += static_cast<int32_t>(k);
-        if (lf) return line_;
+        if (lf) {
+            ++lineNo_;
+            return line_;
+        }
     }
 }
 
@@ -617,11 +684,13 @@ int32_t CountSetPoint(OlexRunState& st) {
 
 void StartTrack(OlexRunState& st) {
     st.BlockMode = 'T';
-    st.Tracks.push_back(OlexTrack{"Track-" + std::to_string(st.Tracks.size()), st.Points.size(), 0});
+    st.TrackOverflow.BeforeNewTrack(st.Tracks);
+    st.Tracks.push_back(OlexTrack{"Track-" + std::to_string(st.TracksStarted++), st.Points.size(), 0});
     st.Rec.Comment.clear();
 }
 
 void StartRoute(OlexRunState& st) {
+    st.RouteOverflow.BeforeNewRoute(st.Routes, st.Names);
     st.BlockMode = 'R';
     st.Routes.push_back(OlexRoute{"Rute:", st.Names.size(), 0});
 }
@@ -665,8 +734,9 @@ void KeywordLine(OlexRunState& st, RovaWriter& out, std::string_view line) {
     std::string_view value = line;
     std::string_view keyword = CutField(value);
     if (keyword == "Plottsett") {
+        // The set's counter starts at 0 and is made when its first point is
+        // counted, so "Plottsett" lines without points cost no memory.
         st.SetName.assign(value);
-        st.SetCounters.try_emplace(FoldCase1252(value), 0);
     } else if (keyword == "Rute") {
         st.RouteTitle.clear();
         if (st.PointPending) EmitWaypoint(st, out);
@@ -685,8 +755,10 @@ void KeywordLine(OlexRunState& st, RovaWriter& out, std::string_view line) {
         std::size_t colon = value.find(':');
         std::string_view piece = colon == std::string_view::npos ? value : value.substr(colon + 1);
         piece = piece.substr(0, kMTekstPiece);
-        if (st.Rec.Comment.find('|') == std::string::npos) st.Rec.Comment.push_back('|');
-        st.Rec.Comment.append(piece);
+        std::string& comment = st.Rec.Comment;
+        if (comment.find('|') == std::string::npos && comment.size() < kMaxCommentBytes) comment.push_back('|');
+        if (comment.size() < kMaxCommentBytes)
+            comment.append(piece.substr(0, kMaxCommentBytes - comment.size()));
     } else if (keyword == "Rutetype") {
         if (value != "Strek" || st.BlockMode == 'R') {
             if (st.Routes.empty()) throw OlexLineError("\"Rutetype\" line before any route");
@@ -715,6 +787,7 @@ void EmitWaypoint(OlexRunState& st, RovaWriter& out) {
     if (!rec.Comment.empty()) route.Title = rec.Comment;
     st.Names.Add(rec.FullID.Ident);
     ++route.Count;
+    st.RouteOverflow.AfterName(st.Routes, st.Names);
     st.WptWritten = Next32(st.WptWritten);
     st.PointPending = false;
     rec.Comment.clear();
@@ -746,6 +819,9 @@ std::string_view TrimControls(std::string_view s) {
 }  // namespace
 
 void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const std::string& path, bool gzip) {
+    st.Points.SpillBeyond(ctx.TrackSpillPoints, st.SpillFolder);
+    st.RouteOverflow.Configure(ctx.RouteSpillBytes, st.SpillFolder);
+    st.TrackOverflow.Configure(ctx.TrackListSpillBytes, st.SpillFolder);
     // Lines are counted for the messages; a cancel is looked for every few
     // thousand lines.
     uint64_t lineNo = 0;
@@ -760,7 +836,7 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
         if ((lineNo++ & 0xFFF) == 0) CheckCancel(ctx);
     };
     if (!gzip) {
-        PlainLineSource src(*ctx.ui);
+        PlainLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
         src.Open(path);
         while (!src.AtEnd()) {
             if (st.WptWritten >= ctx.MaxPoints) {
@@ -771,9 +847,10 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
             const std::string& line = src.ReadLine();
             if (!line.empty()) classify(line);
         }
+        src.Finish();
         src.Close();
     } else {
-        GzipLineSource src(*ctx.ui);
+        GzipLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
         src.Open(path);
         bool atLimit = false;
         for (;;) {
@@ -798,6 +875,8 @@ void ReadOlexSource(ConvContext& ctx, OlexRunState& st, RovaWriter& out, const s
         }
     }
     if (st.PointPending) EmitWaypoint(st, out);
+    st.Points.EndAdding();
+    st.RouteOverflow.EndOfSource(st.Routes, st.Names);
 }
 
 }  // namespace dedevuru

@@ -19,7 +19,12 @@
 #include <zlib.h>
 
 #include "globals.h"
+#include "bounds.h"
+#include "progress.h"
 #include "outfns.h"
+#include "routestore.h"
+#include "spillfile.h"
+#include "tracklist.h"
 
 namespace dedevuru {
 
@@ -56,7 +61,8 @@ public:
 
 // Track points of all tracks, three doubles each, in fixed-size blocks so
 // that growth never copies what is already stored. The text of a point is
-// made only when it is written.
+// made only when it is written. Beyond a set number of points the rest go to
+// a temporary file, so that memory stays bounded however long the track.
 class TrackPointStore {
 public:
     struct Point {
@@ -64,11 +70,24 @@ public:
         double Lon;
         double Time;
     };
+    // Points after the first maxInMemory go to a temporary file made in
+    // folder when the first of them arrives.
+    void SpillBeyond(std::size_t maxInMemory, std::string folder);
+    // Throws WriteError when a point cannot go to the temporary file.
     void Add(double lat, double lon, double time);
+    // After the last Add: every point becomes readable through Range.
+    void EndAdding();
     std::size_t size() const { return size_; }
+    // Points that went to the temporary file.
+    std::size_t spilled() const { return size_ - InMemory(); }
+    // A point kept in memory (i below the number kept in memory).
     const Point& operator[](std::size_t i) const { return blocks_[i / kBlock].get()[i % kBlock]; }
+    // count points from first on: in place when they lie in one block of
+    // memory, else copied into scratch. Safe from several threads at once.
+    const Point* Range(std::size_t first, std::size_t count, std::vector<Point>& scratch) const;
 
 private:
+    std::size_t InMemory() const { return size_ < maxInMemory_ ? size_ : maxInMemory_; }
     // Blocks of 2 MiB, aligned so that the system may back each with one
     // large page: millions of points then cost few page faults.
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
@@ -78,39 +97,9 @@ private:
     };
     std::vector<std::unique_ptr<Point, Free>> blocks_;
     std::size_t size_ = 0;
-};
-
-// A route: its title and a contiguous run of names in OlexRunState::Names
-// (only the route started last ever gains names).
-struct OlexRoute {
-    std::string Title;
-    std::size_t First = 0;
-    std::size_t Count = 0;
-};
-
-// A track: its name and a contiguous run of points in OlexRunState::Points.
-struct OlexTrack {
-    std::string Name;
-    std::size_t First = 0;
-    std::size_t Count = 0;
-};
-
-// Waypoint names of all routes, one after the other.
-class NameStore {
-public:
-    void Add(std::string_view name) {
-        text_.append(name);
-        ends_.push_back(text_.size());
-    }
-    std::size_t size() const { return ends_.size(); }
-    std::string_view operator[](std::size_t i) const {
-        std::size_t b = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(text_).substr(b, ends_[i] - b);
-    }
-
-private:
-    std::string text_;
-    std::vector<std::size_t> ends_;
+    std::size_t maxInMemory_ = SIZE_MAX;
+    std::string spillFolder_;
+    SpillFile spill_;
 };
 
 // Folds the letters of code page 1252 to upper case (a-z, the accented
@@ -132,6 +121,12 @@ struct OlexRunState {
     NameStore Names;
     TrackPointStore Points;
     int32_t ResultCode = 0;
+    // Where track points, routes and tracks beyond the bounds of the
+    // context go: the target's folder.
+    std::string SpillFolder;
+    RouteSpill RouteOverflow;
+    TrackListSpill TrackOverflow;
+    std::size_t TracksStarted = 0;  // numbers the names "Track-" + number
 
     // The last symbol name looked up and its index: marks of one file mostly
     // share a few names.
@@ -144,7 +139,10 @@ struct OlexRunState {
 // streamed: only the line being returned is held in memory.
 class PlainLineSource {
 public:
-    explicit PlainLineSource(FrontEnd& ui);
+    // Lines longer than maxLine bytes end reading with LineTooLongError;
+    // progressSeconds is the least time between two reports of the share
+    // read while no percentage is shown.
+    explicit PlainLineSource(FrontEnd& ui, std::size_t maxLine = kMaxLineBytes, double progressSeconds = 0.25);
     ~PlainLineSource();
     PlainLineSource(const PlainLineSource&) = delete;
     PlainLineSource& operator=(const PlainLineSource&) = delete;
@@ -154,8 +152,11 @@ public:
     // The data is used up and no raw line is being split.
     bool AtEnd() const { return !haveRaw_ && dataEnded_; }
     // The next line, without its LF; may be empty. Shows the percentage of
-    // the raw line read whenever it changes. Throws OlexSourceError.
+    // the raw line read whenever it changes, with the share of the file
+    // read. Throws OlexSourceError and LineTooLongError.
     const std::string& ReadLine();
+    // Reading is over: the share 1.
+    void Finish() { meter_.Finish(); }
     void Close();
 
     int32_t LastPercent() const { return lastPercent_; }
@@ -180,6 +181,9 @@ private:
     bool dataEnded_ = false;  // nothing more is read after the current raw line
     int32_t lastPercent_ = 0;
     std::string line_;
+    std::size_t maxLine_;
+    uint64_t lineNo_ = 0;  // lines returned so far
+    ProgressMeter meter_;
 };
 
 // Gzip source: one member, header checked here, raw inflate in pieces of at
@@ -191,7 +195,10 @@ private:
 // when they are needed.
 class GzipLineSource {
 public:
-    explicit GzipLineSource(FrontEnd& ui);
+    // Lines longer than maxLine bytes end reading with LineTooLongError.
+    // Progress is the share of the compressed bytes read, reported at most
+    // once per progressSeconds.
+    explicit GzipLineSource(FrontEnd& ui, std::size_t maxLine = kMaxLineBytes, double progressSeconds = 0.25);
     ~GzipLineSource();
     GzipLineSource(const GzipLineSource&) = delete;
     GzipLineSource& operator=(const GzipLineSource&) = delete;
@@ -200,7 +207,7 @@ public:
     void Open(const std::string& path);
     // The next line with its LF, or the rest of the data without one; an
     // empty result means the end of the data (or a decompression error,
-    // already shown as "Decompress Error ...").
+    // already shown as "Decompress Error ..."). Throws LineTooLongError.
     const std::string& ReadLine();
     // Checks the trailer (throws GzipDamagedError) and releases everything.
     void Close();
@@ -217,6 +224,7 @@ private:
         End end = End::None;         // what follows the last piece
         std::string error;           // the decompressor's description (End::Error)
         std::exception_ptr failure;  // a read failure (End::Failure)
+        uint64_t inDone = 0;         // compressed bytes used up to the end of this batch
     };
 
     // Inflating side.
@@ -243,6 +251,7 @@ private:
     bool streamEnd_ = false;  // the deflate data ended properly
     uLong crc_ = 0;
     uint32_t size_ = 0;  // decompressed length modulo 2^32
+    uint64_t inRead_ = 0;  // compressed bytes read from the file
 
     // Shared between the two sides.
     std::mutex mu_;
@@ -265,6 +274,9 @@ private:
     int32_t chunkLen_ = 0;
     int32_t chunkPos_ = 0;
     std::string line_;
+    std::size_t maxLine_;
+    uint64_t lineNo_ = 0;  // lines returned so far
+    ProgressMeter meter_;
 };
 
 // Cuts the text before the first space off line and leaves at most 999

@@ -38,24 +38,7 @@ bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) ==
 
 // Routes of two or more points, numbered without gaps; a title beginning
 // with "A" marks a closed route, which ends with its first point again.
-void WriteRoutes(OlexRunState& st, RovaWriter& out) {
-    int32_t number = 1;
-    Trecdata& rec = st.Rec;
-    for (const OlexRoute& route : st.Routes) {
-        if (route.Count < 2) continue;
-        rec.RouteNo = number++;
-        rec.FullID.Ident = route.Title;
-        out.WriteRouteHeader(rec);
-        for (std::size_t i = 0; i < route.Count; ++i) {
-            rec.FullID.Ident.assign(st.Names[route.First + i]);
-            out.WriteWaypoint(rec, 'R');
-        }
-        if (!route.Title.empty() && route.Title[0] == 'A') {
-            rec.FullID.Ident.assign(st.Names[route.First]);
-            out.WriteWaypoint(rec, 'R');
-        }
-    }
-}
+void WriteRoutes(OlexRunState& st, RovaWriter& out) { st.RouteOverflow.WriteRoutes(st.Routes, st.Names, st.Rec, out); }
 
 // The texts of all track points in order, made in blocks. With more than
 // one block, a helper thread makes every other block while this thread
@@ -97,6 +80,7 @@ private:
     struct Block {
         std::string text;
         std::vector<std::size_t> ends;
+        std::vector<TrackPointStore::Point> scratch;  // points read back from a temporary file
     };
     struct Slot {
         Block block;
@@ -111,8 +95,9 @@ private:
         b.ends.clear();
         b.text.reserve(count * 48);
         b.ends.reserve(count);
+        const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
         for (std::size_t i = 0; i < count; ++i) {
-            const TrackPointStore::Point& p = points[first + i];
+            const TrackPointStore::Point& p = range[i];
             format.Append(b.text, p.Lat, p.Lon, p.Time);
             b.ends.push_back(b.text.size());
         }
@@ -181,18 +166,18 @@ private:
     std::thread helper_;
 };
 
-void WriteTracks(const ConvContext& ctx, const OlexRunState& st, RovaWriter& out) {
-    if (st.Tracks.empty()) return;
+void WriteTracks(const ConvContext& ctx, OlexRunState& st, RovaWriter& out) {
+    if (!st.TrackOverflow.AnyTrack(st.Tracks)) return;
     out.WriteTrackHeader();
     TrackTexts texts(st.Points);
     std::size_t written = 0;
-    for (const OlexTrack& track : st.Tracks) {
-        for (std::size_t i = 0; i < track.Count; ++i) {
+    st.TrackOverflow.ForEach(st.Tracks, [&](std::string_view name, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
             if ((written++ & 0xFFFF) == 0) CheckCancel(ctx);
-            out.WriteTrackPoint(texts.Next(), track.Name);
+            out.WriteTrackPoint(texts.Next(), name);
         }
         out.EndTrack();
-    }
+    });
 }
 
 }  // namespace
@@ -242,6 +227,7 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         ui.Progress("Reading File. Please Wait.");
         CheckCancel(ctx);
         bool gzip = IsGzipName(source);
+        st.SpillFolder = FolderPart(target);
         try {
             ReadOlexSource(ctx, st, *out, source, gzip);
         } catch (const GzipHeaderError& e) {
@@ -251,6 +237,8 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         } catch (const OlexSourceError& e) {
             if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), false);
             return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), false);
+        } catch (const LineTooLongError& e) {
+            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source, false);
         } catch (const OlexLineError& e) {
             if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
             return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);

@@ -36,6 +36,10 @@ bool LineReader::Open(const std::string& path, std::string* reason) {
     pos_ = end_ = 0;
     eof_ = false;
     skipLF_ = false;
+    lineNo_ = 0;
+    read_ = 0;
+    size_ = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    if (meter_) meter_->Start(size_);
     return true;
 }
 
@@ -55,10 +59,13 @@ bool LineReader::Fill() {
         }
         if (n == 0) {
             eof_ = true;
+            if (meter_) meter_->Finish();
             return false;
         }
         pos_ = 0;
         end_ = static_cast<std::size_t>(n);
+        read_ += static_cast<uint64_t>(n);
+        if (meter_) meter_->Update(read_);
         return true;
     }
 }
@@ -94,6 +101,9 @@ bool LineReader::ReadLine(std::string_view& line, std::string& scratch) {
         if (const void* sub = std::memchr(p, kEndOfData, static_cast<std::size_t>(q - p)))
             q = static_cast<const char*>(sub);
         pos_ = static_cast<std::size_t>(q - buf_.data());
+        // Nothing beyond the limit is collected.
+        if (scratch.size() + static_cast<std::size_t>(q - p) > maxLine_)
+            throw LineTooLongError(lineNo_ + 1, scratch.empty() ? std::string_view(p, static_cast<std::size_t>(q - p)) : std::string_view(scratch), maxLine_);
         if (q == e) {
             // The line goes on in the next fill: keep what we have.
             scratch.append(p, q);
@@ -112,13 +122,17 @@ bool LineReader::ReadLine(std::string_view& line, std::string& scratch) {
             // Nothing after this byte is data.
             eof_ = true;
             pos_ = end_ = 0;
+            if (meter_) meter_->Finish();
+            if (started) ++lineNo_;
             return started;
         }
         skipLF_ = *q == '\r';
         ++pos_;
+        ++lineNo_;
         return true;
     }
     line = scratch;
+    if (started) ++lineNo_;
     return started;
 }
 

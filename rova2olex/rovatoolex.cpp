@@ -12,6 +12,7 @@
 #include "linereader.h"
 #include "olexwriter.h"
 #include "primfns.h"
+#include "progress.h"
 #include "rovareader.h"
 #include "sink.h"
 #include "targetfile.h"
@@ -48,8 +49,13 @@ struct SourceReadFailure {
 
 int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target) {
     FrontEnd& ui = *ctx.ui;
+    // Every file is read from the reader's fresh state, never with what an
+    // earlier file of the batch left.
+    ctx.Rova = RovaReaderMemory{};
 
-    LineReader in;
+    ProgressMeter progress(ui, ctx.ProgressSeconds);
+    LineReader in(ctx.MaxLineBytes);
+    in.SetProgress(&progress);
     std::string why;
     if (!in.Open(source, &why)) {
         ui.Message("Could not open the file:\r\n" + source + "\r\n" + why);
@@ -107,6 +113,8 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
             bool more;
             try {
                 more = in.ReadLine(line, scratch);
+            } catch (const LineTooLongError&) {
+                throw;
             } catch (const std::runtime_error& e) {
                 throw SourceReadFailure{scratch, e.what()};
             }
@@ -129,6 +137,8 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
     } catch (const WriteError& e) {
         ui.Message("Could not write target file:\r\n" + target + "\r\n" + e.what());
         return rc::TargetOpen;
+    } catch (const LineTooLongError& e) {
+        return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source, false);
     } catch (const SourceReadFailure& f) {
         return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(lineNo + 1) + " of " + source +
                     ": " + f.reason, false);

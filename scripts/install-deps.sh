@@ -5,9 +5,10 @@
 set -euo pipefail
 
 # Build and tests: compiler and tools, zlib, GoogleTest, Qt 6 Widgets (with
-# its platform plugins; the GUI tests run on the offscreen one) and a font.
+# its platform plugins; the GUI tests run on the offscreen one) and a font;
+# clang-14 and its compiler runtime (libFuzzer, sanitizers) build the fuzz target.
 packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip
-          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb xauth imagemagick xdotool)
 fi

@@ -3,7 +3,9 @@
 // batch runs and the preference options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "process.h"
 #include "testsupport.h"
@@ -218,6 +220,36 @@ TEST(Command, ProgressOnlyOnATerminal) {
     EXPECT_EQ(piped.err.find("processed"), std::string::npos);
     EXPECT_EQ(piped.err.find("Reading File"), std::string::npos);
     EXPECT_EQ(ReadFile(dir / "a.gps"), ReadFile(dir / "b.gps"));
+}
+
+TEST(Command, ProgressOfARovaSourceOnATerminal) {
+    TempDir dir;
+    std::string rova;
+    for (int i = 0; i < 50; ++i) rova += kRovaWaypoint;
+    WriteFile(dir / "in.gps", rova);
+    ProcessResult tty = testing::RunOnTerminal(kExe, {"rova-to-olex", dir / "in.gps", dir / "a.olx"}, "\x01", "");
+    EXPECT_EQ(tty.status, 0);
+    EXPECT_NE(tty.out.find("\r\033[KFinalising data."), std::string::npos);
+    ProcessResult piped = Dedevuru({"rova-to-olex", dir / "in.gps", dir / "b.olx"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_TRUE(FileExists(dir / "a.olx"));
+}
+
+// A mask without an extension: each target is the source name without its
+// extension, nothing of an earlier target's name carried over.
+TEST(Command, BatchTargetMaskWithoutAnExtension) {
+    TempDir dir, out;
+    WriteFile(dir / "a.b.txt", kOlexMark);
+    WriteFile(dir / "c.txt", kOlexMark);
+    ProcessResult r = Dedevuru({"olex-to-rova", "-b", dir / "*.txt", out / "*"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2 Files Converted OK.\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(out.str())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.b", "c"}));
+    EXPECT_EQ(ReadFile(out / "a.b"), ReadFile(out / "c"));
 }
 
 TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {

@@ -1,8 +1,17 @@
 // libFuzzer target: any bytes as an Olex source (plain and gzip) and as a ROVA
-// source, through both conversion runs. Build with clang and
-// -fsanitize=fuzzer,address,undefined; see tests/fuzz/README.md.
+// source, through both conversion runs, once with the usual bounds and once
+// with bounds so low that small inputs reach them (long lines, track points
+// through the temporary file). Besides crashes and sanitizer reports it
+// checks two properties and traps when one fails:
+// - track points, routes and tracks read back from the temporary files give
+//   the same target as those kept in memory;
+// - a ROVA file converts to the same bytes alone and after another file.
+// Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -21,12 +30,23 @@ public:
     void Progress(const std::string&) override {}
 };
 
-std::string Folder() {
-    static std::string folder = [] {
+// A scratch folder of this process, removed when it ends.
+struct Scratch {
+    std::string path;
+    Scratch() {
         char tmpl[] = "/tmp/dedevuru-fuzz-XXXXXX";
-        return std::string(mkdtemp(tmpl)) + "/";
-    }();
-    return folder;
+        const char* made = mkdtemp(tmpl);
+        path = std::string(made ? made : "/tmp") + "/";
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (path != "/tmp/") std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string& Folder() {
+    static Scratch scratch;
+    return scratch.path;
 }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
@@ -36,21 +56,59 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
+std::string Read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A ROVA file with its own layout, converted before the fuzzed one.
+const char kOtherRova[] =
+    "I  ROVA 5.12\r\nS DateFormat=mm/dd/yy\r\n"
+    "F ID--------------- Latitude      Longitude      Symbol---------- Date       Time     Comment\r\n"
+    "W LONGIDENT-0123456 N6000.000 E00500.000 Anker            12/31/09 23:59:00 Other\r\n";
+
+struct Run {
+    QuietFrontEnd ui;
+    dedevuru::FixedClock clock{45000};
+    dedevuru::ConvContext ctx{ui, clock};
+    explicit Run(bool lowBounds) {
+        ctx.MaxPoints = 50;
+        ctx.OverwriteAll = true;
+        if (lowBounds) {
+            ctx.MaxLineBytes = 200;
+            ctx.TrackSpillPoints = 1;
+            ctx.RouteSpillBytes = 300;
+            ctx.TrackListSpillBytes = 300;
+        }
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QuietFrontEnd ui;
-    dedevuru::FixedClock clock(45000);
-    dedevuru::ConvContext ctx(ui, clock);
-    ctx.MaxPoints = 50;
-    const std::string dir = Folder();
+    const std::string& dir = Folder();
     Write(dir + "in.olx", data, size);
     Write(dir + "in.gz", data, size);
     Write(dir + "in.gps", data, size);
-    dedevuru::OlexToRova(ctx, dir + "in.olx", dir + "out1.gps");
-    dedevuru::OlexToRova(ctx, dir + "in.gz", dir + "out2.gps");
-    dedevuru::RovaToOlex(ctx, dir + "in.gps", dir + "out3.olx");
-    // A second file with what the first left in the reader's memory.
-    dedevuru::RovaToOlex(ctx, dir + "in.gps", dir + "out4.gz");
+    Write(dir + "other.gps", reinterpret_cast<const uint8_t*>(kOtherRova), sizeof kOtherRova - 1);
+
+    for (const char* source : {"in.olx", "in.gz"}) {
+        Run usual(false), low(false), tiny(true);
+        // Every track point and route through the temporary files.
+        low.ctx.TrackSpillPoints = 0;
+        low.ctx.RouteSpillBytes = 0;
+        low.ctx.TrackListSpillBytes = 0;
+        int32_t a = dedevuru::OlexToRova(usual.ctx, dir + source, dir + "a.gps");
+        int32_t b = dedevuru::OlexToRova(low.ctx, dir + source, dir + "b.gps");
+        if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();
+        dedevuru::OlexToRova(tiny.ctx, dir + source, dir + "c.gps");
+    }
+
+    Run alone(false), after(false), tiny(true);
+    int32_t a = dedevuru::RovaToOlex(alone.ctx, dir + "in.gps", dir + "a.olx");
+    dedevuru::RovaToOlex(after.ctx, dir + "other.gps", dir + "o.olx");
+    int32_t b = dedevuru::RovaToOlex(after.ctx, dir + "in.gps", dir + "b.olx");
+    if (a != b || Read(dir + "a.olx") != Read(dir + "b.olx")) __builtin_trap();
+    dedevuru::RovaToOlex(tiny.ctx, dir + "in.gps", dir + "c.gz");
     return 0;
 }

@@ -32,6 +32,10 @@ public:
     std::vector<std::string> warnings;
     std::vector<Question> questions;
     std::vector<std::string> progress;
+    std::vector<double> shares;
+    // Progress texts and shares in the order of the calls ("share " + the
+    // share in whole percent, -1 when not known).
+    std::vector<std::string> progressCalls;
     std::deque<Answer> answers;
 
     void Message(const std::string& text) override { messages.push_back(text); }
@@ -43,7 +47,14 @@ public:
         answers.pop_front();
         return a;
     }
-    void Progress(const std::string& text) override { progress.push_back(text); }
+    void Progress(const std::string& text) override {
+        progress.push_back(text);
+        progressCalls.push_back(text);
+    }
+    void ProgressShare(double share) override {
+        shares.push_back(share);
+        progressCalls.push_back("share " + std::to_string(share < 0 ? -1 : static_cast<int>(share * 100)));
+    }
 };
 
 // A fresh folder under the system temporary folder, removed afterwards.

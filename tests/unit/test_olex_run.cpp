@@ -480,7 +480,10 @@ TEST(OlexToRovaRun, ProgressTexts) {
     }
     Runner gz(true);
     ASSERT_EQ(gz(dir / "lf.gz", dir / "out.gps"), 0);
-    EXPECT_EQ(gz.ui.progress, std::vector<std::string>{"Reading File. Please Wait."});
+    // A gzip source reports progress too (share of its compressed bytes).
+    ASSERT_GE(gz.ui.progress.size(), 2u);
+    EXPECT_EQ(gz.ui.progress.front(), "Reading File. Please Wait.");
+    EXPECT_EQ(gz.ui.progress.back(), "Finalising data.");
 }
 
 // Sources large enough for many batches of inflated data and many blocks of

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Feeds the dedevuru command hostile inputs that are small on disk (gzip, or
+# sparse files) but huge when read, in both directions, and checks that its
+# peak resident memory stays below a bound. Usage: bench/bombs.sh [BUILD_DIR]
+#
+# Bombs (Olex sources are gzip files of a few MiB at most):
+#   olex-line      1 GiB line without a line end (gzip)     -> line error, code 11
+#   olex-line-raw  1 GiB line without a line end (sparse plain file)
+#   olex-mtekst    one mark followed by MTEKST "MTekst" lines (gzip)
+#   olex-track     TRACK identical track points (gzip)       -> spills to a temporary file
+#   olex-route     one route of ROUTE points (gzip)          -> its names spill
+#   olex-marks     MARKS marks, each a route of one point (gzip)
+#   olex-tracks    TRACKS tracks of one point each (gzip)
+#   rova-line      1 GiB line without a line end (sparse file)
+#   rova-comments  COMMENTS waypoints, each with a comment of almost 1 MiB
+#   rova-track     TRACK identical track points (plain file, to a gzip target)
+#
+# Environment:
+#   LIMIT_MIB  the bound on peak memory                 (default 256)
+#   TRACK      track points of the track bombs          (default 20000000)
+#   MTEKST     "MTekst" lines of the comment bomb       (default 15000000)
+#   COMMENTS   waypoints of the ROVA comment bomb       (default 300)
+#   ROUTE      points of the route bomb                 (default 10000000)
+#   MARKS      marks of the mark bomb                   (default 10000000)
+#   TRACKS     tracks of the track list bomb            (default 10000000)
+#   TMPDIR     where the working folder is made         (default /tmp)
+#   KEEP=1     keep the working folder
+#
+# Prints one line per bomb: exit status, expected status, peak memory and the
+# verdict. Exit status 0 when every bomb stayed below the bound with the
+# expected status, 1 otherwise, 2 when the benchmark could not be set up.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+LIMIT_MIB=${LIMIT_MIB:-256}
+TRACK=${TRACK:-20000000}
+MTEKST=${MTEKST:-15000000}
+COMMENTS=${COMMENTS:-300}
+ROUTE=${ROUTE:-10000000}
+MARKS=${MARKS:-10000000}
+TRACKS=${TRACKS:-10000000}
+export SOURCE_DATE_EPOCH=1700000000
+export LC_ALL=C
+
+die() {
+    echo "bombs: $*" >&2
+    exit 2
+}
+for v in LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS TRACKS; do
+    [[ ${!v} =~ ^[0-9]+$ ]] || die "$v must be a whole number, not '${!v}'"
+done
+command -v gzip >/dev/null || die "gzip is not installed"
+command -v truncate >/dev/null || die "truncate is not installed"
+[[ -f $build/CMakeCache.txt ]] || die "no configured CMake build in '$build'"
+cmake --build "$build" --target dedevuru peakrss >/dev/null || die "the build failed"
+exe=$build/cli/dedevuru
+peakrss=$build/bench/peakrss
+[[ -x $exe && -x $peakrss ]] || die "dedevuru or peakrss was not built"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dedevuru-bombs.XXXXXX") || die "cannot make a working folder"
+cleanup() {
+    if [[ ${KEEP:-0} == 1 ]]; then echo "Files kept in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# repeat N LINE: LINE (with its LF) N times, fast.
+repeat() {
+    yes "$2" | head -n "$1" || true  # yes ends by SIGPIPE
+}
+
+echo "Making the bombs in $work ..."
+GIB=$((1 << 30))
+# A point line (it starts with a digit) that never ends.
+head -c "$GIB" /dev/zero | tr '\0' '1' | gzip -1 >"$work/line.gz"
+truncate -s "$GIB" "$work/line-raw.olx"
+{
+    printf 'Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Harbour\n'
+    repeat "$MTEKST" "MTekst 0:$(printf 'x%.0s' {1..59})"
+} | gzip -9 >"$work/mtekst.gz"
+{
+    printf 'Rute Slepestrek\nPlottsett J\n'
+    repeat "$TRACK" "3623.45678 312.34567 1262304000 Brunsirkel"
+} | gzip -9 >"$work/track.gz"
+{
+    printf 'Rute Lang\n'
+    repeat "$ROUTE" "3623.45678 312.34567 1262304000 Brunsirkel"
+} | gzip -9 >"$work/route.gz"
+repeat $((4 * MARKS)) "$(printf 'Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Harbour')" |
+    gzip -9 >"$work/marks.gz"
+{
+    printf 'Rute Slepestrek\n'
+    repeat $((2 * TRACKS)) "$(printf 'Linjefarge Blue\n3623.45678 312.34567 1262304000 Brunsirkel')"
+} | gzip -9 >"$work/tracks.gz"
+truncate -s "$GIB" "$work/line.gps"
+rova_head=$'I  ROVA 5.12\r\nS DateFormat=dd/mm/yy\r\nM E               WGS 84\r\nU  LAT LON DM\r\n'
+{
+    printf '%s' "$rova_head"
+    printf 'F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment\r\n'
+    comment=$(head -c $(((1 << 20) - 200)) /dev/zero | tr '\0' 'c')
+    for ((i = 0; i < COMMENTS; i++)); do
+        printf "W W%-8d +62\xB0""00.00000'   +7\xB0""00.00000' Anker            01/01/2010 00:08:00 %s\r\n" "$i" "$comment"
+    done
+} >"$work/rcomments.gps"
+{
+    printf '%s' "$rova_head"
+    printf 'F Latitude        Longitude    Date       Time     S Comment\r\n'
+    printf "T +60\xB023.45678'   +5\xB012.34567' 01/01/2010 00:00:00 1 Track-0\r\n"
+    repeat "$TRACK" "T +60"$'\xB0'"23.45678'   +5"$'\xB0'"12.34567' 01/01/2010 00:00:00 0"$'\r'
+} >"$work/rtrack.gps"
+for f in line.gz mtekst.gz track.gz route.gz marks.gz tracks.gz; do
+    printf '  %-14s %8d KiB on disk\n' "$f" $(($(stat -c %s "$work/$f") / 1024))
+done
+
+failed=0
+limit_kib=$((LIMIT_MIB * 1024))
+# bomb NAME EXPECTED_STATUS MODE SOURCE TARGET
+bomb() {
+    local name=$1 expect=$2 mode=$3 src=$4 dst=$5
+    local report=$work/$name.report
+    "$peakrss" --report "$report" -- "$exe" "$mode" -y "$work/$src" "$work/$dst" \
+        >"$work/$name.out" 2>"$work/$name.err" || true
+    local line wall rss status
+    line=$(<"$report")
+    read -r wall rss status _ <<<"$line"
+    wall=${wall#wall=} rss=${rss#rss_kib=} status=${status#status=}
+    local verdict=ok
+    if ((rss >= limit_kib)) || [[ $status != "$expect" ]]; then
+        verdict=FAILED
+        failed=1
+    fi
+    printf '%-14s status %3s (expected %3s)  peak %6d MiB  %6.1f s  %s\n' \
+        "$name" "$status" "$expect" $((rss / 1024)) "$wall" "$verdict"
+    [[ $verdict == ok ]] || sed 's/^/    /' "$work/$name.err" | head -c 2000
+    rm -f "$work/$dst"
+}
+
+echo "Peak memory bound: $LIMIT_MIB MiB"
+bomb olex-line 11 olex-to-rova line.gz line-out.gps
+bomb olex-line-raw 11 olex-to-rova line-raw.olx line-raw-out.gps
+bomb olex-mtekst 0 olex-to-rova mtekst.gz mtekst.gps
+bomb olex-track 0 olex-to-rova track.gz track-out.gps
+bomb olex-route 0 olex-to-rova route.gz route-out.gps
+bomb olex-marks 0 olex-to-rova marks.gz marks-out.gps
+bomb olex-tracks 0 olex-to-rova tracks.gz tracks-out.gps
+bomb rova-line 11 rova-to-olex line.gps line-out.olx
+bomb rova-comments 0 rova-to-olex rcomments.gps rcomments-out.gz
+bomb rova-track 0 rova-to-olex rtrack.gps rtrack-out.gz
+exit "$failed"

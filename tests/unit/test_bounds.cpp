@@ -1,0 +1,374 @@
+// Bounded reading: the line limit in both directions (plain and gzip, at the
+// limit and one byte over), the comment cap, and track points, routes and
+// tracks through temporary files, against golden files and hand-made lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bounds.h"
+#include "driver.h"
+#include "olextorova.h"
+#include "rovatoolex.h"
+#include "sink.h"
+#include "spillfile.h"
+#include "test_olex_helpers.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::Gzip;
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::TestData;
+using testing::WriteFile;
+
+namespace fs = std::filesystem;
+
+constexpr double kNow = 1700000000 / 86400.0 + 25569;
+const std::string kOlexMark = "Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\n";
+// Two points: the first is written before the line after them is read.
+const std::string kOlexTwoPoints = kOlexMark + "3623.5 312.5 1262304060 Brunsirkel\n";
+const std::string kRovaStart = "I  ROVA 5.12\r\nW,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
+
+struct Job {
+    ScriptedFrontEnd ui;
+    FixedClock clock{kNow};
+    ConvContext ctx{ui, clock};
+    Job() { ctx.OverwriteAll = true; }
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LineLimit, AtTheLimitIsReadOneByteOverEndsTheRun) {
+    const std::size_t L = kMaxLineBytes;
+    ASSERT_EQ(L, 1048576u);
+    struct Case {
+        const char* what;
+        bool toOlex;  // a ROVA source
+        bool gzip;
+        const char* end;
+        std::size_t length;
+        int32_t code;
+    } cases[] = {
+        {"olex plain LF", false, false, "\n", L, 0},          {"olex plain LF", false, false, "\n", L + 1, 11},
+        {"olex plain CR LF", false, false, "\r\n", L, 0},     {"olex plain CR LF", false, false, "\r\n", L + 1, 11},
+        {"olex plain no end", false, false, "", L, 0},        {"olex plain no end", false, false, "", L + 1, 11},
+        {"olex gzip LF", false, true, "\n", L, 0},            {"olex gzip LF", false, true, "\n", L + 1, 11},
+        {"olex gzip CR LF", false, true, "\r\n", L, 0},       {"olex gzip CR LF", false, true, "\r\n", L + 1, 11},
+        {"olex gzip no end", false, true, "", L, 0},          {"olex gzip no end", false, true, "", L + 1, 11},
+        {"rova CR LF", true, false, "\r\n", L, 0},            {"rova CR LF", true, false, "\r\n", L + 1, 11},
+        {"rova LF", true, false, "\n", L, 0},                 {"rova LF", true, false, "\n", L + 1, 11},
+        {"rova no end", true, false, "", L, 0},               {"rova no end", true, false, "", L + 1, 11},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.what) + " " + std::to_string(c.length);
+        // An ignored line: a keyword line without a space, a ROVA line of an
+        // unknown record letter.
+        std::string longLine(c.length, c.toOlex ? 'x' : 'X');
+        Job run;
+        int32_t code;
+        std::string out;
+        if (c.toOlex) {
+            WriteFile(dir / "in.gps", kRovaStart + longLine + c.end);
+            code = RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx");
+            out = ReadFile(dir / "out.olx");
+            EXPECT_NE(out.find("Navn WPT1"), std::string::npos) << label;  // what came before is kept
+        } else {
+            std::string source = dir / (c.gzip ? "in.gz" : "in.olx");
+            std::string text = kOlexTwoPoints + longLine + c.end;
+            WriteFile(source, c.gzip ? Gzip(text) : text);
+            code = OlexToRova(run.ctx, source, dir / "out.gps");
+            out = ReadFile(dir / "out.gps");
+            EXPECT_NE(out.find("\r\nW 8-1 "), std::string::npos) << label;
+            if (c.code != 0) {
+                ASSERT_EQ(run.ui.messages.size(), 1u) << label;
+                EXPECT_EQ(run.ui.messages[0], "Line 5 is longer than 1048576 bytes. Reading stopped there:\r\n" + source)
+                    << label;
+            }
+        }
+        EXPECT_EQ(code, c.code) << label;
+        if (c.code == 0) {
+            EXPECT_TRUE(run.ui.messages.empty()) << label;
+        } else if (c.toOlex) {
+            ASSERT_EQ(run.ui.messages.size(), 1u) << label;
+            EXPECT_EQ(run.ui.messages[0], "Error at line " + std::string(60, 'x') + "...\r\nLine 3 is longer than 1048576 bytes.\r\n" + dir / "in.gps")
+                << label;
+        }
+    }
+}
+
+TEST(LineLimit, ALowerLimitFromTheContext) {
+    TempDir dir;
+    struct Case {
+        std::size_t limit;
+        int32_t code;
+    } cases[] = {{3, 11}, {41, 11}, {42, 0}};  // the point line has 42 bytes
+    for (const Case& c : cases) {
+        for (bool gzip : {false, true}) {
+            Job run;
+            run.ctx.MaxLineBytes = c.limit;
+            std::string source = dir / (gzip ? "in.gz" : "in.olx");
+            // "Rute uten navn" has 14 bytes, so the first long line is the point.
+            std::string text = "Rute uten navn\r\n3623.45678 312.34567 1262304000 Brunsirkel\r\n";
+            WriteFile(source, gzip ? Gzip(text) : text);
+            if (c.limit < 14) {
+                EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 11);
+                EXPECT_EQ(run.ui.messages.at(0).substr(0, 35), "Line 1 is longer than 3 bytes. Read");
+                continue;
+            }
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), c.code) << c.limit << gzip;
+        }
+    }
+}
+
+// The comment of a mark keeps its "MTekst" pieces up to 64 KiB in all.
+TEST(CommentCap, MTekstPiecesStopAt64KiB) {
+    const std::size_t cap = 65536;
+    ASSERT_EQ(kMaxCommentBytes, cap);
+    struct Case {
+        int pieces;
+    } cases[] = {{10}, {1110}, {1111}, {1112}, {5000}};  // "Harbour|" + 1110 * 59 = 65498 bytes
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string text = kOlexMark + "Navn Harbour\n";
+        std::string expected = "Harbour|";
+        for (int i = 0; i < c.pieces; ++i) {
+            std::string piece(59, static_cast<char>('a' + i % 26));
+            text += "MTekst 0:" + piece + "\n";
+            expected += piece;
+        }
+        if (expected.size() > cap) expected.resize(cap);
+        WriteFile(dir / "in.olx", text);
+        Job run;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0) << c.pieces;
+        std::string out = ReadFile(dir / "out.gps");
+        std::size_t w = out.find("\r\nW 8-1 ");
+        ASSERT_NE(w, std::string::npos);
+        std::size_t end = out.find("\r\n", w + 2);
+        std::string line = out.substr(w + 2, end - w - 2);
+        ASSERT_GE(line.size(), expected.size());
+        EXPECT_EQ(line.substr(line.size() - expected.size()), expected) << c.pieces;
+        EXPECT_EQ(line.find("Harbour|"), line.size() - expected.size()) << c.pieces;
+    }
+}
+
+// Track points beyond the threshold go through an unnamed temporary file
+// beside the target and come back in order: the same bytes as the golden
+// files, and nothing left in the folder.
+TEST(TrackSpill, SameBytesAsTheGoldenFilesAtEveryThreshold) {
+    struct Source {
+        const char* name;
+        int32_t code;
+    } sources[] = {{"tracks.olx", -2}, {"tracks.gz", -2}, {"marks_track.olx", 0}, {"routes.olx", 0}};
+    const std::size_t thresholds[] = {0, 1, 2, 3, 6, 7, 1000};
+    for (const Source& src : sources) {
+        const std::string name = src.name;
+        std::string stem = fs::path(name).stem().string();
+        const std::string golden = ReadFile(TestData("olex2rova/" + stem + ".gps"));
+        ASSERT_FALSE(golden.empty()) << name;
+        for (std::size_t threshold : thresholds) {
+            TempDir dir;
+            Job run;
+            run.ctx.TrackSpillPoints = threshold;
+            fs::copy_file(TestData("olex2rova/" + name), dir / name);
+            EXPECT_EQ(OlexToRova(run.ctx, dir / name, dir / "out.gps"), src.code) << name << " " << threshold;
+            EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << threshold;
+            std::vector<std::string> left = {"out.gps", name};
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(FilesIn(dir.str()), left) << name << " " << threshold;
+        }
+    }
+}
+
+// Many points, several blocks of texts, read back partly from memory and
+// partly from the file; the expected lines are written out here by hand.
+TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
+    const int n = 70000;
+    std::string text = "Rute Slepestrek\n";
+    for (int i = 0; i < n; ++i) text += "3623.45678 312.34567 " + std::to_string(1262304000 + i) + " Brunsirkel\n";
+    const std::string golden = ReadFile(TestData("olex2rova/tracks.gps"));
+    std::string expected;
+    std::size_t pos = 0;
+    for (int i = 0; i < 14; ++i) pos = golden.find("\r\n", pos) + 2;
+    expected = golden.substr(0, pos) + "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n";
+    auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+    for (int i = 0; i < n; ++i) {
+        expected += "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 " + two(i / 3600) + ":" + two(i / 60 % 60) +
+                    ":" + two(i % 60) + (i == 0 ? " 1 Track-0" : " 0") + "\r\n";
+    }
+    for (std::size_t threshold : {std::size_t{0}, std::size_t{40000}, std::size_t{65536}, std::size_t{n}}) {
+        for (bool gzip : {false, true}) {
+            TempDir dir;
+            std::string source = dir / (gzip ? "in.gz" : "in.olx");
+            WriteFile(source, gzip ? Gzip(text) : text);
+            Job run;
+            run.ctx.TrackSpillPoints = threshold;
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
+            EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << threshold << " " << gzip;
+            EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
+        }
+    }
+}
+
+// Routes, track points and tracks beyond their memory budgets go through
+// temporary files and come back in order: the same bytes as the golden files
+// at every budget, down to everything leaving memory at once, and nothing
+// left in the folder.
+TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
+    std::vector<std::string> sources;
+    for (const auto& e : fs::directory_iterator(TestData("olex2rova"))) {
+        std::string ext = e.path().extension().string();
+        if (ext == ".olx" || ext == ".gz") sources.push_back(e.path().filename().string());
+    }
+    std::sort(sources.begin(), sources.end());
+    ASSERT_GE(sources.size(), 8u);
+    const std::size_t budgets[] = {0, 1, 64, 200, 400, 1000, 4096};
+    for (const std::string& name : sources) {
+        const std::string golden = ReadFile(TestData("olex2rova/" + fs::path(name).stem().string() + ".gps"));
+        Job reference;
+        TempDir ref;
+        const int32_t code = OlexToRova(reference.ctx, TestData("olex2rova/" + name), ref / "out.gps");
+        ASSERT_TRUE(ReadFile(ref / "out.gps") == golden) << name;
+        for (std::size_t budget : budgets) {
+            TempDir dir;
+            Job run;
+            run.ctx.RouteSpillBytes = budget;
+            run.ctx.TrackSpillPoints = budget;
+            run.ctx.TrackListSpillBytes = budget;
+            EXPECT_EQ(OlexToRova(run.ctx, TestData("olex2rova/" + name), dir / "out.gps"), code) << name << " " << budget;
+            EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << budget;
+            EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"out.gps"}) << name << " " << budget;
+        }
+    }
+}
+
+// Many routes of zero, one and two points, a closed one and a long last one;
+// the route section expected is written out here by hand.
+TEST(RouteSpill, ManyRoutesAndALongOne) {
+    std::string text;
+    std::string expected;
+    int wpt = 0, number = 0;
+    auto name = [](int w) {
+        std::string n = "W" + std::to_string(w);
+        return n + std::string(n.size() < 10 ? 10 - n.size() : 0, ' ');
+    };
+    auto header = [&](const std::string& title) {
+        ++number;
+        expected += "\r\nR " + std::string(number <= 9 ? "0" : "") + std::to_string(number) + " " + title +
+                    "\r\nF ID--------\r\n";
+    };
+    const std::string point = "3623.45678 312.34567 1262304000 Brunsirkel\n";
+    for (int r = 0; r < 3000; ++r) {
+        // A "Rutetype" line gives the route its "Rute" line's name as title.
+        text += "Rute R" + std::to_string(r) + (r % 5 == 0 ? "\nRutetype Linje\n" : "\n");
+        int points = r % 3;
+        if (points == 2) header(r % 5 == 0 ? "Route R" + std::to_string(r) : std::string("Rute:"));
+        for (int p = 0; p < points; ++p) {
+            text += point;
+            ++wpt;
+            if (points == 2) expected += "W " + name(wpt) + "\r\n";
+        }
+        if (r == 1500) {
+            // A route whose title is the comment of its last named point, closed by its first.
+            text += "Rute X\n" + point + point + point + "Navn Anchorage\n";
+            header("Anchorage");
+            for (int p = 1; p <= 3; ++p) expected += "W " + name(wpt + p) + "\r\n";
+            expected += "W " + name(wpt + 1) + "\r\n";
+            wpt += 3;
+        }
+    }
+    text += "Rute Lang\nRutetype Linje\n";
+    header("Route Lang");
+    for (int p = 0; p < 30000; ++p) {
+        text += point;
+        expected += "W " + name(++wpt) + "\r\n";
+    }
+    for (std::size_t budget : {std::size_t{0}, std::size_t{5000}, std::size_t{100000}, kRouteSpillBytes}) {
+        for (bool gzip : {false, true}) {
+            TempDir dir;
+            std::string source = dir / (gzip ? "in.gz" : "in.olx");
+            WriteFile(source, gzip ? Gzip(text) : text);
+            Job run;
+            run.ctx.RouteSpillBytes = budget;
+            ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
+            std::string out = ReadFile(dir / "out.gps");
+            std::size_t section = out.find("\r\n\r\nR 01 ");
+            ASSERT_NE(section, std::string::npos) << budget;
+            EXPECT_TRUE(out.substr(section + 2) == expected) << budget << " " << gzip;
+            EXPECT_EQ(std::count(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(section), '\n'), 13 + wpt)
+                << budget;  // the header and every waypoint line before the routes
+            EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
+        }
+    }
+}
+
+// A flood of tracks of none, one and two points, one renamed by "Rutetype
+// Strek"; the track section expected is written out here by hand.
+TEST(TrackListSpill, ManyTracks) {
+    std::string text = "Rute Slepestrek\n";
+    std::string expected = "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n";
+    const std::string t = "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00";
+    const int n = 20000;
+    for (int k = 0; k < n; ++k) {
+        if (k > 0) text += "Linjefarge R\xF8" "d\n";
+        int points = k % 3;
+        for (int p = 0; p < points; ++p) text += "3623.45678 312.34567 1262304000 Brunsirkel\n";
+        std::string name = "Track-" + std::to_string(k);
+        if (k == 10001) {
+            text += "Rutetype Strek\n";
+            name = "Strek:";
+        }
+        for (int p = 0; p < points; ++p) expected += t + (p == 0 ? " 1 " + name : std::string(" 0")) + "\r\n";
+    }
+    for (std::size_t budget : {std::size_t{0}, std::size_t{100}, std::size_t{100000}, kTrackListSpillBytes}) {
+        TempDir dir;
+        WriteFile(dir / "in.olx", text);
+        Job run;
+        run.ctx.TrackListSpillBytes = budget;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0);
+        std::string out = ReadFile(dir / "out.gps");
+        std::size_t section = out.find("\r\n\r\nF Latitude");
+        ASSERT_NE(section, std::string::npos) << budget;
+        EXPECT_TRUE(out.substr(section + 2) == expected) << budget;
+        EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
+    }
+}
+
+TEST(SpillFile, UnnamedInItsFolderAndReadBack) {
+    TempDir dir;
+    {
+        SpillFile f;
+        f.Open(dir.str());
+        std::string bytes;
+        for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 23);
+        f.Append(bytes.data(), 100);
+        f.Append(bytes.data() + 100, bytes.size() - 100);  // beyond one buffer
+        f.Flush();
+        EXPECT_EQ(f.Size(), bytes.size());
+        std::string back(1000, '\0');
+        f.ReadAt(299000, back.data(), 1000);
+        EXPECT_EQ(back, bytes.substr(299000));
+        EXPECT_TRUE(FilesIn(dir.str()).empty());  // nothing has a name
+    }
+    SpillFile g;
+    try {
+        g.Open(dir / "missing");
+        ADD_FAILURE() << "a folder that does not exist";
+    } catch (const WriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru
