@@ -173,8 +173,12 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
         EXPECT_EQ(run.ui.shares.size(), run.ui.progress.size());
     }
     {
-        // With the usual least time between reports, a quick run reports little but still ends at 1.
+        // With a least time between reports longer than any run, only the
+        // first and the last are made, and the last is still 1. (A real time
+        // such as the usual quarter second would make this depend on the
+        // machine's speed.)
         Job run;
+        run.ctx.ProgressSeconds = 1e6;
         ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
         ASSERT_FALSE(run.ui.shares.empty());
         EXPECT_LE(run.ui.shares.size(), 3u);
