@@ -10,16 +10,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver.h"
-#include "globals.h"
-#include "primfns.h"
+#include "convert/driver.h"
+#include "core/globals.h"
+#include "core/primfns.h"
 #include "terminal.h"
 
 using namespace dedevuru;
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+// The version comes from the project() line of the top CMakeLists.txt.
+constexpr const char* kVersion = DEDEVURU_VERSION;
 
 const char* const kUsage =
     "Usage:\n"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "frontend.h"
-#include "bounds.h"
+#include "core/frontend.h"
+#include "core/bounds.h"
 
 namespace dedevuru {
 

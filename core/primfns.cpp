@@ -1,12 +1,12 @@
 // Text primitives and Olex vocabularies; see primfns.h.
-#include "primfns.h"
+#include "core/primfns.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
-#include "frontend.h"
+#include "core/frontend.h"
 
 namespace dedevuru {
 

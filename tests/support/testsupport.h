@@ -14,8 +14,8 @@
 
 #include <zlib.h>
 
-#include "frontend.h"
-#include "globals.h"
+#include "core/frontend.h"
+#include "core/globals.h"
 
 namespace dedevuru::testing {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "olexreader.h"
-#include "primfns.h"
-#include "sink.h"
+#include "formats/olex/olexreader.h"
+#include "core/primfns.h"
+#include "core/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "olexreader.h"
-#include "olextorova.h"
-#include "outfns.h"
-#include "primfns.h"
+#include "formats/olex/olexreader.h"
+#include "convert/olextorova.h"
+#include "formats/rova/outfns.h"
+#include "core/primfns.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

@@ -8,9 +8,9 @@
 
 #include <zlib.h>
 
-#include "gzipsink.h"
-#include "olexwriter.h"
-#include "primfns.h"
+#include "core/gzipsink.h"
+#include "formats/olex/olexwriter.h"
+#include "core/primfns.h"
 #include "testsupport.h"
 
 namespace dedevuru {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "primfns.h"
-#include "rovareader.h"
+#include "core/primfns.h"
+#include "formats/rova/rovareader.h"
 #include "testsupport.h"
 
 namespace dedevuru {

@@ -10,9 +10,9 @@
 #include <vector>
 
 
-#include "linereader.h"
-#include "primfns.h"
-#include "rovatoolex.h"
+#include "formats/rova/linereader.h"
+#include "core/primfns.h"
+#include "convert/rovatoolex.h"
 #include "testsupport.h"
 
 namespace dedevuru {

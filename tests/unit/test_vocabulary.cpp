@@ -1,7 +1,7 @@
 // Olex symbol, colour and layer vocabularies.
 #include <gtest/gtest.h>
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "spillfile.h"
+#include "core/spillfile.h"
 
 namespace dedevuru {
 

@@ -1,9 +1,9 @@
 // Olex text output; see olexwriter.h.
-#include "olexwriter.h"
+#include "formats/olex/olexwriter.h"
 
 #include <charconv>
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 

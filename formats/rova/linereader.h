@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bounds.h"
-#include "progress.h"
+#include "core/bounds.h"
+#include "core/progress.h"
 
 namespace dedevuru {
 

@@ -1,9 +1,9 @@
 // Tracks in memory and beyond it; see tracklist.h.
-#include "tracklist.h"
+#include "formats/olex/tracklist.h"
 
 #include <algorithm>
 
-#include "sink.h"
+#include "core/sink.h"
 
 namespace dedevuru {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "globals.h"
-#include "olexwriter.h"
+#include "core/globals.h"
+#include "formats/olex/olexwriter.h"
 
 namespace dedevuru {
 

@@ -18,7 +18,7 @@
 
 #include <zlib.h>
 
-#include "sink.h"
+#include "core/sink.h"
 
 namespace dedevuru {
 

@@ -1,7 +1,7 @@
 // Binds the Convert action to the two real conversion runs.
-#include "driver.h"
-#include "olextorova.h"
-#include "rovatoolex.h"
+#include "convert/driver.h"
+#include "convert/olextorova.h"
+#include "convert/rovatoolex.h"
 
 namespace dedevuru {
 

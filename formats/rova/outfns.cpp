@@ -1,11 +1,11 @@
 // The ROVA text writer; see outfns.h.
-#include "outfns.h"
+#include "formats/rova/outfns.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 

@@ -2,7 +2,7 @@
 // ROVA header, reads the Olex source (waypoints are written as they complete)
 // and then writes the routes and tracks collected. Every failure ends here as
 // a message and a return code; nothing escapes to the caller.
-#include "olextorova.h"
+#include "convert/olextorova.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "driver.h"
-#include "olexreader.h"
-#include "outfns.h"
-#include "primfns.h"
-#include "sink.h"
-#include "targetfile.h"
+#include "convert/driver.h"
+#include "formats/olex/olexreader.h"
+#include "formats/rova/outfns.h"
+#include "core/primfns.h"
+#include "core/sink.h"
+#include "core/targetfile.h"
 
 namespace dedevuru {
 

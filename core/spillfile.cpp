@@ -1,5 +1,5 @@
 // Unnamed temporary file; see spillfile.h.
-#include "spillfile.h"
+#include "core/spillfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sink.h"
+#include "core/sink.h"
 
 namespace dedevuru {
 

@@ -1,21 +1,21 @@
 // The ROVA-to-Olex run: opens the source, settles the overwrite question,
 // creates the target (gzip for ".gz"), feeds every source line to the ROVA
 // reader and turns every way out into a return code and message.
-#include "rovatoolex.h"
+#include "convert/rovatoolex.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "driver.h"
-#include "gzipsink.h"
-#include "linereader.h"
-#include "olexwriter.h"
-#include "primfns.h"
-#include "progress.h"
-#include "rovareader.h"
-#include "sink.h"
-#include "targetfile.h"
+#include "convert/driver.h"
+#include "core/gzipsink.h"
+#include "formats/rova/linereader.h"
+#include "formats/olex/olexwriter.h"
+#include "core/primfns.h"
+#include "core/progress.h"
+#include "formats/rova/rovareader.h"
+#include "core/sink.h"
+#include "core/targetfile.h"
 
 namespace dedevuru {
 

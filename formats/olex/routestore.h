@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "globals.h"
-#include "outfns.h"
-#include "spillfile.h"
+#include "core/globals.h"
+#include "formats/rova/outfns.h"
+#include "core/spillfile.h"
 
 namespace dedevuru {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "globals.h"
-#include "sink.h"
+#include "core/globals.h"
+#include "core/sink.h"
 
 namespace dedevuru {
 

@@ -1,5 +1,5 @@
 // Buffered line reader over a POSIX descriptor; see linereader.h.
-#include "linereader.h"
+#include "formats/rova/linereader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The Olex file reader; see olexreader.h.
-#include "olexreader.h"
+#include "formats/olex/olexreader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "primfns.h"
-#include "targetfile.h"
+#include "core/primfns.h"
+#include "core/targetfile.h"
 
 namespace dedevuru {
 

@@ -1,8 +1,8 @@
 // Coordinate and date parsing of ROVA record lines; see fieldparse.h.
 // Positions in the comments count from 1, as in the ROVA column descriptions.
-#include "fieldparse.h"
+#include "formats/rova/fieldparse.h"
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 

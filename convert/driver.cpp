@@ -1,11 +1,11 @@
 // The Convert action; see driver.h.
-#include "driver.h"
+#include "convert/driver.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 
@@ -109,11 +109,6 @@ std::vector<std::string> Getfilelist(const std::string& pattern) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-int NextResultLabelTop(int top, int homeTop) {
-    top += 8;
-    return top > homeTop + 32 ? homeTop : top;
 }
 
 ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "globals.h"
+#include "core/globals.h"
 
 namespace dedevuru {
 

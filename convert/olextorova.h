@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "globals.h"
+#include "core/globals.h"
 
 namespace dedevuru {
 

@@ -1,5 +1,5 @@
 // ROVA line reader; see rovareader.h.
-#include "rovareader.h"
+#include "formats/rova/rovareader.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "fieldparse.h"
-#include "primfns.h"
+#include "formats/rova/fieldparse.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 

@@ -18,13 +18,13 @@
 
 #include <zlib.h>
 
-#include "globals.h"
-#include "bounds.h"
-#include "progress.h"
-#include "outfns.h"
-#include "routestore.h"
-#include "spillfile.h"
-#include "tracklist.h"
+#include "core/globals.h"
+#include "core/bounds.h"
+#include "core/progress.h"
+#include "formats/rova/outfns.h"
+#include "formats/olex/routestore.h"
+#include "core/spillfile.h"
+#include "formats/olex/tracklist.h"
 
 namespace dedevuru {
 

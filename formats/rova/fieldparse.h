@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "frontend.h"
-#include "globals.h"
+#include "core/frontend.h"
+#include "core/globals.h"
 
 namespace dedevuru {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "globals.h"
+#include "core/globals.h"
 
 namespace dedevuru {
 
@@ -55,11 +55,6 @@ struct ConvertOutcome {
 };
 
 const char* const kSameExtensionMessage = "The file extensions of both source and target file cannot be the same!";
-
-// Where the result label goes after a Convert that ran (not after a refused
-// one): 8 pixels further down each time, back home once past home + 32, so
-// successive results stay visibly distinct.
-int NextResultLabelTop(int top, int homeTop);
 
 // One Convert action with the source and target box texts. Questions and
 // messages go through ctx.ui.
