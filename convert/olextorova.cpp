@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "convert/driver.h"
+#include "core/gzipsource.h"
 #include "formats/olex/olexreader.h"
+#include "formats/rova/rovacollector.h"
 #include "formats/rova/outfns.h"
 #include "core/primfns.h"
 #include "core/sink.h"
@@ -35,10 +37,6 @@ bool SourceExists(const std::string& path) {
 }
 
 bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }
-
-// Routes of two or more points, numbered without gaps; a title beginning
-// with "A" marks a closed route, which ends with its first point again.
-void WriteRoutes(OlexRunState& st, RovaWriter& out) { st.RouteOverflow.WriteRoutes(st.Routes, st.Names, st.Rec, out); }
 
 // The texts of all track points in order, made in blocks. With more than
 // one block, a helper thread makes every other block while this thread
@@ -166,12 +164,12 @@ private:
     std::thread helper_;
 };
 
-void WriteTracks(const ConvContext& ctx, OlexRunState& st, RovaWriter& out) {
-    if (!st.TrackOverflow.AnyTrack(st.Tracks)) return;
+void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
+    if (!col.TrackOverflow.AnyTrack(col.Tracks)) return;
     out.WriteTrackHeader();
-    TrackTexts texts(st.Points);
+    TrackTexts texts(col.Points);
     std::size_t written = 0;
-    st.TrackOverflow.ForEach(st.Tracks, [&](std::string_view name, std::size_t count) {
+    col.TrackOverflow.ForEach(col.Tracks, [&](std::string_view name, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             if ((written++ & 0xFFFF) == 0) CheckCancel(ctx);
             out.WriteTrackPoint(texts.Next(), name);
@@ -201,12 +199,13 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         }
     };
     std::unique_ptr<RovaWriter> out;
-    OlexRunState st;
+    std::unique_ptr<RovaCollector> col;
+    std::unique_ptr<OlexReader> reader;
     // A failure of the source: what was converted before it (the header and
     // the waypoints written so far) is delivered when it holds a point;
     // without one, the target is left alone and the source had no data.
     auto fail = [&](std::string message, bool lineError) -> int32_t {
-        if (st.WptWritten == 0) {
+        if (!reader || reader->WaypointsRead() == 0) {
             show(message);
             return lineError ? rc::NoData : rc::SourceOpen;
         }
@@ -227,14 +226,15 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         ui.Progress("Reading File. Please Wait.");
         CheckCancel(ctx);
         bool gzip = IsGzipName(source);
-        st.SpillFolder = FolderPart(target);
+        col = std::make_unique<RovaCollector>(ctx, *out, FolderPart(target));
+        reader = std::make_unique<OlexReader>(ctx, *col);
         try {
-            ReadOlexSource(ctx, st, *out, source, gzip);
+            ReadOlexSource(ctx, *reader, source, gzip);
         } catch (const GzipHeaderError& e) {
             return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what(), false);
         } catch (const GzipDamagedError& e) {
             return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what(), false);
-        } catch (const OlexSourceError& e) {
+        } catch (const SourceError& e) {
             if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), false);
             return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), false);
         } catch (const LineTooLongError& e) {
@@ -243,15 +243,16 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
             if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
             return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);
         }
-        if (st.WptWritten == 0 && st.Points.size() == 0 && st.ResultCode != rc::TooManyWaypoints)
+        col->EndOfSource();
+        if (reader->WaypointsRead() == 0 && col->Points.size() == 0 && reader->ResultCode != rc::TooManyWaypoints)
             return rc::NoData;
 
-        WriteRoutes(st, *out);
-        WriteTracks(ctx, st, *out);
+        col->WriteRoutes();
+        WriteTracks(ctx, *col, *out);
         CheckCancel(ctx);
         out->Flush();
         file->Commit();
-        return st.ResultCode;
+        return reader->ResultCode;
     } catch (const RunCancelled&) {
         return rc::Cancelled;
     } catch (const WriteError& e) {

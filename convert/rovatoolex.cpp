@@ -77,7 +77,7 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
     // a point; a run without one leaves it alone.
     auto deliver = [&](bool closeTrack) {
         if (writer->PointsWritten == 0) return false;
-        if (closeTrack && !writer->TrkName.empty()) writer->WriteOlexLine("Navn " + writer->TrkName);
+        if (closeTrack) writer->CloseTrack();
         writer->Flush();
         out->Close();
         file->Commit();

@@ -50,6 +50,8 @@ struct Trecdata {
     double Lat = 0;
     double Lon = 0;
     int32_t Symbol = 0;
+    // The symbol name as the source spells it (empty when it has none).
+    std::string SymbolText;
     uint8_t NewTrk = 0;
     std::string Comment;
     double Time = 0;

@@ -59,15 +59,15 @@ void OlexWriter::WriteOlexLine(std::string_view text) {
     MaybeFlush();
 }
 
-void OlexWriter::WriteWaypointBlock(const Trecdata& rec) {
+void OlexWriter::Waypoint(const Trecdata& rec) {
     if (!wptsOnly_) buf_.append("Rute uten navn").append(lineEnd_);
     buf_.append("Plottsett ").append(wptLayerMask_).append(lineEnd_);
     AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
     AppendMinutesText(buf_, rec.Lon);
     double t = rec.Time != 0 ? rec.Time : ctx_.clock->UtcNow();
-    std::string& symbol = ctx_.Rova.SymbolText;
-    if (SymbolIndex(symbol) < 1) symbol = SymbolName(kDefaultSymbol);
+    const std::string fallback = rec.SymbolText.empty() ? SymbolName(rec.Symbol) : std::string();
+    const std::string& symbol = rec.SymbolText.empty() ? fallback : rec.SymbolText;
     buf_.push_back(' ');
     AppendInt(buf_, UnixSeconds(t));
     buf_.push_back(' ');
@@ -80,12 +80,21 @@ void OlexWriter::WriteWaypointBlock(const Trecdata& rec) {
     MaybeFlush();
 }
 
-void OlexWriter::WriteOlexTrackPoint(const Trecdata& rec) {
-    if (rec.NewTrk != 0) {
-        if (!TrkName.empty()) buf_.append("Navn ").append(TrkName).append(lineEnd_).append(lineEnd_);
-        buf_.append(trackHeader_);
-        TrkName = rec.Comment.empty() ? std::string("Track") : rec.Comment;
+void OlexWriter::BeginTrack(std::string_view name) {
+    if (!trkName_.empty()) buf_.append("Navn ").append(trkName_).append(lineEnd_).append(lineEnd_);
+    buf_.append(trackHeader_);
+    if (name.empty()) {
+        trkName_ = "Track";
+    } else {
+        trkName_.assign(name);
     }
+}
+
+void OlexWriter::CloseTrack() {
+    if (!trkName_.empty()) WriteOlexLine("Navn " + trkName_);
+}
+
+void OlexWriter::TrackPoint(const Trecdata& rec) {
     AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
     AppendMinutesText(buf_, rec.Lon);

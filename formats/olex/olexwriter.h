@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/globals.h"
+#include "core/pointsink.h"
 #include "core/sink.h"
 
 namespace dedevuru {
@@ -17,7 +18,7 @@ namespace dedevuru {
 // padded with "."; at most 30 pieces.
 std::string MarkTextLines(std::string_view comment, std::string_view lineEnd);
 
-class OlexWriter {
+class OlexWriter : public PointSink {
 public:
     // Takes the line end, single-route mode, layer masks and track colour from
     // ctx as they are now (the start of a run).
@@ -25,21 +26,29 @@ public:
 
     // The text followed by the line end.
     void WriteOlexLine(std::string_view text);
+    // Routes are not written: waypoints each go into a route of their own.
+    void BeginRoute(std::string_view) override {}
+    void RetitleRoute(std::string_view) override {}
     // A waypoint's block, followed by an empty line. A waypoint without time
-    // gets the current time; an unknown symbol becomes "Brunsirkel", also in
-    // the reader's symbol memory.
-    void WriteWaypointBlock(const Trecdata& rec);
-    // Starts a new track when rec.NewTrk is set (closing the previous one),
-    // then writes the point.
-    void WriteOlexTrackPoint(const Trecdata& rec);
+    // gets the current time; the symbol is written as rec.SymbolText spells
+    // it, or by its index when that is empty.
+    void Waypoint(const Trecdata& rec) override;
+    // Closes the open track with its name (when it has one) and writes the
+    // header of a new one, named name or else "Track".
+    void BeginTrack(std::string_view name) override;
+    void RenameTrack(std::string_view name) override { trkName_.assign(name); }
+    // The name the open track will be closed with; empty when none.
+    const std::string& TrackName() const { return trkName_; }
+    // A point line of the open track.
+    void TrackPoint(const Trecdata& rec) override;
+    // The name line of the open track, when it has a name.
+    void CloseTrack();
     // Hands everything gathered so far to the sink.
     void Flush();
 
     const std::string& WptLayerMask() const { return wptLayerMask_; }
     const std::string& TrkLayerMask() const { return trkLayerMask_; }
 
-    // Name written after the points of the open track; empty when none is open.
-    std::string TrkName;
     // Waypoints and track points written so far.
     int64_t PointsWritten = 0;
 
@@ -53,6 +62,8 @@ private:
     std::string trkLayerMask_;
     std::string trackHeader_;  // the four lines that open a track
     std::string buf_;
+    // Name written after the points of the open track; empty when none is open.
+    std::string trkName_;
 };
 
 }  // namespace dedevuru

@@ -244,7 +244,7 @@ std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter) {
     return layout;
 }
 
-RovaReader::RovaReader(ConvContext& ctx, OlexWriter& writer) : ctx_(ctx), writer_(writer) {}
+RovaReader::RovaReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
 
 bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec) {
     RovaReaderMemory& mem = ctx_.Rova;
@@ -433,7 +433,12 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
                 ++PointsLeftOut;
                 break;
             }
-            writer_.WriteWaypointBlock(rec_);
+            // An unknown symbol becomes the default one, also for the
+            // waypoints that follow without a symbol column.
+            if (SymbolIndex(mem.SymbolText) < 1) mem.SymbolText = SymbolName(kDefaultSymbol);
+            rec_.Symbol = SymbolIndex(mem.SymbolText);
+            rec_.SymbolText = mem.SymbolText;
+            sink_.Waypoint(rec_);
             break;
         }
         case 'T':
@@ -452,10 +457,12 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
                 }
                 trackStartLeftOut_ = false;
             }
-            writer_.WriteOlexTrackPoint(rec_);
+            if (rec_.NewTrk != 0) sink_.BeginTrack(rec_.Comment);
+            sink_.TrackPoint(rec_);
             break;
         case ' ':
-            writer_.TrkName.clear();
+            // A blank line leaves the open track without a name.
+            sink_.RenameTrack("");
             break;
         default:
             break;

@@ -1,7 +1,7 @@
 // Reads ROVA text files line by line: header lines ("I", "S", "M", "U", "H",
 // "F") set the reader state or refuse the file, "W" and "T" record lines are
-// read by the current column layout into point records and handed to the Olex
-// writer. Column layouts, the ident and symbol widths, the date format and
+// read by the current column layout into point records and handed to a
+// PointSink. Column layouts, the ident and symbol widths, the date format and
 // the value-column facts live in ctx.Rova and carry over to later files; the
 // waypoint count, route flag and time zone belong to one run.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/globals.h"
-#include "formats/olex/olexwriter.h"
+#include "core/pointsink.h"
 
 namespace dedevuru {
 
@@ -28,7 +28,7 @@ std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter);
 
 class RovaReader {
 public:
-    RovaReader(ConvContext& ctx, OlexWriter& writer);
+    RovaReader(ConvContext& ctx, PointSink& sink);
 
     // Handles one source line (without its line end). Throws EInFileError("30", "31",
     // "32" or "100") to refuse the file; a "P" or value column that is not a
@@ -52,7 +52,7 @@ public:
 
 private:
     ConvContext& ctx_;
-    OlexWriter& writer_;
+    PointSink& sink_;
     Trecdata rec_;         // reused for every record line
     std::string blanked_;  // a header line with its separators made blanks
     // A track's first point was left out: its next written point starts it.

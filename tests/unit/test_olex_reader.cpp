@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/cp1252.h"
+#include "core/gzipsource.h"
 #include "formats/olex/olexreader.h"
+#include "formats/olex/plainsource.h"
+#include "formats/rova/rovacollector.h"
 #include "core/primfns.h"
 #include "core/sink.h"
 #include "test_olex_helpers.h"
@@ -142,12 +146,13 @@ Classified Classify(const std::vector<std::string>& lines) {
     ConvContext ctx(ui, clock);
     StringSink sink;
     RovaWriter out(sink);
-    OlexRunState st;
+    RovaCollector st(ctx, out, ".");
+    OlexReader reader(ctx, st);
     Classified r;
     try {
         for (const std::string& l : lines)
-            if (!l.empty()) ClassifyLine(ctx, st, out, l);
-        if (st.PointPending) EmitWaypoint(st, out);
+            if (!l.empty()) reader.ClassifyLine(l);
+        if (reader.PointPending()) reader.EmitWaypoint();
     } catch (const OlexLineError&) {
         r.error = true;
     }
@@ -162,7 +167,7 @@ Classified Classify(const std::vector<std::string>& lines) {
         r.routes.push_back(s);
     }
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
-    r.code = st.ResultCode;
+    r.code = reader.ResultCode;
     return r;
 }
 
@@ -271,15 +276,16 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     ConvContext ctx(ui, clock);
     StringSink sink;
     RovaWriter out(sink);
-    OlexRunState st;
-    ClassifyLine(ctx, st, out, "Rute Slepestrek");
+    RovaCollector st(ctx, out, ".");
+    OlexReader reader(ctx, st);
+    reader.ClassifyLine("Rute Slepestrek");
     // More points than one storage block holds.
     const int n = 150000;
     std::string line;
     for (int i = 0; i < n; ++i) {
         line = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000) + " -" + std::to_string(i % 9000) +
                ".5 " + std::to_string(1262304000 + i) + " Anker";
-        ClassifyLine(ctx, st, out, line);
+        reader.ClassifyLine(line);
     }
     ASSERT_EQ(st.Points.size(), static_cast<std::size_t>(n));
     for (int i : {0, 1, 65535, 65536, 65537, 131072, n - 1}) {
@@ -533,10 +539,11 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     ctx.MaxPoints = maxPoints;
     StringSink sink;
     RovaWriter out(sink);
-    OlexRunState st;
+    RovaCollector st(ctx, out, dir.str());
+    OlexReader reader(ctx, st);
     Classified r;
     try {
-        ReadOlexSource(ctx, st, out, path, gzip);
+        ReadOlexSource(ctx, reader, path, gzip);
     } catch (const OlexLineError&) {
         r.error = true;
     }
@@ -544,7 +551,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     for (const std::string& l : testing::SplitCrLf(sink.data())) r.waypoints.push_back(TrimSpaces(l.substr(2, 10)));
     for (const OlexRoute& route : st.Routes) r.routes.push_back(route.Title + ":" + std::to_string(route.Count));
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
-    r.code = st.ResultCode;
+    r.code = reader.ResultCode;
     return r;
 }
 
@@ -581,6 +588,57 @@ TEST(OlexSources, WaypointLimitStopsBothSourcesAlike) {
         EXPECT_EQ(r.routes, (Strings{"Rute::4"})) << gzip;
         EXPECT_EQ(r.tracks, (Strings{"Track-0:1"})) << gzip;
     }
+}
+
+}  // namespace
+}  // namespace dedevuru
+
+namespace dedevuru {
+namespace {
+
+// A sink that only counts, as a summary would: the reader needs no target
+// and no folder for temporary files.
+struct CountingSink : PointSink {
+    int routes = 0, waypoints = 0, tracks = 0, trackPoints = 0;
+    std::vector<std::string> events;
+    void BeginRoute(std::string_view title) override {
+        ++routes;
+        events.push_back("route " + std::string(title));
+    }
+    void RetitleRoute(std::string_view title) override { events.push_back("title " + std::string(title)); }
+    void Waypoint(const Trecdata& rec) override {
+        ++waypoints;
+        events.push_back("wpt " + rec.FullID.Ident + " " + rec.SymbolText);
+    }
+    void BeginTrack(std::string_view name) override {
+        ++tracks;
+        events.push_back("track " + std::string(name));
+    }
+    void RenameTrack(std::string_view name) override { events.push_back("name " + std::string(name)); }
+    void TrackPoint(const Trecdata&) override { ++trackPoints; }
+};
+
+TEST(OlexReaderSink, FeedsASinkThatIsNoWriter) {
+    TempDir dir;
+    const std::string path = dir / "trip.olx";
+    WriteFile(path, "Rute uten navn\r\nPlottsett 8\r\n3600.0 600.0 1262304000 Anker\r\nNavn Buoy\r\n"
+                    "Rute Slepestrek\r\nPlottsett 2\r\n3601.0 600.0 1262304060 Brunsirkel\r\n"
+                    "3602.0 600.0 1262304120 Brunsirkel\r\nRutetype Strek\r\n");
+    ScriptedFrontEnd ui;
+    FixedClock clock(0);
+    ConvContext ctx(ui, clock);
+    CountingSink sink;
+    OlexReader reader(ctx, sink);
+    ReadOlexSource(ctx, reader, path, false);
+    EXPECT_EQ(sink.routes, 1);
+    EXPECT_EQ(sink.waypoints, 1);
+    EXPECT_EQ(sink.tracks, 1);
+    EXPECT_EQ(sink.trackPoints, 2);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"route Rute:", "title Buoy", "wpt 8-1 Anker",
+                                                     "track Track-0", "name Track-2-1", "name Strek:"}));
+    EXPECT_EQ(reader.WaypointsRead(), 1);
+    EXPECT_EQ(reader.TrackPointsRead(), 2u);
+    EXPECT_EQ(reader.ResultCode, rc::OK);
 }
 
 }  // namespace

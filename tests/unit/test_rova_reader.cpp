@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/primfns.h"
+#include "core/sink.h"
+#include "formats/olex/olexwriter.h"
 #include "formats/rova/rovareader.h"
 #include "testsupport.h"
 
@@ -311,13 +313,13 @@ TEST_F(ReaderFixture, StateAcrossLines) {
     // forgets the open track's name; lower-case lines are ignored.
     ctx.Rova.FieldLayout = "KLQC";
     Feed({"T N58 E10 1 Trip"});
-    EXPECT_EQ(writer.TrkName, "Trip");
+    EXPECT_EQ(writer.TrackName(), "Trip");
     Feed({"t N58 E10 1 Other", "w A N58 E10"});
-    EXPECT_EQ(writer.TrkName, "Trip");
+    EXPECT_EQ(writer.TrackName(), "Trip");
     Feed({",x"});
-    EXPECT_EQ(writer.TrkName, "");
+    EXPECT_EQ(writer.TrackName(), "");
     Feed({"T N58 E10 1 Trip2", " "});
-    EXPECT_EQ(writer.TrkName, "");
+    EXPECT_EQ(writer.TrackName(), "");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Tracks in memory and beyond it; see tracklist.h.
-#include "formats/olex/tracklist.h"
+#include "formats/rova/tracklist.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 
 namespace dedevuru {
 
-// A track: its name and a contiguous run of points in OlexRunState::Points.
+// A track: its name and a contiguous run of points in RovaCollector::Points.
 struct OlexTrack {
     std::string Name;
     std::size_t First = 0;

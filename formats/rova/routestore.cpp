@@ -1,5 +1,5 @@
 // Routes in memory and beyond it; see routestore.h.
-#include "formats/olex/routestore.h"
+#include "formats/rova/routestore.h"
 
 #include <algorithm>
 #include <cstring>
