@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "core/digits.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -12,11 +13,6 @@ constexpr std::size_t kFlushSize = 128 * 1024;
 constexpr std::size_t kMarkPiece = 59;
 constexpr int kMaxMarkLines = 30;
 
-void AppendInt(std::string& out, int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
 }  // namespace
 
 std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {

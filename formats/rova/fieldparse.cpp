@@ -11,8 +11,8 @@ namespace {
 // Characters from..to (1-based, inclusive) of s; empty when to < from, and
 // never beyond the end of s.
 std::string_view Mid(std::string_view s, std::size_t from, std::size_t to) {
-    if (from < 1 || to < from || from > s.size()) return {};
-    return s.substr(from - 1, to - from + 1);
+    if (from < 1 || to < from) return {};
+    return Sub(s, from - 1, to - from + 1);
 }
 
 // Digits with at most one "." and at most 15 digits in all: the common case,

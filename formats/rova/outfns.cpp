@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/digits.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -41,11 +42,6 @@ void AppendPadRight(std::string& out, std::string_view text, std::size_t width) 
         out.append(text);
         out.append(width - text.size(), ' ');
     }
-}
-
-void Append2(std::string& out, unsigned v) {
-    char two[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-    out.append(two, 2);
 }
 
 }  // namespace

@@ -14,11 +14,6 @@ namespace dedevuru {
 
 namespace {
 
-std::string_view Sub(std::string_view s, std::size_t from, std::size_t count = std::string_view::npos) {
-    if (from >= s.size()) return {};
-    return s.substr(from, count);
-}
-
 // A signed integer that fits 32 bits, or nothing.
 std::optional<int32_t> Int32(std::string_view text) {
     try {
