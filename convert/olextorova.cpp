@@ -5,19 +5,17 @@
 #include "convert/olextorova.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "convert/driver.h"
 #include "core/gzipsource.h"
+#include "core/pipeline.h"
 #include "formats/olex/olexreader.h"
 #include "formats/rova/rovacollector.h"
 #include "formats/rova/outfns.h"
@@ -41,27 +39,18 @@ bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) ==
 // The texts of all track points in order, made in blocks. With more than
 // one block, a helper thread makes every other block while this thread
 // makes the rest and writes: formatting is most of the work of writing a
-// large track section. Without a thread every block is made here.
+// large track section.
 class TrackTexts {
 public:
-    explicit TrackTexts(const TrackPointStore& points) : points_(points) {
-        blocks_ = (points.size() + kBlock - 1) / kBlock;
-        if (blocks_ < 2) return;
-        try {
-            helper_ = std::thread(&TrackTexts::Help, this);
-        } catch (const std::system_error&) {
-            // No thread to be had: all blocks are made here.
-        }
-    }
-    ~TrackTexts() {
-        if (!helper_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mu_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        helper_.join();
-    }
+    explicit TrackTexts(const TrackPointStore& points)
+        : points_(points),
+          blocks_((points.size() + kBlock - 1) / kBlock),
+          helper_(blocks_ < 2 ? 1 : 2, [this](Block& b) {
+              // The helper makes the even blocks.
+              Make(points_, helped_, helperFormat_, b);
+              helped_ += 2;
+              return helped_ < blocks_;
+          }) {}
     TrackTexts(const TrackTexts&) = delete;
     TrackTexts& operator=(const TrackTexts&) = delete;
 
@@ -80,11 +69,6 @@ private:
         std::vector<std::size_t> ends;
         std::vector<TrackPointStore::Point> scratch;  // points read back from a temporary file
     };
-    struct Slot {
-        Block block;
-        bool ready = false;
-        std::exception_ptr failure;
-    };
 
     static void Make(const TrackPointStore& points, std::size_t index, TrackPointFormatter& format, Block& b) {
         std::size_t first = index * kBlock;
@@ -101,47 +85,12 @@ private:
         }
     }
 
-    // The helper makes the even blocks, into two slots taken in turn.
-    void Help() {
-        TrackPointFormatter format;
-        for (std::size_t index = 0; index < blocks_; index += 2) {
-            Slot& slot = slots_[index / 2 % 2];
-            {
-                std::unique_lock<std::mutex> lock(mu_);
-                cv_.wait(lock, [&] { return stop_ || !slot.ready; });
-                if (stop_) return;
-            }
-            try {
-                Make(points_, index, format, slot.block);
-            } catch (...) {
-                slot.failure = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mu_);
-                slot.ready = true;
-            }
-            cv_.notify_all();
-            if (slot.failure) return;
-        }
-    }
-
     void Advance() {
         std::size_t index = next_++;
-        bool helped = helper_.joinable() && index % 2 == 0;
-        if (index >= 1 && helper_.joinable() && (index - 1) % 2 == 0) {
-            // The helper's previous block has been written: its slot is free.
-            {
-                std::lock_guard<std::mutex> lock(mu_);
-                slots_[(index - 1) / 2 % 2].ready = false;
-            }
-            cv_.notify_all();
-        }
-        if (helped) {
-            Slot& slot = slots_[index / 2 % 2];
-            std::unique_lock<std::mutex> lock(mu_);
-            cv_.wait(lock, [&] { return slot.ready; });
-            if (slot.failure) std::rethrow_exception(slot.failure);
-            block_ = &slot.block;
+        // The helper's previous block has been written: its slot is free.
+        if (index % 2 == 1) helper_.Release();
+        if (index % 2 == 0) {
+            block_ = helper_.Next();
         } else {
             Make(points_, index, format_, own_);
             block_ = &own_;
@@ -156,12 +105,10 @@ private:
     std::size_t pos_ = 0;
     Block own_;
     TrackPointFormatter format_;
-
-    std::mutex mu_;
-    std::condition_variable cv_;
-    Slot slots_[2];
-    bool stop_ = false;
-    std::thread helper_;
+    // Used by the helper only.
+    std::size_t helped_ = 0;
+    TrackPointFormatter helperFormat_;
+    Pipeline<Block> helper_;  // last: stops before the members it uses go
 };
 
 void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {

@@ -1,5 +1,6 @@
 // gzip member writer over zlib's raw deflate; see gzipsink.h.
 #include "core/gzipsink.h"
+#include "core/pipeline.h"
 
 #include <algorithm>
 
@@ -83,6 +84,16 @@ void GzipSink::WaitIdle() {
 }
 
 void GzipSink::HandOff() {
+    if (!worker_.joinable() && !HelperThreadsAllowed()) {
+        // Compressed here, on the caller's thread.
+        try {
+            Deflate(in_, Z_NO_FLUSH);
+        } catch (...) {
+            closed_ = true;  // nothing more can be made of this member
+            throw;
+        }
+        return;
+    }
     WaitIdle();
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -93,31 +93,18 @@ void GzipLineSource::Open(const std::string& path) {
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
 
-    // Three batches: one being read, one ready, one being inflated.
-    while (batches_.size() < 3) batches_.push_back(std::make_unique<Batch>());
-    free_.clear();
-    ready_.clear();
-    free_.reserve(batches_.size());
-    ready_.reserve(batches_.size());
-    for (auto& b : batches_) free_.push_back(b.get());
-    stop_ = false;
     current_ = nullptr;
     nextPiece_ = 0;
     ended_ = failed_ = false;
     chunk_ = nullptr;
     chunkLen_ = chunkPos_ = 0;
-    threaded_ = false;
-    try {
-        worker_ = std::thread(&GzipLineSource::InflateLoop, this);
-        threaded_ = true;
-    } catch (const std::system_error&) {
-        // No thread to be had: pieces are inflated as they are needed.
-    }
+    // Three batches: one being read, one ready, one being inflated.
+    pipe_ = std::make_unique<Pipeline<Batch>>(3, [this](Batch& b) {
+        FillBatch(b);
+        return b.end == End::None;
+    });
 }
 
-// Inflates up to 4096 bytes into out. End::None while the data goes on;
-// otherwise what comes after the len bytes produced. After a decompression
-// error nothing of the piece is used.
 // Inflates a whole batch in one call to the decompressor (much cheaper than
 // one call per piece), then cuts it into pieces of 4096 bytes. On a
 // decompression error the piece in which it arose is dropped, exactly as
@@ -170,36 +157,7 @@ void GzipLineSource::FillBatch(Batch& b) {
     }
 }
 
-void GzipLineSource::InflateLoop() {
-    for (;;) {
-        Batch* b;
-        {
-            std::unique_lock<std::mutex> lock(mu_);
-            cv_.wait(lock, [this] { return stop_ || !free_.empty(); });
-            if (stop_) return;
-            b = free_.front();
-            free_.erase(free_.begin());
-        }
-        FillBatch(*b);
-        bool last = b->end != End::None;
-        {
-            std::lock_guard<std::mutex> lock(mu_);
-            ready_.push_back(b);
-        }
-        cv_.notify_all();
-        if (last) return;
-    }
-}
-
-void GzipLineSource::StopInflating() {
-    if (!worker_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        stop_ = true;
-    }
-    cv_.notify_all();
-    worker_.join();
-}
+void GzipLineSource::StopInflating() { pipe_.reset(); }
 
 bool GzipLineSource::NextPiece() {
     for (;;) {
@@ -230,25 +188,12 @@ bool GzipLineSource::NextPiece() {
                     ended_ = failed_ = true;
                     std::rethrow_exception(current_->failure);
             }
-            if (threaded_) {
-                {
-                    std::lock_guard<std::mutex> lock(mu_);
-                    free_.push_back(current_);
-                }
-                cv_.notify_all();
-            }
+            pipe_->Release();
             current_ = nullptr;
         }
-        if (threaded_) {
-            std::unique_lock<std::mutex> lock(mu_);
-            cv_.wait(lock, [this] { return !ready_.empty(); });
-            current_ = ready_.front();
-            ready_.erase(ready_.begin());
-        } else {
-            if (!zsInit_) return false;
-            current_ = batches_.front().get();
-            FillBatch(*current_);
-        }
+        if (!pipe_) return false;
+        current_ = pipe_->Next();
+        if (!current_) return false;
         meter_.Update(current_->inDone);
         nextPiece_ = 0;
     }

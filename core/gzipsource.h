@@ -1,20 +1,18 @@
 // Reading one gzip member line by line; the writing side is gzipsink.h.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <zlib.h>
 
 #include "core/bounds.h"
 #include "core/frontend.h"
+#include "core/pipeline.h"
 #include "core/progress.h"
 #include "core/sourcefile.h"
 
@@ -38,8 +36,7 @@ public:
 // Inflating runs on a thread of its own, a few batches of pieces ahead of
 // the lines being read; every outcome (the end, a cut-off file, a
 // decompression error, a read failure) reaches the reader in order, after
-// the pieces that came before it. Without a thread, pieces are inflated
-// when they are needed.
+// the pieces that came before it (see pipeline.h).
 class GzipLineSource {
 public:
     // Lines longer than maxLine bytes end reading with LineTooLongError.
@@ -75,7 +72,6 @@ private:
     };
 
     // Inflating side.
-    void InflateLoop();
     void FillBatch(Batch& b);
     bool ReadInput();
     int NextByte();
@@ -100,17 +96,8 @@ private:
     uint32_t size_ = 0;  // decompressed length modulo 2^32
     uint64_t inRead_ = 0;  // compressed bytes read from the file
 
-    // Shared between the two sides.
-    std::mutex mu_;
-    std::condition_variable cv_;
-    std::vector<std::unique_ptr<Batch>> batches_;
-    // Queues in order; room for every batch is reserved, so that passing a
-    // batch on never allocates.
-    std::vector<Batch*> free_;
-    std::vector<Batch*> ready_;
-    bool stop_ = false;
-    std::thread worker_;
-    bool threaded_ = false;
+    // Makes batches ahead of the reading side.
+    std::unique_ptr<Pipeline<Batch>> pipe_;
 
     // Used by the reading side only.
     Batch* current_ = nullptr;
