@@ -11,23 +11,23 @@ namespace dedevuru {
 
 std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
     switch (code) {
-        case -3: return "Points without a readable position were left out.";
-        case -2: return "Some symbols unrecognised and set to default.";
-        case -1: return "Conversion Cancelled.";
-        case 0: return "File Converted OK.";
-        case 1: return "No data found in file.";
-        case 10: return "Source file type not supported.";
-        case 11: return "Could not open source file.";
-        case 12: return "Source file format error.";
-        case 20: return "Target file type not supported";
-        case 21: return "Could not open target file.";
-        case 30: return "Not a ROVA format file";
-        case 31: return "Can only convert ROVA files with Lat/Long coordinate format.";
-        case 32: return "Can only convert ROVA files refered to WGS84 Datum.";
-        case 100:
+        case rc::PointsLeftOut: return "Points without a readable position were left out.";
+        case rc::SymbolsUnrecognised: return "Some symbols unrecognised and set to default.";
+        case rc::Cancelled: return "Conversion Cancelled.";
+        case rc::OK: return "File Converted OK.";
+        case rc::NoData: return "No data found in file.";
+        case rc::SourceTypeNotSupported: return "Source file type not supported.";
+        case rc::SourceOpen: return "Could not open source file.";
+        case rc::SourceFormat: return "Source file format error.";
+        case rc::TargetTypeNotSupported: return "Target file type not supported";
+        case rc::TargetOpen: return "Could not open target file.";
+        case rc::NotRova: return "Not a ROVA format file";
+        case rc::NotLatLon: return "Can only convert ROVA files with Lat/Long coordinate format.";
+        case rc::NotWgs84: return "Can only convert ROVA files refered to WGS84 Datum.";
+        case rc::TooManyWaypoints:
             return "Number of waypoints exceeds limit (" + std::to_string(maxPoints) + ") - file truncated.";
-        case 101: return "Number of routes exceeds limit - file truncated.";
-        case 104: return "Number of trackpoints exceeds limit - file truncated.";
+        case rc::TooManyRoutes: return "Number of routes exceeds limit - file truncated.";
+        case rc::TooManyTrackpoints: return "Number of trackpoints exceeds limit - file truncated.";
         default: return "Unknown error.";
     }
 }

@@ -109,7 +109,7 @@ struct RovaReaderMemory {
 };
 
 struct ConvContext {
-    ConvContext(FrontEnd& ui, Clock& clock) : ui(&ui), clock(&clock) {}
+    ConvContext(FrontEnd& frontEnd, Clock& systemClock) : ui(&frontEnd), clock(&systemClock) {}
 
     // Settings (persisted by the desktop program).
     std::string InFile;

@@ -264,7 +264,7 @@ TEST_F(ReaderFixture, ValueColumn) {
 
 TEST_F(ReaderFixture, HeightZoneAndDateColumns) {
     ctx.Rova.FieldLayout = "KLH";
-    EXPECT_NEAR(Record("W N58 E10 -").Lat, 58 * DegToRad, 1e-12);  // a height that is no number keeps the position
+    EXPECT_NEAR(Record("W N58 E10 -").Lat, static_cast<double>(58 * DegToRad), 1e-12);  // a height that is no number keeps the position
     EXPECT_NE(Record("W N58 E10 12.5").Lat, 0);
     ctx.Rova.FieldLayout = "KLh";
     EXPECT_NE(Record("W N58 E10 -").Lat, 0);  // this height column is never checked
