@@ -51,14 +51,6 @@ int UsageError(const std::string& why) {
     return 2;
 }
 
-bool IsColourName(std::string_view name) {
-    static const char* const kNames[] = {"BLACK", "BLUE", "BROWN", "GREEN", "PURPLE", "RED", "YELLOW"};
-    std::string folded = FoldCase(name);
-    for (const char* n : kNames)
-        if (folded == n) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -86,6 +86,13 @@ std::string OlexColourWord(int32_t index) {
     }
 }
 
+bool IsColourName(std::string_view name) {
+    std::string folded = FoldCase(name);
+    for (const char* n : kColourNames)
+        if (folded == n) return true;
+    return false;
+}
+
 std::string OlexColour(std::string_view name) { return OlexColourWord(ColourIndex(name)); }
 
 int32_t LayerMask(std::string_view codes) {

@@ -39,6 +39,10 @@ TEST(Vocabulary, Colours) {
     EXPECT_EQ(OlexColourWord(7), "Svart");
     EXPECT_EQ(OlexColourWord(-1), "Svart");
     EXPECT_EQ(OlexColourWord(6), "Gul");
+    // Black is a name although its index is that of any unknown text.
+    const std::pair<const char*, bool> names[] = {{"black", true}, {"BROWN", true}, {"Yellow", true},
+                                                  {"Orange", false}, {"", false}, {"Blu", false}, {"Bl\xE5", false}};
+    for (auto [name, known] : names) EXPECT_EQ(IsColourName(name), known) << name;
 }
 
 TEST(Vocabulary, LayerMaskSumsCodes) {
