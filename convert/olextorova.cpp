@@ -127,9 +127,12 @@ void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
 
 }  // namespace
 
-int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target) {
+namespace {
+
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
     FrontEnd& ui = *ctx.ui;
     if (!SourceExists(source)) {
+        res.reason = "the file does not exist";
         ui.Message("File does not exist:\r\n" + source);
         return rc::SourceOpen;
     }
@@ -176,7 +179,15 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         col = std::make_unique<RovaCollector>(ctx, *out, FolderPart(target));
         reader = std::make_unique<OlexReader>(ctx, *col);
         try {
-            ReadOlexSource(ctx, *reader, source, gzip);
+            try {
+                ReadOlexSource(ctx, *reader, source, gzip);
+            } catch (const std::exception& e) {
+                // The reason the messages below leave out.
+                res.reason = e.what();
+                if (const auto* bad = dynamic_cast<const OlexLineError*>(&e)) res.line = bad->line();
+                if (const auto* longLine = dynamic_cast<const LineTooLongError*>(&e)) res.line = longLine->lineNo();
+                throw;
+            }
         } catch (const GzipHeaderError& e) {
             return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what(), false);
         } catch (const GzipDamagedError& e) {
@@ -203,6 +214,7 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
     } catch (const RunCancelled&) {
         return rc::Cancelled;
     } catch (const WriteError& e) {
+        res.reason = e.what();
         show("Could not write target file:\r\n" + target + "\r\n" + e.what());
         return rc::TargetOpen;
     } catch (...) {
@@ -210,6 +222,18 @@ int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::strin
         show(kInternalError + ("\r\n" + source));
         return rc::SourceOpen;
     }
+}
+
+}  // namespace
+
+RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+    RunResult res;
+    res.code = Run(ctx, source, target, res);
+    return res;
+}
+
+int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target) {
+    return OlexToRovaRun(ctx, source, target).code;
 }
 
 }  // namespace dedevuru

@@ -47,7 +47,9 @@ struct SourceReadFailure {
 
 }  // namespace
 
-int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target) {
+namespace {
+
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
     FrontEnd& ui = *ctx.ui;
     // Every file is read from the reader's fresh state, never with what an
     // earlier file of the batch left.
@@ -58,6 +60,7 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
     in.SetProgress(&progress);
     std::string why;
     if (!in.Open(source, &why)) {
+        res.reason = why;
         ui.Message("Could not open the file:\r\n" + source + "\r\n" + why);
         return rc::SourceOpen;
     }
@@ -135,18 +138,37 @@ int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::strin
     } catch (const RunCancelled&) {
         return rc::Cancelled;
     } catch (const WriteError& e) {
+        res.reason = e.what();
         ui.Message("Could not write target file:\r\n" + target + "\r\n" + e.what());
         return rc::TargetOpen;
     } catch (const LineTooLongError& e) {
+        res.reason = e.what();
+        res.line = e.lineNo();
         return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source, false);
     } catch (const SourceReadFailure& f) {
+        res.reason = f.reason;
+        res.line = static_cast<uint64_t>(lineNo + 1);
         return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(lineNo + 1) + " of " + source +
                     ": " + f.reason, false);
     } catch (const std::exception& e) {
+        res.reason = e.what();
+        res.line = static_cast<uint64_t>(lineNo);
         return fail("Error at line " + std::string(line) + "\r\nLine " + std::to_string(lineNo) + " of " + source +
                     ": " + e.what(), true);
     }
     return code;
+}
+
+}  // namespace
+
+RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+    RunResult res;
+    res.code = Run(ctx, source, target, res);
+    return res;
+}
+
+int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target) {
+    return RovaToOlexRun(ctx, source, target).code;
 }
 
 }  // namespace dedevuru

@@ -2,6 +2,7 @@
 // point lines.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ namespace dedevuru {
 class OlexLineError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    OlexLineError(const std::string& what, uint64_t line) : std::runtime_error(what), line_(line) {}
+    // The 1-based source line, once reading has placed the error; else 0.
+    uint64_t line() const { return line_; }
+
+private:
+    uint64_t line_ = 0;
 };
 
 // Cuts the text before the first space off line and leaves at most 999

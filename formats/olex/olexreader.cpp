@@ -166,7 +166,7 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
         try {
             reader.ClassifyLine(line);
         } catch (const OlexLineError& e) {
-            throw OlexLineError("line " + std::to_string(lineNo) + ": " + e.what());
+            throw OlexLineError("line " + std::to_string(lineNo) + ": " + e.what(), lineNo);
         }
     };
     auto nextLine = [&]() {
