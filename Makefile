@@ -3,13 +3,14 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX   ?= clang++-14
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all deps build build-asan build-fuzz fuzz test run screenshot clean
+.PHONY: all deps build build-asan build-tsan build-fuzz fuzz test run screenshot clean
 
 all: build
 
@@ -24,6 +25,11 @@ build-asan: deps
 	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDEDEVURU_WERROR=ON -DDEDEVURU_SANITIZE=ON -DDEDEVURU_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# ThreadSanitizer: the core, the command and their tests (the window is left out).
+build-tsan: deps
+	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_TSAN=ON -DDEDEVURU_BENCH=OFF -DDEDEVURU_GUI=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
 # The libFuzzer target, built with clang in a folder of its own.
 build-fuzz: deps
 	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
@@ -34,10 +40,12 @@ build-fuzz: deps
 fuzz: build-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz.sh $(FUZZ_BUILD)/tests/fuzz/fuzz_runs
 
-test: build build-asan
+test: build build-asan build-tsan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
 
 # The window when a display is available, else the examples converted by the command.
@@ -49,4 +57,4 @@ screenshot: build
 	@scripts/screenshot.sh $(BUILD) docs/dedevuru-gui.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) out

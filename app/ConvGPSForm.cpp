@@ -16,9 +16,9 @@
 #include "UseHTMLHelp.h"
 #include "coretext.h"
 #include "dialogs.h"
-#include "inifns.h"
+#include "core/inifns.h"
 #include "pathedit.h"
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru::gui {
 
@@ -244,6 +244,11 @@ void TMainfrm::OnConvertFinished() {
     lblprogress->clear();
     emit convertFinished();
     if (closePending_) close();
+}
+
+int NextResultLabelTop(int top, int homeTop) {
+    top += 8;
+    return top > homeTop + 32 ? homeTop : top;
 }
 
 void TMainfrm::PlaceResultLabel() { rclblPlace->setContentsMargins(0, rclblTop_ - rclblHomeTop_, 0, 0); }

@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "driver.h"
+#include "convert/driver.h"
 #include "filedialog.h"
-#include "globals.h"
+#include "core/globals.h"
 #include "guifrontend.h"
-#include "shellfns.h"
+#include "core/shellfns.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -29,6 +29,11 @@ class QThread;
 class QVBoxLayout;
 
 namespace dedevuru::gui {
+
+// Where the result label goes after a Convert that ran (not after a refused
+// one): 8 pixels further down each time, back home once past home + 32, so
+// successive results stay visibly distinct.
+int NextResultLabelTop(int top, int homeTop);
 
 class PathEdit;
 class TOlexPrefFrm;

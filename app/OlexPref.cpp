@@ -14,7 +14,7 @@
 
 #include "UseHTMLHelp.h"
 #include "coretext.h"
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru::gui {
 

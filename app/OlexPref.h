@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "globals.h"
+#include "core/globals.h"
 
 class QCheckBox;
 class QComboBox;

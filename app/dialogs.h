@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "frontend.h"
+#include "core/frontend.h"
 
 class QWidget;
 

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "driver.h"
-#include "primfns.h"
+#include "convert/driver.h"
+#include "core/primfns.h"
 
 namespace dedevuru::gui {
 

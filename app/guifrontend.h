@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "frontend.h"
+#include "core/frontend.h"
 
 namespace dedevuru::gui {
 

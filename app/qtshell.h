@@ -5,7 +5,7 @@
 // Qt's standard locations. Paths are file-system bytes.
 #pragma once
 
-#include "shellfns.h"
+#include "core/shellfns.h"
 
 namespace dedevuru::gui {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "genutil.h"
-#include "outfns.h"
-#include "primfns.h"
-#include "sink.h"
+#include "formats/rova/outfns.h"
+#include "core/primfns.h"
+#include "core/sink.h"
 
 using namespace benchgen;
 

@@ -10,16 +10,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver.h"
-#include "globals.h"
-#include "primfns.h"
+#include "convert/driver.h"
+#include "core/globals.h"
+#include "core/primfns.h"
 #include "terminal.h"
 
 using namespace dedevuru;
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+// The version comes from the project() line of the top CMakeLists.txt.
+constexpr const char* kVersion = DEDEVURU_VERSION;
 
 const char* const kUsage =
     "Usage:\n"
@@ -48,14 +49,6 @@ const char* const kUsage =
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "dedevuru: %s\n\n%s", why.c_str(), kUsage);
     return 2;
-}
-
-bool IsColourName(std::string_view name) {
-    static const char* const kNames[] = {"BLACK", "BLUE", "BROWN", "GREEN", "PURPLE", "RED", "YELLOW"};
-    std::string folded = FoldCase(name);
-    for (const char* n : kNames)
-        if (folded == n) return true;
-    return false;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend.h"
+#include "core/frontend.h"
 
 namespace dedevuru {
 

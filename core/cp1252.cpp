@@ -1,5 +1,5 @@
 // Code page 1252 <-> UTF-8; see cp1252.h.
-#include "cp1252.h"
+#include "core/cp1252.h"
 
 #include <cstdint>
 
@@ -106,6 +106,24 @@ bool IsValidUtf8(std::string_view text) {
         i += len;
     }
     return true;
+}
+
+std::string FoldCase1252(std::string_view text) {
+    std::string s(text);
+    for (char& ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<unsigned char>(c - 0x20);
+        } else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+            c = static_cast<unsigned char>(c - 0x20);
+        } else if (c == 0x9A || c == 0x9C || c == 0x9E) {
+            c = static_cast<unsigned char>(c - 0x10);
+        } else if (c == 0xFF) {
+            c = 0x9F;
+        }
+        ch = static_cast<char>(c);
+    }
+    return s;
 }
 
 }  // namespace dedevuru

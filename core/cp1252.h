@@ -19,4 +19,8 @@ std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// Folds the letters of code page 1252 to upper case (a-z, the accented
+// letters E0-FE except F7, and 9A, 9C, 9E, FF).
+std::string FoldCase1252(std::string_view text);
+
 }  // namespace dedevuru

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "frontend.h"
-#include "bounds.h"
+#include "core/frontend.h"
+#include "core/bounds.h"
 
 namespace dedevuru {
 
@@ -50,6 +50,8 @@ struct Trecdata {
     double Lat = 0;
     double Lon = 0;
     int32_t Symbol = 0;
+    // The symbol name as the source spells it (empty when it has none).
+    std::string SymbolText;
     uint8_t NewTrk = 0;
     std::string Comment;
     double Time = 0;
@@ -107,7 +109,7 @@ struct RovaReaderMemory {
 };
 
 struct ConvContext {
-    ConvContext(FrontEnd& ui, Clock& clock) : ui(&ui), clock(&clock) {}
+    ConvContext(FrontEnd& frontEnd, Clock& systemClock) : ui(&frontEnd), clock(&systemClock) {}
 
     // Settings (persisted by the desktop program).
     std::string InFile;

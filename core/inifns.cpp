@@ -1,5 +1,5 @@
 // The settings file reader and writer; see inifns.h.
-#include "inifns.h"
+#include "core/inifns.h"
 
 #include <cerrno>
 #include <cstdint>

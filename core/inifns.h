@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "globals.h"
+#include "core/globals.h"
 
 namespace dedevuru {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend.h"
+#include "core/frontend.h"
 
 namespace dedevuru {
 

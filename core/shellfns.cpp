@@ -1,5 +1,5 @@
 // Work folders and the registry values that record them; see shellfns.h.
-#include "shellfns.h"
+#include "core/shellfns.h"
 
 #include <filesystem>
 #include <system_error>

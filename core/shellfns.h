@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frontend.h"
+#include "core/frontend.h"
 
 namespace dedevuru {
 

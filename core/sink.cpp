@@ -1,5 +1,5 @@
 // File sink over a POSIX descriptor; see sink.h.
-#include "sink.h"
+#include "core/sink.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The target file of a run; see targetfile.h.
-#include "targetfile.h"
+#include "core/targetfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "driver.h"
+#include "convert/driver.h"
 
 namespace dedevuru {
 

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "globals.h"
-#include "sink.h"
+#include "core/globals.h"
+#include "core/sink.h"
 
 namespace dedevuru {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "frontend.h"
-#include "globals.h"
-#include "olextorova.h"
-#include "rovatoolex.h"
+#include "core/frontend.h"
+#include "core/globals.h"
+#include "convert/olextorova.h"
+#include "convert/rovatoolex.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "guitestsupport.h"
-#include "inifns.h"
+#include "core/inifns.h"
 
 using namespace dedevuru;
 using namespace dedevuru::gui;

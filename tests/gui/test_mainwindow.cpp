@@ -9,9 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
+#include <vector>
 
 #include "OlexPref.h"
-#include "cp1252.h"
+#include "core/cp1252.h"
 #include "guitestsupport.h"
 #include "pathedit.h"
 
@@ -32,7 +33,15 @@ private slots:
     void droppedFileFillsTheBox();
     void pathOutsideTheCodePageSurvivesTheSession();
     void tabOrderAndFirstFocus();
+    void resultLabelMovesDownAndBackHome();
 };
+
+void MainWindowTest::resultLabelMovesDownAndBackHome() {
+    int top = 320;
+    std::vector<int> seen;
+    for (int i = 0; i < 7; ++i) seen.push_back(top = NextResultLabelTop(top, 320));
+    QCOMPARE(seen, (std::vector<int>{328, 336, 344, 352, 320, 328, 336}));
+}
 
 void MainWindowTest::captions() {
     Harness h;

@@ -8,7 +8,7 @@
 #include <QTextBrowser>
 
 #include "OlexPref.h"
-#include "driver.h"
+#include "convert/driver.h"
 #include "guitestsupport.h"
 
 using namespace dedevuru;

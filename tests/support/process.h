@@ -70,7 +70,7 @@ inline ProcessResult RunProcess(const std::string& exe, std::vector<std::string>
     while (open > 0) {
         if (in[1] < 0) fds[2].fd = -1;
         if (poll(fds.data(), fds.size(), 60000) <= 0) break;
-        for (int k = 0; k < 2; ++k) {
+        for (std::size_t k = 0; k < 2; ++k) {
             if (fds[k].fd >= 0 && (fds[k].revents & (POLLIN | POLLHUP))) {
                 char buf[65536];
                 ssize_t n = read(fds[k].fd, buf, sizeof buf);

@@ -2,6 +2,7 @@
 // file helpers. Tests never touch the real user's files.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -14,8 +15,8 @@
 
 #include <zlib.h>
 
-#include "frontend.h"
-#include "globals.h"
+#include "core/frontend.h"
+#include "core/globals.h"
 
 namespace dedevuru::testing {
 
@@ -115,19 +116,12 @@ inline bool FileExists(const std::string& path) { return std::filesystem::is_reg
 
 inline std::string TestData(const std::string& name) { return std::string(DEDEVURU_TESTDATA) + "/" + name; }
 
-// Day count of a UTC calendar moment.
+// Day count of a UTC calendar moment, from the standard library's calendar
+// (days since 1970-01-01) rather than the system's own.
 inline double DayCount(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    // Days from 1899-12-30 via Unix days.
-    auto daysFromCivil = [](int64_t yy, unsigned m, unsigned dd) {
-        yy -= m <= 2;
-        const int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
-        const unsigned yoe = static_cast<unsigned>(yy - era * 400);
-        const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + dd - 1;
-        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        return era * 146097 + static_cast<int64_t>(doe) - 719468;
-    };
-    return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) + 25569) +
-           (h * 3600 + mi * 60 + s) / 86400.0;
+    using namespace std::chrono;
+    const sys_days date{year{y} / month{static_cast<unsigned>(mo)} / day{static_cast<unsigned>(d)}};
+    return static_cast<double>(date.time_since_epoch().count() + 25569) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
 
 }  // namespace dedevuru::testing

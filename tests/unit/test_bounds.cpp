@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "bounds.h"
-#include "driver.h"
-#include "olextorova.h"
-#include "rovatoolex.h"
-#include "sink.h"
-#include "spillfile.h"
+#include "core/bounds.h"
+#include "convert/driver.h"
+#include "convert/olextorova.h"
+#include "convert/rovatoolex.h"
+#include "core/sink.h"
+#include "core/spillfile.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "driver.h"
+#include "convert/driver.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -70,13 +70,6 @@ TEST(Paths, FolderExtensionAndStripExt) {
     EXPECT_TRUE(SameExtension("a.GZ", "b.gz"));
     EXPECT_TRUE(SameExtension("a", "dir.d/b"));
     EXPECT_FALSE(SameExtension("a.gz", "a.gps"));
-}
-
-TEST(ResultLabel, MovesDownAndBackHome) {
-    int top = 320;
-    std::vector<int> seen;
-    for (int i = 0; i < 7; ++i) seen.push_back(top = NextResultLabelTop(top, 320));
-    EXPECT_EQ(seen, (std::vector<int>{328, 336, 344, 352, 320, 328, 336}));
 }
 
 TEST(FileList, WildcardsFilesOnlyInNameOrder) {

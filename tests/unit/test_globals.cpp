@@ -1,7 +1,7 @@
 // The point record's short texts and the context's defaults.
 #include <gtest/gtest.h>
 
-#include "globals.h"
+#include "core/globals.h"
 #include "testsupport.h"
 
 namespace dedevuru {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "inifns.h"
+#include "core/inifns.h"
 #include "testsupport.h"
 
 namespace dedevuru {

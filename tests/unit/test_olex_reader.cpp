@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "olexreader.h"
-#include "primfns.h"
-#include "sink.h"
+#include "core/cp1252.h"
+#include "core/gzipsource.h"
+#include "formats/olex/olexreader.h"
+#include "formats/olex/plainsource.h"
+#include "formats/rova/rovacollector.h"
+#include "core/primfns.h"
+#include "core/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -142,12 +146,13 @@ Classified Classify(const std::vector<std::string>& lines) {
     ConvContext ctx(ui, clock);
     StringSink sink;
     RovaWriter out(sink);
-    OlexRunState st;
+    RovaCollector st(ctx, out, ".");
+    OlexReader reader(ctx, st);
     Classified r;
     try {
         for (const std::string& l : lines)
-            if (!l.empty()) ClassifyLine(ctx, st, out, l);
-        if (st.PointPending) EmitWaypoint(st, out);
+            if (!l.empty()) reader.ClassifyLine(l);
+        if (reader.PointPending()) reader.EmitWaypoint();
     } catch (const OlexLineError&) {
         r.error = true;
     }
@@ -162,7 +167,7 @@ Classified Classify(const std::vector<std::string>& lines) {
         r.routes.push_back(s);
     }
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
-    r.code = st.ResultCode;
+    r.code = reader.ResultCode;
     return r;
 }
 
@@ -271,15 +276,16 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     ConvContext ctx(ui, clock);
     StringSink sink;
     RovaWriter out(sink);
-    OlexRunState st;
-    ClassifyLine(ctx, st, out, "Rute Slepestrek");
+    RovaCollector st(ctx, out, ".");
+    OlexReader reader(ctx, st);
+    reader.ClassifyLine("Rute Slepestrek");
     // More points than one storage block holds.
     const int n = 150000;
     std::string line;
     for (int i = 0; i < n; ++i) {
         line = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000) + " -" + std::to_string(i % 9000) +
                ".5 " + std::to_string(1262304000 + i) + " Anker";
-        ClassifyLine(ctx, st, out, line);
+        reader.ClassifyLine(line);
     }
     ASSERT_EQ(st.Points.size(), static_cast<std::size_t>(n));
     for (int i : {0, 1, 65535, 65536, 65537, 131072, n - 1}) {
@@ -533,10 +539,11 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     ctx.MaxPoints = maxPoints;
     StringSink sink;
     RovaWriter out(sink);
-    OlexRunState st;
+    RovaCollector st(ctx, out, dir.str());
+    OlexReader reader(ctx, st);
     Classified r;
     try {
-        ReadOlexSource(ctx, st, out, path, gzip);
+        ReadOlexSource(ctx, reader, path, gzip);
     } catch (const OlexLineError&) {
         r.error = true;
     }
@@ -544,7 +551,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     for (const std::string& l : testing::SplitCrLf(sink.data())) r.waypoints.push_back(TrimSpaces(l.substr(2, 10)));
     for (const OlexRoute& route : st.Routes) r.routes.push_back(route.Title + ":" + std::to_string(route.Count));
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
-    r.code = st.ResultCode;
+    r.code = reader.ResultCode;
     return r;
 }
 

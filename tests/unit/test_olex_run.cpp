@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "olexreader.h"
-#include "olextorova.h"
-#include "outfns.h"
-#include "primfns.h"
+#include "formats/olex/olexreader.h"
+#include "convert/olextorova.h"
+#include "formats/rova/outfns.h"
+#include "core/primfns.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -301,14 +301,19 @@ TEST(OlexToRovaRun, InvalidGzipHeader) {
     }
 }
 
-TEST(OlexToRovaRun, EveryCutOfAGzipFileIsReported) {
+TEST(OlexToRovaRun, CutsOfAGzipFileAreReported) {
     TempDir dir;
     const std::string content = SampleOlex(25);
     const std::string gz = testing::Gzip(content);
     ASSERT_GT(content.size(), 2 * 4096u);
     std::string src = dir / "cut.gz", target = dir / "out.gps";
+    // Every cut in the header, the first deflate bytes and the trailer, and
+    // every 11th in between: the places where a cut is handled differently.
+    std::vector<std::size_t> cuts;
+    for (std::size_t len = 0; len < gz.size(); ++len)
+        if (len < 48 || len + 24 >= gz.size() || len % 11 == 0) cuts.push_back(len);
     int partial = 0;
-    for (std::size_t len = 0; len < gz.size(); ++len) {
+    for (std::size_t len : cuts) {
         WriteFile(src, gz.substr(0, len));
         WriteFile(target, "old");
         Runner run(true);

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "outfns.h"
-#include "primfns.h"
-#include "sink.h"
+#include "formats/rova/outfns.h"
+#include "core/primfns.h"
+#include "core/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "fieldparse.h"
-#include "primfns.h"
+#include "formats/rova/fieldparse.h"
+#include "core/primfns.h"
 #include "testsupport.h"
 
 namespace dedevuru {

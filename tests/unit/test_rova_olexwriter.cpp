@@ -8,9 +8,10 @@
 
 #include <zlib.h>
 
-#include "gzipsink.h"
-#include "olexwriter.h"
-#include "primfns.h"
+#include "core/gzipsink.h"
+#include "formats/olex/olexwriter.h"
+#include "formats/rova/rovareader.h"
+#include "core/primfns.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -71,7 +72,9 @@ TEST(RovaMarkTextLines, PiecesOf59) {
 
 TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
     OlexWriter w(sink, ctx);
-    w.WriteWaypointBlock(Point(58.5, 10.0875, "WPT1", "Harbour"));
+    Trecdata rec = Point(58.5, 10.0875, "WPT1", "Harbour");
+    rec.Symbol = kDefaultSymbol;  // no symbol text: written by its index
+    w.Waypoint(rec);
     EXPECT_EQ(Written(w),
               "Rute uten navn\r\n"
               "Plottsett 512\r\n"
@@ -79,7 +82,6 @@ TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
               "Navn WPT1\r\n"
               "MTekst 0:Harbour" + std::string(52, '.') + "\r\n"
               "\r\n");
-    EXPECT_EQ(ctx.Rova.SymbolText, "Brunsirkel");  // the replacement stays
 }
 
 TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
@@ -93,23 +95,32 @@ TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
     EXPECT_EQ(w.TrkLayerMask(), "536870912");
     Trecdata rec = Point(-0.5, -1, "S");
     rec.Time = testing::DayCount(2010, 1, 1, 1, 2, 3);
-    ctx.Rova.SymbolText = "gulfare";
-    w.WriteWaypointBlock(rec);
+    rec.SymbolText = "gulfare";
+    w.Waypoint(rec);
     rec.NewTrk = 1;
-    w.WriteOlexTrackPoint(rec);
+    w.BeginTrack(rec.Comment);
+    w.TrackPoint(rec);
     EXPECT_EQ(Written(w),
               "Plottsett 3\n-30.00000 -60.00000 1262307723 gulfare\nNavn S\n\n"
               "Rute uten navn\nRutetype Linje\nLinjefarge Lilla\nPlottsett 536870912\n-30.00000 -60.00000\n");
 }
 
 TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
+    // The reader settles the symbol (a line without symbol column keeps the
+    // last one); the writer writes the spelling it is given.
     OlexWriter w(sink, ctx);
-    Trecdata rec = Point(60, 5, "A");
-    rec.Time = testing::DayCount(2010, 1, 1);
+    RovaReader reader(ctx, w);
+    ctx.Rova.IdentWidth = 6;
+    ctx.Rova.DateFormat = "dd/mm/yy";
     const char* symbols[] = {"blakryss", "Anchor", nullptr, "SP\xD8RSM\xC5L", "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"};
     for (const char* s : symbols) {
-        if (s) ctx.Rova.SymbolText = s;  // nullptr: a line without symbol column
-        w.WriteWaypointBlock(rec);
+        if (s) {
+            reader.ProcessRovaLine("F ID Lat Lon Symbol Date Time");
+            reader.ProcessRovaLine(std::string("W A      N60 E5 ") + s + " 01/01/2010 00:00:00");
+        } else {
+            reader.ProcessRovaLine("F ID Lat Lon Date Time");
+            reader.ProcessRovaLine("W A      N60 E5 01/01/2010 00:00:00");
+        }
     }
     std::string out = Written(w);
     std::vector<std::string> names;
@@ -125,20 +136,26 @@ TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
 
 TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
     OlexWriter w(sink, ctx);
+    // As the ROVA reader hands points on: a marked point starts a track.
+    auto point = [&w](const Trecdata& p) {
+        if (p.NewTrk != 0) w.BeginTrack(p.Comment);
+        w.TrackPoint(p);
+    };
     Trecdata p = Point(60, 5, "", "Trip");
     p.NewTrk = 1;
-    w.WriteOlexTrackPoint(p);
+    point(p);
     p.NewTrk = 0;
     p.Comment = "ignored";
-    w.WriteOlexTrackPoint(p);
+    point(p);
     Trecdata wpt = Point(1, 2, "MID");
     wpt.Time = testing::DayCount(2010, 1, 1);
-    w.WriteWaypointBlock(wpt);  // does not close the track
-    w.WriteOlexTrackPoint(p);
+    wpt.Symbol = kDefaultSymbol;
+    w.Waypoint(wpt);  // does not close the track
+    point(p);
     p.NewTrk = 2;
     p.Comment = "";
-    w.WriteOlexTrackPoint(p);
-    EXPECT_EQ(w.TrkName, "Track");
+    point(p);
+    EXPECT_EQ(w.TrackName(), "Track");
     const std::string head = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
     EXPECT_EQ(Written(w), head + "3600.00000 300.00000\r\n3600.00000 300.00000\r\n"
                           "Rute uten navn\r\nPlottsett 512\r\n60.00000 120.00000 1262304000 Brunsirkel\r\nNavn MID\r\n\r\n"
@@ -148,9 +165,14 @@ TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
 
 TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartIsAPlainPointLine) {
     OlexWriter w(sink, ctx);
-    w.WriteOlexTrackPoint(Point(0, 0));
+    // As the ROVA reader hands points on: a marked point starts a track.
+    auto point = [&w](const Trecdata& p) {
+        if (p.NewTrk != 0) w.BeginTrack(p.Comment);
+        w.TrackPoint(p);
+    };
+    point(Point(0, 0));
     EXPECT_EQ(Written(w), "0.00000 0.00000\r\n");
-    EXPECT_EQ(w.TrkName, "");
+    EXPECT_EQ(w.TrackName(), "");
 }
 
 TEST_F(WriterFixture, PointLinesMatchMinutesText) {
@@ -172,7 +194,7 @@ TEST_F(WriterFixture, PointLinesMatchMinutesText) {
         Trecdata p;
         p.Lat = values[i];
         p.Lon = values[i + 1];
-        w.WriteOlexTrackPoint(p);
+        w.TrackPoint(p);
         expected += MinutesText(values[i]) + " " + MinutesText(values[i + 1]) + "\r\n";
     }
     EXPECT_EQ(Written(w), expected);

@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "primfns.h"
-#include "rovareader.h"
+#include "core/primfns.h"
+#include "core/sink.h"
+#include "formats/olex/olexwriter.h"
+#include "formats/rova/rovareader.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -262,7 +264,7 @@ TEST_F(ReaderFixture, ValueColumn) {
 
 TEST_F(ReaderFixture, HeightZoneAndDateColumns) {
     ctx.Rova.FieldLayout = "KLH";
-    EXPECT_NEAR(Record("W N58 E10 -").Lat, 58 * DegToRad, 1e-12);  // a height that is no number keeps the position
+    EXPECT_NEAR(Record("W N58 E10 -").Lat, static_cast<double>(58 * DegToRad), 1e-12);  // a height that is no number keeps the position
     EXPECT_NE(Record("W N58 E10 12.5").Lat, 0);
     ctx.Rova.FieldLayout = "KLh";
     EXPECT_NE(Record("W N58 E10 -").Lat, 0);  // this height column is never checked
@@ -311,13 +313,13 @@ TEST_F(ReaderFixture, StateAcrossLines) {
     // forgets the open track's name; lower-case lines are ignored.
     ctx.Rova.FieldLayout = "KLQC";
     Feed({"T N58 E10 1 Trip"});
-    EXPECT_EQ(writer.TrkName, "Trip");
+    EXPECT_EQ(writer.TrackName(), "Trip");
     Feed({"t N58 E10 1 Other", "w A N58 E10"});
-    EXPECT_EQ(writer.TrkName, "Trip");
+    EXPECT_EQ(writer.TrackName(), "Trip");
     Feed({",x"});
-    EXPECT_EQ(writer.TrkName, "");
+    EXPECT_EQ(writer.TrackName(), "");
     Feed({"T N58 E10 1 Trip2", " "});
-    EXPECT_EQ(writer.TrkName, "");
+    EXPECT_EQ(writer.TrackName(), "");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <vector>
 
 
-#include "linereader.h"
-#include "primfns.h"
-#include "rovatoolex.h"
+#include "formats/rova/linereader.h"
+#include "core/primfns.h"
+#include "convert/rovatoolex.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -304,7 +304,7 @@ TEST_F(RunFixture, RoundTripFromTheRovaTextOfTheOtherDirection) {
         name.insert(0, 1, 'W');
         rova += "W " + PadRight(name, 10) + " " + PadLeft(DegMinText(radians(la)), 13) + " " +
                 PadLeft(DegMinText(radians(lo)), 14) + " " + PadRight(sym, 16) + " " +
-                DateTimeText(t / 86400.0 + 25569) + " " + (i % 3 ? "" : "Mark|Note " + name) + "\r\n";
+                DateTimeText(static_cast<double>(t) / 86400.0 + 25569) + " " + (i % 3 ? "" : "Mark|Note " + name) + "\r\n";
         expected += "Rute uten navn\r\nPlottsett 512\r\n" + minutesText(la) + " " + minutesText(lo) + " " +
                     std::to_string(t) + " " + sym + "\r\nNavn " + name +
                     (i % 3 ? "" : "\r\nMTekst 0:Note " + name + std::string(54 - name.size(), '.')) + "\r\n\r\n";
@@ -314,7 +314,7 @@ TEST_F(RunFixture, RoundTripFromTheRovaTextOfTheOtherDirection) {
     for (int i = 0; i < 500; ++i) {
         int64_t la = latMin(rng), lo = lonMin(rng);
         rova += "T " + PadLeft(DegMinText(radians(la)), 13) + " " + PadLeft(DegMinText(radians(lo)), 14) + " " +
-                DateTimeText(secs(rng) / 86400.0 + 25569) + (i == 0 ? " 1 Track-0" : " 0") + "\r\n";
+                DateTimeText(static_cast<double>(secs(rng)) / 86400.0 + 25569) + (i == 0 ? " 1 Track-0" : " 0") + "\r\n";
         expected += minutesText(la) + " " + minutesText(lo) + "\r\n";
     }
     expected += "Navn Track-0\r\n";

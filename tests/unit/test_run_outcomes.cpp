@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "olextorova.h"
-#include "rovatoolex.h"
+#include "convert/driver.h"
+#include "convert/olextorova.h"
+#include "convert/rovatoolex.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

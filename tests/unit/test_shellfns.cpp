@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "inifns.h"
-#include "shellfns.h"
+#include "core/inifns.h"
+#include "core/shellfns.h"
 #include "testsupport.h"
 
 namespace dedevuru {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "targetfile.h"
+#include "core/targetfile.h"
 #include "testsupport.h"
 
 namespace dedevuru {

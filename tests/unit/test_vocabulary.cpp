@@ -1,7 +1,7 @@
 // Olex symbol, colour and layer vocabularies.
 #include <gtest/gtest.h>
 
-#include "primfns.h"
+#include "core/primfns.h"
 
 namespace dedevuru {
 namespace {
@@ -39,6 +39,10 @@ TEST(Vocabulary, Colours) {
     EXPECT_EQ(OlexColourWord(7), "Svart");
     EXPECT_EQ(OlexColourWord(-1), "Svart");
     EXPECT_EQ(OlexColourWord(6), "Gul");
+    // Black is a name although its index is that of any unknown text.
+    const std::pair<const char*, bool> names[] = {{"black", true}, {"BROWN", true}, {"Yellow", true},
+                                                  {"Orange", false}, {"", false}, {"Blu", false}, {"Bl\xE5", false}};
+    for (auto [name, known] : names) EXPECT_EQ(IsColourName(name), known) << name;
 }
 
 TEST(Vocabulary, LayerMaskSumsCodes) {

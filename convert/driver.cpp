@@ -1,0 +1,221 @@
+// The Convert action; see driver.h.
+#include "convert/driver.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/primfns.h"
+
+namespace dedevuru {
+
+std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
+    switch (code) {
+        case rc::PointsLeftOut: return "Points without a readable position were left out.";
+        case rc::SymbolsUnrecognised: return "Some symbols unrecognised and set to default.";
+        case rc::Cancelled: return "Conversion Cancelled.";
+        case rc::OK: return "File Converted OK.";
+        case rc::NoData: return "No data found in file.";
+        case rc::SourceTypeNotSupported: return "Source file type not supported.";
+        case rc::SourceOpen: return "Could not open source file.";
+        case rc::SourceFormat: return "Source file format error.";
+        case rc::TargetTypeNotSupported: return "Target file type not supported";
+        case rc::TargetOpen: return "Could not open target file.";
+        case rc::NotRova: return "Not a ROVA format file";
+        case rc::NotLatLon: return "Can only convert ROVA files with Lat/Long coordinate format.";
+        case rc::NotWgs84: return "Can only convert ROVA files refered to WGS84 Datum.";
+        case rc::TooManyWaypoints:
+            return "Number of waypoints exceeds limit (" + std::to_string(maxPoints) + ") - file truncated.";
+        case rc::TooManyRoutes: return "Number of routes exceeds limit - file truncated.";
+        case rc::TooManyTrackpoints: return "Number of trackpoints exceeds limit - file truncated.";
+        default: return "Unknown error.";
+    }
+}
+
+namespace {
+bool IsFolderSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+std::size_t NameStart(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsFolderSeparator(path[i - 1])) return i;
+    return 0;
+}
+
+std::size_t ExtensionStart(std::string_view path) {
+    std::size_t start = NameStart(path);
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < start) return path.size();
+    return dot;
+}
+}  // namespace
+
+std::string FolderPart(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
+
+std::string FileNamePart(std::string_view path) { return std::string(path.substr(NameStart(path))); }
+
+std::string ExtensionOf(std::string_view path) { return std::string(path.substr(ExtensionStart(path))); }
+
+std::string StripExt(std::string_view name) {
+    std::size_t k = std::min<std::size_t>(name.size() - ExtensionStart(name), 10);
+    return std::string(name.substr(0, name.size() - k));
+}
+
+bool SameExtension(std::string_view a, std::string_view b) {
+    return FoldCase(ExtensionOf(a)) == FoldCase(ExtensionOf(b));
+}
+
+bool WildcardMatch(std::string_view mask, std::string_view name) {
+    std::string m = FoldCase(mask), n = FoldCase(name);
+    // Iterative matcher with one backtrack point for the last "*".
+    std::size_t mi = 0, ni = 0, starM = std::string::npos, starN = 0;
+    while (ni < n.size()) {
+        if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
+            ++mi;
+            ++ni;
+        } else if (mi < m.size() && m[mi] == '*') {
+            starM = mi++;
+            starN = ni;
+        } else if (starM != std::string::npos) {
+            mi = starM + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (mi < m.size() && m[mi] == '*') ++mi;
+    return mi == m.size();
+}
+
+std::vector<std::string> Getfilelist(const std::string& pattern) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::string folder = FolderPart(pattern);
+    std::string mask = FileNamePart(pattern);
+    if (mask.empty()) return names;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    if (ec) return names;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code fec;
+        if (!entry.is_regular_file(fec)) continue;
+        std::string name = entry.path().filename().string();
+        if (WildcardMatch(mask, name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,
+                       const ConvertRuns& runs) {
+    ConvertOutcome out;
+    if (ctx.Converting) {
+        out.refused = true;
+        return out;
+    }
+    FrontEnd& ui = *ctx.ui;
+    ui.Progress("");
+    ctx.OverwriteAll = false;
+    ctx.SkipErrorPrompts = false;
+    ctx.WrittenTargets.clear();
+
+    std::string S = sourceText, T = targetText;
+    if (SameExtension(S, T)) {
+        ui.Message(kSameExtensionMessage);
+        out.refused = true;
+        return out;
+    }
+
+    struct Guard {
+        ConvContext& ctx;
+        ~Guard() {
+            ctx.Converting = false;
+            ctx.ui->Busy(false);
+            ctx.ui->Progress("");
+        }
+    };
+    ctx.Converting = true;
+    ui.Busy(true);
+    Guard guard{ctx};
+
+    std::vector<std::string> files = Getfilelist(S);
+    std::size_t count = files.size();
+    // Single mode converts the named file once, even if its name holds
+    // wildcard characters that match several files.
+    if (!ctx.BatchMode && count > 1) count = 1;
+    ctx.OverwriteButtons = (ctx.BatchMode && count >= 2) ? (btnYes | btnNo | btnAll) : (btnYes | btnNo);
+    ctx.ConvertedCount = 0;
+
+    // Batch targets: the target box's folder and extension, taken once, so
+    // that no target inherits a part of the name made before it.
+    const std::string targetFolder = FolderPart(targetText);
+    const std::string targetExt = ExtensionOf(targetText);
+    int32_t code = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ctx.CancelRequested()) {
+            if (!out.ran) code = rc::Cancelled;
+            out.cancelled = true;
+            break;
+        }
+        if (ctx.BatchMode) {
+            const std::string& name = files[i];
+            S = FolderPart(S) + name;
+            T = targetFolder + StripExt(name) + targetExt;
+        } else {
+            S = sourceText;
+            T = targetText;
+        }
+        ctx.StopRead = false;
+        const RunFn& run = ctx.ToOlex ? runs.rovaToOlex : runs.olexToRova;
+        code = run(ctx, S, T);
+        out.ran = true;
+        if (code == rc::Cancelled && ctx.CancelRequested()) {
+            out.cancelled = true;
+            break;
+        }
+        if (code == 0) ++ctx.ConvertedCount;
+        if (code > 0) {
+            ++out.failedCount;
+            out.lastFailedCode = code;
+        }
+        if (ctx.BatchMode && code > 0 && !ctx.SkipErrorPrompts) {
+            Answer a = ui.Question(ReturnCodeText(code, ctx.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T,
+                                   btnOK | btnAbort | btnAll, kHelpTopicConvert);
+            if (a == Answer::Abort) {
+                out.aborted = true;
+                break;
+            }
+            if (a == Answer::All) ctx.SkipErrorPrompts = true;
+        }
+    }
+    out.lastCode = code;
+
+    if (ctx.BatchMode) {
+        out.text = std::to_string(ctx.ConvertedCount) + (ctx.ConvertedCount == 1 ? " File" : " Files") +
+                   " Converted OK.";
+        out.red = false;
+    } else if (out.cancelled) {
+        out.text = ReturnCodeText(rc::Cancelled, ctx.MaxPoints);
+        out.red = false;
+    } else if (!out.ran) {
+        // No file at the source path: nothing ran, and code 11's text fits;
+        // the message names the file, as the runs' own messages do.
+        ui.Message("File does not exist:\r\n" + sourceText);
+        out.lastCode = rc::SourceOpen;
+        out.lastFailedCode = rc::SourceOpen;
+        out.failedCount = 1;
+        out.text = ReturnCodeText(rc::SourceOpen, ctx.MaxPoints);
+        out.red = true;
+    } else {
+        out.text = ReturnCodeText(code, ctx.MaxPoints);
+        out.red = code > 0;
+    }
+    return out;
+}
+
+}  // namespace dedevuru

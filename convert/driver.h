@@ -1,0 +1,64 @@
+// The Convert action shared by every front end: refuses equal extensions,
+// lists the source files, names batch targets, runs one conversion per file,
+// counts, prompts on failures in batch mode and decides the outcome text and
+// colour. Also the return-code texts and the path rules used for naming.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/globals.h"
+
+namespace dedevuru {
+
+std::string ReturnCodeText(int32_t code, int32_t maxPoints = 999999999);
+
+// Path rules: the folder part runs up to and including the last separator
+// ("/" here; "\" and ":" on Windows builds); the extension is the text from
+// the last "." after it, the "." included.
+std::string FolderPart(std::string_view path);
+std::string FileNamePart(std::string_view path);
+std::string ExtensionOf(std::string_view path);
+// The name without its extension; of an extension over 10 characters only
+// the last 10 go.
+std::string StripExt(std::string_view name);
+bool SameExtension(std::string_view a, std::string_view b);
+
+// "*" and "?" matching, letters a-z compared without regard to case.
+bool WildcardMatch(std::string_view mask, std::string_view name);
+// Names (no folder) of the regular files matching the pattern's mask in its
+// folder, in name order. Folders, "." and ".." are never listed.
+std::vector<std::string> Getfilelist(const std::string& pattern);
+
+using RunFn = std::function<int32_t(ConvContext&, const std::string& source, const std::string& target)>;
+
+struct ConvertRuns {
+    RunFn olexToRova;
+    RunFn rovaToOlex;
+};
+// The real conversion runs.
+ConvertRuns DefaultRuns();
+
+struct ConvertOutcome {
+    bool refused = false;      // nothing ran: equal extensions, or a Convert already under way
+    bool ran = false;          // at least one run took place
+    std::string text;          // the result line
+    bool red = false;          // shown as a failure
+    int32_t lastCode = 0;      // code of the last run
+    int32_t lastFailedCode = 0;  // code of the last run that returned a positive code
+    int failedCount = 0;
+    bool aborted = false;      // the user chose Abort in the batch error prompt
+    bool cancelled = false;    // stopped through ConvContext::CancelFlag
+};
+
+const char* const kSameExtensionMessage = "The file extensions of both source and target file cannot be the same!";
+
+// One Convert action with the source and target box texts. Questions and
+// messages go through ctx.ui.
+ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,
+                       const ConvertRuns& runs);
+
+}  // namespace dedevuru

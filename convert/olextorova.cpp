@@ -1,0 +1,239 @@
+// The Olex-to-ROVA run: checks the source, asks before overwriting, writes the
+// ROVA header, reads the Olex source (waypoints are written as they complete)
+// and then writes the routes and tracks collected. Every failure ends here as
+// a message and a return code; nothing escapes to the caller.
+#include "convert/olextorova.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "convert/driver.h"
+#include "core/gzipsource.h"
+#include "core/pipeline.h"
+#include "formats/olex/olexreader.h"
+#include "formats/rova/rovacollector.h"
+#include "formats/rova/outfns.h"
+#include "core/primfns.h"
+#include "core/sink.h"
+#include "core/targetfile.h"
+
+namespace dedevuru {
+
+namespace {
+
+const char* const kInternalError = "Internal Error! - sent file to author";
+
+bool SourceExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }
+
+// The texts of all track points in order, made in blocks. With more than
+// one block, a helper thread makes every other block while this thread
+// makes the rest and writes: formatting is most of the work of writing a
+// large track section.
+class TrackTexts {
+public:
+    explicit TrackTexts(const TrackPointStore& points)
+        : points_(points),
+          blocks_((points.size() + kBlock - 1) / kBlock),
+          helper_(blocks_ < 2 ? 1 : 2, [this](Block& b) {
+              // The helper makes the even blocks.
+              Make(points_, helped_, helperFormat_, b);
+              helped_ += 2;
+              return helped_ < blocks_;
+          }) {}
+    TrackTexts(const TrackTexts&) = delete;
+    TrackTexts& operator=(const TrackTexts&) = delete;
+
+    // The text of the next point.
+    std::string_view Next() {
+        if (!block_ || pos_ == block_->ends.size()) Advance();
+        std::size_t begin = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
+        std::size_t end = block_->ends[pos_++];
+        return std::string_view(block_->text).substr(begin, end - begin);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 15;
+    struct Block {
+        std::string text;
+        std::vector<std::size_t> ends;
+        std::vector<TrackPointStore::Point> scratch;  // points read back from a temporary file
+    };
+
+    static void Make(const TrackPointStore& points, std::size_t index, TrackPointFormatter& format, Block& b) {
+        std::size_t first = index * kBlock;
+        std::size_t count = std::min(kBlock, points.size() - first);
+        b.text.clear();
+        b.ends.clear();
+        b.text.reserve(count * 48);
+        b.ends.reserve(count);
+        const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TrackPointStore::Point& p = range[i];
+            format.Append(b.text, p.Lat, p.Lon, p.Time);
+            b.ends.push_back(b.text.size());
+        }
+    }
+
+    void Advance() {
+        std::size_t index = next_++;
+        // The helper's previous block has been written: its slot is free.
+        if (index % 2 == 1) helper_.Release();
+        if (index % 2 == 0) {
+            block_ = helper_.Next();
+        } else {
+            Make(points_, index, format_, own_);
+            block_ = &own_;
+        }
+        pos_ = 0;
+    }
+
+    const TrackPointStore& points_;
+    std::size_t blocks_ = 0;
+    std::size_t next_ = 0;  // the next block to take
+    const Block* block_ = nullptr;
+    std::size_t pos_ = 0;
+    Block own_;
+    TrackPointFormatter format_;
+    // Used by the helper only.
+    std::size_t helped_ = 0;
+    TrackPointFormatter helperFormat_;
+    Pipeline<Block> helper_;  // last: stops before the members it uses go
+};
+
+void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
+    if (!col.TrackOverflow.AnyTrack(col.Tracks)) return;
+    out.WriteTrackHeader();
+    TrackTexts texts(col.Points);
+    std::size_t written = 0;
+    col.TrackOverflow.ForEach(col.Tracks, [&](std::string_view name, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((written++ & 0xFFFF) == 0) CheckCancel(ctx);
+            out.WriteTrackPoint(texts.Next(), name);
+        }
+        out.EndTrack();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
+    FrontEnd& ui = *ctx.ui;
+    if (!SourceExists(source)) {
+        res.reason = "the file does not exist";
+        ui.Message("File does not exist:\r\n" + source);
+        return rc::SourceOpen;
+    }
+
+    std::unique_ptr<TargetFile> file;
+    int32_t opened = TargetFile::Open(ctx, source, target, &file);
+    if (opened != rc::OK) return opened;
+
+    auto show = [&](const std::string& message) {
+        try {
+            ui.Message(message);
+        } catch (...) {
+            // A front end that cannot show the message still gets the code.
+        }
+    };
+    std::unique_ptr<RovaWriter> out;
+    std::unique_ptr<RovaCollector> col;
+    std::unique_ptr<OlexReader> reader;
+    // A failure of the source: what was converted before it (the header and
+    // the waypoints written so far) is delivered when it holds a point;
+    // without one, the target is left alone and the source had no data.
+    auto fail = [&](std::string message, bool lineError) -> int32_t {
+        if (!reader || reader->WaypointsRead() == 0) {
+            show(message);
+            return lineError ? rc::NoData : rc::SourceOpen;
+        }
+        try {
+            out->Flush();
+            file->Commit();
+        } catch (const WriteError& e) {
+            message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
+        }
+        show(message);
+        return rc::SourceOpen;
+    };
+
+    try {
+        out = std::make_unique<RovaWriter>(file->Sink());
+        out->WriteHeader();
+
+        ui.Progress("Reading File. Please Wait.");
+        CheckCancel(ctx);
+        bool gzip = IsGzipName(source);
+        col = std::make_unique<RovaCollector>(ctx, *out, FolderPart(target));
+        reader = std::make_unique<OlexReader>(ctx, *col);
+        try {
+            try {
+                ReadOlexSource(ctx, *reader, source, gzip);
+            } catch (const std::exception& e) {
+                // The reason the messages below leave out.
+                res.reason = e.what();
+                if (const auto* bad = dynamic_cast<const OlexLineError*>(&e)) res.line = bad->line();
+                if (const auto* longLine = dynamic_cast<const LineTooLongError*>(&e)) res.line = longLine->lineNo();
+                throw;
+            }
+        } catch (const GzipHeaderError& e) {
+            return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what(), false);
+        } catch (const GzipDamagedError& e) {
+            return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what(), false);
+        } catch (const SourceError& e) {
+            if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), false);
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), false);
+        } catch (const LineTooLongError& e) {
+            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source, false);
+        } catch (const OlexLineError& e) {
+            if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);
+        }
+        col->EndOfSource();
+        if (reader->WaypointsRead() == 0 && col->Points.size() == 0 && reader->ResultCode != rc::TooManyWaypoints)
+            return rc::NoData;
+
+        col->WriteRoutes();
+        WriteTracks(ctx, *col, *out);
+        CheckCancel(ctx);
+        out->Flush();
+        file->Commit();
+        return reader->ResultCode;
+    } catch (const RunCancelled&) {
+        return rc::Cancelled;
+    } catch (const WriteError& e) {
+        res.reason = e.what();
+        show("Could not write target file:\r\n" + target + "\r\n" + e.what());
+        return rc::TargetOpen;
+    } catch (...) {
+        // Out of memory or anything else unforeseen: the target stays as it was.
+        show(kInternalError + ("\r\n" + source));
+        return rc::SourceOpen;
+    }
+}
+
+}  // namespace
+
+RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+    RunResult res;
+    res.code = Run(ctx, source, target, res);
+    return res;
+}
+
+int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target) {
+    return OlexToRovaRun(ctx, source, target).code;
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,18 @@
+// Converts one Olex route and mark file (plain or gzip) into one ROVA text file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "convert/runresult.h"
+#include "core/globals.h"
+
+namespace dedevuru {
+
+// Returns a return code (see ReturnCodeText); messages and the overwrite
+// question go through ctx.ui.
+int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target);
+// The same run, with the reason of a failure and its source line.
+RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target);
+
+}  // namespace dedevuru

@@ -1,0 +1,174 @@
+// The ROVA-to-Olex run: opens the source, settles the overwrite question,
+// creates the target (gzip for ".gz"), feeds every source line to the ROVA
+// reader and turns every way out into a return code and message.
+#include "convert/rovatoolex.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "convert/driver.h"
+#include "core/gzipsink.h"
+#include "formats/rova/linereader.h"
+#include "formats/olex/olexwriter.h"
+#include "core/primfns.h"
+#include "core/progress.h"
+#include "formats/rova/rovareader.h"
+#include "core/sink.h"
+#include "core/targetfile.h"
+
+namespace dedevuru {
+
+namespace {
+
+// The target's file name cut before its first ".".
+std::string RouteTitle(const std::string& target) {
+    std::string name = FileNamePart(target);
+    return name.substr(0, name.find('.'));
+}
+
+// A refusal code carried by EInFileError, or nothing when its message is
+// not a decimal integer.
+std::optional<int32_t> RefusalCode(const EInFileError& e) {
+    try {
+        int64_t v = ParseInteger(e.what());
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return static_cast<int32_t>(v);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+// A failure to read the source, with what had been read of the line.
+struct SourceReadFailure {
+    std::string partLine;
+    std::string reason;
+};
+
+}  // namespace
+
+namespace {
+
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
+    FrontEnd& ui = *ctx.ui;
+    // Every file is read from the reader's fresh state, never with what an
+    // earlier file of the batch left.
+    ctx.Rova = RovaReaderMemory{};
+
+    ProgressMeter progress(ui, ctx.ProgressSeconds);
+    LineReader in(ctx.MaxLineBytes);
+    in.SetProgress(&progress);
+    std::string why;
+    if (!in.Open(source, &why)) {
+        res.reason = why;
+        ui.Message("Could not open the file:\r\n" + source + "\r\n" + why);
+        return rc::SourceOpen;
+    }
+
+    std::unique_ptr<TargetFile> file;
+    int32_t opened = TargetFile::Open(ctx, source, target, &file);
+    if (opened != rc::OK) return opened;
+
+    std::unique_ptr<GzipSink> gzip;
+    ByteSink* out = &file->Sink();
+    std::optional<OlexWriter> writer;
+    std::optional<RovaReader> reader;
+    std::string_view line;  // the line being handled, for the error message
+    std::string scratch;
+    int64_t lineNo = 0;
+    // Delivers what was converted: the target is replaced only when it holds
+    // a point; a run without one leaves it alone.
+    auto deliver = [&](bool closeTrack) {
+        if (writer->PointsWritten == 0) return false;
+        if (closeTrack) writer->CloseTrack();
+        writer->Flush();
+        out->Close();
+        file->Commit();
+        return true;
+    };
+    // A failure of the source after the run began: what was converted
+    // before it stays, without a closing "Navn" line. A bad line before
+    // any point means the source had no data.
+    auto fail = [&](std::string message, bool lineError) -> int32_t {
+        bool delivered = false;
+        try {
+            delivered = deliver(false);
+        } catch (const WriteError& e) {
+            message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
+            delivered = true;  // there was data; it could not be kept
+        }
+        ui.Message(message);
+        return delivered || !lineError ? rc::SourceOpen : rc::NoData;
+    };
+
+    int32_t code = rc::OK;
+    try {
+        if (FoldCase(ExtensionOf(target)) == ".GZ") {
+            gzip = std::make_unique<GzipSink>(file->Sink());
+            out = gzip.get();
+        }
+        writer.emplace(*out, ctx);
+        reader.emplace(ctx, *writer);
+        if (ctx.WptsOnly) writer->WriteOlexLine("Rute " + RouteTitle(target));
+        for (;;) {
+            if ((lineNo & 0xFFF) == 0) CheckCancel(ctx);
+            if (ctx.StopRead) break;
+            bool more;
+            try {
+                more = in.ReadLine(line, scratch);
+            } catch (const LineTooLongError&) {
+                throw;
+            } catch (const std::runtime_error& e) {
+                throw SourceReadFailure{scratch, e.what()};
+            }
+            if (!more) break;
+            ++lineNo;
+            try {
+                reader->ProcessRovaLine(line);
+            } catch (const EInFileError& e) {
+                std::optional<int32_t> refusal = RefusalCode(e);
+                if (!refusal) throw;
+                code = *refusal;
+                break;
+            }
+        }
+        CheckCancel(ctx);
+        if (!deliver(true)) return code == rc::OK ? rc::NoData : code;
+        if (code == rc::OK && reader->PointsLeftOut > 0) code = rc::PointsLeftOut;
+    } catch (const RunCancelled&) {
+        return rc::Cancelled;
+    } catch (const WriteError& e) {
+        res.reason = e.what();
+        ui.Message("Could not write target file:\r\n" + target + "\r\n" + e.what());
+        return rc::TargetOpen;
+    } catch (const LineTooLongError& e) {
+        res.reason = e.what();
+        res.line = e.lineNo();
+        return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source, false);
+    } catch (const SourceReadFailure& f) {
+        res.reason = f.reason;
+        res.line = static_cast<uint64_t>(lineNo + 1);
+        return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(lineNo + 1) + " of " + source +
+                    ": " + f.reason, false);
+    } catch (const std::exception& e) {
+        res.reason = e.what();
+        res.line = static_cast<uint64_t>(lineNo);
+        return fail("Error at line " + std::string(line) + "\r\nLine " + std::to_string(lineNo) + " of " + source +
+                    ": " + e.what(), true);
+    }
+    return code;
+}
+
+}  // namespace
+
+RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+    RunResult res;
+    res.code = Run(ctx, source, target, res);
+    return res;
+}
+
+int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target) {
+    return RovaToOlexRun(ctx, source, target).code;
+}
+
+}  // namespace dedevuru

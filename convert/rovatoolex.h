@@ -1,0 +1,19 @@
+// Converts one ROVA text file into one Olex route and mark file (gzip when the
+// target ends in ".gz").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "convert/runresult.h"
+#include "core/globals.h"
+
+namespace dedevuru {
+
+// Returns a return code (see ReturnCodeText); messages and the overwrite
+// question go through ctx.ui.
+int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target);
+// The same run, with the reason of a failure and its source line.
+RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target);
+
+}  // namespace dedevuru

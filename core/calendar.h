@@ -1,0 +1,26 @@
+// Day counts (days since 30 December 1899, UTC) and the calendar, Unix
+// seconds and the date-time text of ROVA files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dedevuru {
+
+// Whole Unix seconds of a day count, rounded half to even.
+std::string UnixTimeText(double dayCount);
+int64_t UnixSeconds(double dayCount);
+
+// Day count formatted as "DD/MM/YYYY HH:nn:ss" (19 characters for years
+// 1000..9999); appended to out.
+void AppendDateTimeText(std::string& out, double dayCount);
+// Whole milliseconds since 30 December 1899 of a day count, rounded half to
+// even (0 for values beyond any date).
+int64_t DayCountMilliseconds(double dayCount);
+std::string DateTimeText(double dayCount);
+
+// Day count <-> calendar. DayCount is 0 on 30 December 1899.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
+void CivilFromDays(int64_t dayCount, int64_t& year, unsigned& month, unsigned& day);
+
+}  // namespace dedevuru

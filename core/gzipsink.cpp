@@ -1,0 +1,153 @@
+// gzip member writer over zlib's raw deflate; see gzipsink.h.
+#include "core/gzipsink.h"
+#include "core/pipeline.h"
+
+#include <algorithm>
+
+namespace dedevuru {
+
+namespace {
+// Input is compressed in pieces of this size; compressed output is handed on
+// in pieces of at most this size.
+constexpr std::size_t kInputPiece = 256 * 1024;
+constexpr std::size_t kOutputPiece = 256 * 1024;
+
+void PutLE32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+}  // namespace
+
+GzipSink::GzipSink(ByteSink& under) : under_(&under) { Init(); }
+
+GzipSink::GzipSink(std::unique_ptr<ByteSink> under) : owned_(std::move(under)), under_(owned_.get()) { Init(); }
+
+void GzipSink::Init() {
+    // ID1 ID2, CM deflate, FLG none, MTIME 0, XFL 0, OS 0.
+    static constexpr char kHeader[10] = {'\x1F', '\x8B', '\x08', 0, 0, 0, 0, 0, 0, 0};
+    under_->Write(std::string_view(kHeader, sizeof kHeader));
+    if (deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw WriteError("cannot start gzip compression");
+    ready_ = true;
+    crc_ = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+    in_.reserve(kInputPiece);
+    out_.resize(kOutputPiece);
+}
+
+GzipSink::~GzipSink() {
+    StopWorker();
+    if (ready_) deflateEnd(&strm_);
+}
+
+void GzipSink::Write(std::string_view bytes) {
+    if (closed_) throw WriteError("write after close");
+    while (!bytes.empty()) {
+        std::size_t n = std::min(bytes.size(), kInputPiece - in_.size());
+        in_.append(bytes.substr(0, n));
+        bytes.remove_prefix(n);
+        if (in_.size() == kInputPiece) HandOff();
+    }
+}
+
+// Runs on the helper thread, or on the caller's while the helper is idle;
+// the mutex hand-over orders the two.
+void GzipSink::Deflate(std::string& in, int flush) {
+    crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(in.size())));
+    length_ += static_cast<uint32_t>(in.size());
+    strm_.next_in = reinterpret_cast<Bytef*>(in.data());
+    strm_.avail_in = static_cast<uInt>(in.size());
+    for (;;) {
+        strm_.next_out = reinterpret_cast<Bytef*>(out_.data());
+        strm_.avail_out = static_cast<uInt>(out_.size());
+        int ret = deflate(&strm_, flush);
+        if (ret == Z_STREAM_ERROR) throw WriteError("gzip compression failed");
+        std::size_t produced = out_.size() - strm_.avail_out;
+        if (produced > 0) under_->Write(std::string_view(out_.data(), produced));
+        if (flush == Z_FINISH) {
+            if (ret == Z_STREAM_END) break;
+        } else if (strm_.avail_in == 0 && strm_.avail_out != 0) {
+            break;
+        }
+    }
+    in.clear();
+}
+
+void GzipSink::WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return !busy_; });
+    if (failure_) {
+        std::exception_ptr f = failure_;
+        failure_ = nullptr;
+        lock.unlock();
+        closed_ = true;  // nothing more can be made of this member
+        std::rethrow_exception(f);
+    }
+}
+
+void GzipSink::HandOff() {
+    if (!worker_.joinable() && !HelperThreadsAllowed()) {
+        // Compressed here, on the caller's thread.
+        try {
+            Deflate(in_, Z_NO_FLUSH);
+        } catch (...) {
+            closed_ = true;  // nothing more can be made of this member
+            throw;
+        }
+        return;
+    }
+    WaitIdle();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_.swap(in_);
+        busy_ = true;
+    }
+    if (!worker_.joinable()) {
+        worker_ = std::thread(&GzipSink::Worker, this);
+    } else {
+        cv_.notify_all();
+    }
+    if (in_.capacity() < kInputPiece) in_.reserve(kInputPiece);
+}
+
+void GzipSink::Worker() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        cv_.wait(lock, [this] { return busy_ || stop_; });
+        if (stop_ && !busy_) return;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            Deflate(job_, Z_NO_FLUSH);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure) failure_ = failure;
+        busy_ = false;
+        cv_.notify_all();
+    }
+}
+
+void GzipSink::StopWorker() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    worker_.join();
+}
+
+void GzipSink::Close() {
+    if (closed_) return;
+    WaitIdle();
+    closed_ = true;
+    StopWorker();
+    Deflate(in_, Z_FINISH);
+    std::string trailer;
+    PutLE32(trailer, crc_);
+    PutLE32(trailer, length_);
+    under_->Write(trailer);
+    under_->Close();
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,68 @@
+// A byte sink that compresses everything written to it into one gzip member
+// (RFC 1952) on another sink: a fixed 10-byte header (no name, no time, no
+// flags), raw deflate at the default level, and the CRC-32 and length trailer
+// written on Close. Input is gathered into large pieces; once a file is large
+// enough to fill one, each full piece is compressed on a helper thread while
+// the caller goes on producing the next, so producing the text and
+// compressing it overlap. The bytes written do not depend on this.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <zlib.h>
+
+#include "core/sink.h"
+
+namespace dedevuru {
+
+class GzipSink : public ByteSink {
+public:
+    // Writes into `under`, which must outlive this sink.
+    explicit GzipSink(ByteSink& under);
+    // Takes ownership of `under`.
+    explicit GzipSink(std::unique_ptr<ByteSink> under);
+    ~GzipSink() override;
+    GzipSink(const GzipSink&) = delete;
+    GzipSink& operator=(const GzipSink&) = delete;
+
+    // A failure of the sink beneath (WriteError) may surface on a later Write
+    // or on Close, as the compression of earlier pieces runs behind.
+    void Write(std::string_view bytes) override;
+    // Finishes the member (deflate end, trailer) and closes the sink beneath.
+    void Close() override;
+
+private:
+    void Init();
+    void HandOff();             // gives the full input piece to the helper
+    void WaitIdle();            // waits for the helper; rethrows its failure
+    void Deflate(std::string& in, int flush);
+    void Worker();
+    void StopWorker();
+
+    std::unique_ptr<ByteSink> owned_;
+    ByteSink* under_;
+    z_stream strm_{};
+    bool ready_ = false;   // deflate state allocated
+    bool closed_ = false;
+    uint32_t crc_ = 0;
+    uint32_t length_ = 0;  // modulo 2^32
+    std::string in_;       // the piece being filled
+    std::string job_;      // the piece the helper compresses
+    std::string out_;
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool busy_ = false;    // job_ holds a piece not yet compressed
+    bool stop_ = false;
+    std::exception_ptr failure_;
+};
+
+}  // namespace dedevuru

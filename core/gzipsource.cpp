@@ -1,0 +1,275 @@
+// The gzip line source; see gzipsource.h.
+#include "core/gzipsource.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/primfns.h"
+
+namespace dedevuru {
+
+namespace {
+
+// Compressed input is read in blocks of this size.
+constexpr std::size_t kGzipInBlock = 1 << 16;
+
+}  // namespace
+
+GzipLineSource::GzipLineSource(FrontEnd& ui, std::size_t maxLine, double progressSeconds)
+    : ui_(ui), maxLine_(maxLine), meter_(ui, progressSeconds) {}
+
+GzipLineSource::~GzipLineSource() { Abandon(); }
+
+bool GzipLineSource::ReadInput() {
+    if (fd_ < 0) return false;
+    ssize_t n;
+    do {
+        n = ::read(fd_, in_.data(), in_.size());
+    } while (n < 0 && errno == EINTR);
+    // Before the deflate data starts, a failure counts as one to open.
+    if (n < 0) throw SourceError(std::strerror(errno), !zsInit_);
+    inRead_ += static_cast<uint64_t>(n);
+    inPos_ = 0;
+    inLen_ = static_cast<std::size_t>(n);
+    return n > 0;
+}
+
+int GzipLineSource::NextByte() {
+    if (inPos_ >= inLen_ && !ReadInput()) return -1;
+    return in_[inPos_++];
+}
+
+void GzipLineSource::ParseHeader() {
+    int h[10];
+    for (int& b : h) {
+        b = NextByte();
+        if (b < 0) throw GzipHeaderError("shorter than a gzip header");
+    }
+    if (h[0] != 0x1F || h[1] != 0x8B) throw GzipHeaderError("no gzip signature");
+    if (h[2] != 8) throw GzipHeaderError("unknown compression method");
+    int flags = h[3];
+    if (flags & 0xE0) throw GzipHeaderError("reserved flag bits set");
+    if (flags & 0x04) {  // extra field
+        int lo = NextByte(), hi = NextByte();
+        if (lo < 0 || hi < 0) throw GzipHeaderError("extra field cut short");
+        for (int left = lo | (hi << 8); left > 0; --left)
+            if (NextByte() < 0) throw GzipHeaderError("extra field cut short");
+    }
+    for (int bit : {0x08, 0x10}) {  // file name, comment: zero-terminated
+        if (!(flags & bit)) continue;
+        for (;;) {
+            int b = NextByte();
+            if (b < 0) throw GzipHeaderError("header text cut short");
+            if (b == 0) break;
+        }
+    }
+    if (flags & 0x02) {  // header CRC, not checked
+        if (NextByte() < 0 || NextByte() < 0) throw GzipHeaderError("header CRC cut short");
+    }
+}
+
+void GzipLineSource::Open(const std::string& path) {
+    Abandon();
+    path_ = path;
+    fd_ = OpenReadOnly(path);
+    struct stat info {};
+    meter_.Start(::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0);
+    in_.resize(kGzipInBlock);
+    inPos_ = inLen_ = 0;
+    inRead_ = 0;
+    lineNo_ = 0;
+    ParseHeader();
+    zs_ = z_stream{};
+    int ret = inflateInit2(&zs_, -15);
+    if (ret == Z_MEM_ERROR) throw std::bad_alloc();
+    if (ret != Z_OK) throw SourceError(zError(ret), true);
+    zsInit_ = true;
+    zs_.next_in = in_.data() + inPos_;
+    zs_.avail_in = static_cast<uInt>(inLen_ - inPos_);
+    streamEnd_ = false;
+    crc_ = crc32(0L, Z_NULL, 0);
+    size_ = 0;
+
+    current_ = nullptr;
+    nextPiece_ = 0;
+    ended_ = failed_ = false;
+    chunk_ = nullptr;
+    chunkLen_ = chunkPos_ = 0;
+    // Three batches: one being read, one ready, one being inflated.
+    pipe_ = std::make_unique<Pipeline<Batch>>(3, [this](Batch& b) {
+        FillBatch(b);
+        return b.end == End::None;
+    });
+}
+
+// Inflates a whole batch in one call to the decompressor (much cheaper than
+// one call per piece), then cuts it into pieces of 4096 bytes. On a
+// decompression error the piece in which it arose is dropped, exactly as
+// when every piece is inflated on its own: all pieces before it are complete.
+void GzipLineSource::FillBatch(Batch& b) {
+    b.count = 0;
+    b.end = End::None;
+    b.error.clear();
+    b.failure = nullptr;
+    try {
+        constexpr uInt kRoom = Batch::kPieces * 4096;
+        unsigned char* out = b.bytes;
+        zs_.next_out = out;
+        zs_.avail_out = kRoom;
+        End end = End::None;
+        while (zs_.avail_out > 0) {
+            if (zs_.avail_in == 0) {
+                if (!ReadInput()) {
+                    end = End::Cut;  // the file ends inside the deflate data
+                    break;
+                }
+                zs_.next_in = in_.data();
+                zs_.avail_in = static_cast<uInt>(inLen_);
+            }
+            int ret = inflate(&zs_, Z_NO_FLUSH);
+            if (ret == Z_STREAM_END) {
+                streamEnd_ = true;
+                end = End::Data;
+                break;
+            }
+            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
+            b.error = zs_.msg ? zs_.msg : zError(ret);
+            end = End::Error;
+            break;
+        }
+        std::size_t made = kRoom - zs_.avail_out;
+        if (end == End::Error) made -= made % 4096;
+        crc_ = crc32(crc_, out, static_cast<uInt>(made));
+        size_ += static_cast<uint32_t>(made);
+        while (made > 0) {
+            int32_t len = static_cast<int32_t>(std::min<std::size_t>(made, 4096));
+            b.lens[b.count++] = len;
+            made -= static_cast<std::size_t>(len);
+        }
+        b.end = end;
+        b.inDone = inRead_ - zs_.avail_in;
+    } catch (...) {
+        b.failure = std::current_exception();
+        b.end = End::Failure;
+    }
+}
+
+void GzipLineSource::StopInflating() { pipe_.reset(); }
+
+bool GzipLineSource::NextPiece() {
+    for (;;) {
+        if (ended_) return false;
+        if (current_) {
+            if (nextPiece_ < current_->count) {
+                chunk_ = current_->bytes + static_cast<std::size_t>(nextPiece_) * 4096;
+                chunkLen_ = current_->lens[nextPiece_];
+                chunkPos_ = 0;
+                ++nextPiece_;
+                return true;
+            }
+            switch (current_->end) {
+                case End::None:
+                    break;
+                case End::Data:
+                    ended_ = true;
+                    meter_.Finish();
+                    return false;
+                case End::Cut:
+                    ended_ = failed_ = true;
+                    return false;
+                case End::Error:
+                    ended_ = failed_ = true;
+                    ui_.Message("Decompress Error " + current_->error + "\r\n" + path_);
+                    return false;
+                case End::Failure:
+                    ended_ = failed_ = true;
+                    std::rethrow_exception(current_->failure);
+            }
+            pipe_->Release();
+            current_ = nullptr;
+        }
+        if (!pipe_) return false;
+        current_ = pipe_->Next();
+        if (!current_) return false;
+        meter_.Update(current_->inDone);
+        nextPiece_ = 0;
+    }
+}
+
+const std::string& GzipLineSource::ReadLine() {
+    line_.clear();
+    for (;;) {
+        if (chunkPos_ >= chunkLen_) {
+            if (!NextPiece()) {
+                // Damaged or cut-off data: an unfinished line is not used.
+                if (failed_) line_.clear();
+                return line_;
+            }
+        }
+        const unsigned char* from = chunk_ + chunkPos_;
+        std::size_t n = static_cast<std::size_t>(chunkLen_ - chunkPos_);
+        const void* lf = std::memchr(from, '\n', n);
+        std::size_t k = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1 : n;
+        // The limit counts the line without its line end (LF or CR LF);
+        // nothing beyond it is collected.
+        std::size_t length = line_.size() + k;
+        if (lf) {
+            --length;
+            char before = k >= 2 ? static_cast<char>(from[k - 2]) : line_.empty() ? '\0' : line_.back();
+            if (before == '\r') --length;
+        }
+        if (length > maxLine_) {
+            std::string_view head = line_.empty() ? std::string_view(reinterpret_cast<const char*>(from), k)
+                                                  : std::string_view(line_);
+            throw LineTooLongError(lineNo_ + 1, head, maxLine_);
+        }
+        line_.append(reinterpret_cast<const char*>(from), k);
+        chunkPos_ += static_cast<int32_t>(k);
+        if (lf) {
+            ++lineNo_;
+            return line_;
+        }
+    }
+}
+
+void GzipLineSource::Close() {
+    StopInflating();
+    if (!streamEnd_) {
+        Abandon();
+        throw GzipDamagedError("the deflate data does not end properly");
+    }
+    unsigned char t[8];
+    for (unsigned char& b : t) {
+        if (zs_.avail_in == 0) {
+            if (!ReadInput()) {
+                Abandon();
+                throw GzipDamagedError("the trailer is missing");
+            }
+            zs_.next_in = in_.data();
+            zs_.avail_in = static_cast<uInt>(inLen_);
+        }
+        b = *zs_.next_in++;
+        --zs_.avail_in;
+    }
+    uint32_t crc = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+    uint32_t len = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
+    Abandon();
+    if (crc != static_cast<uint32_t>(crc_) || len != size_)
+        throw GzipDamagedError("the trailer does not match the data");
+}
+
+void GzipLineSource::Abandon() {
+    StopInflating();
+    if (zsInit_) inflateEnd(&zs_);
+    zsInit_ = false;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    current_ = nullptr;
+    chunk_ = nullptr;
+    chunkLen_ = chunkPos_ = 0;
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,116 @@
+// Reading one gzip member line by line; the writing side is gzipsink.h.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "core/bounds.h"
+#include "core/frontend.h"
+#include "core/pipeline.h"
+#include "core/progress.h"
+#include "core/sourcefile.h"
+
+namespace dedevuru {
+
+// The gzip header is not one this reader accepts; the source yields no lines.
+class GzipHeaderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The gzip member does not end with a matching trailer: the file is cut
+// short or its data is damaged.
+class GzipDamagedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Gzip source: one member, header checked here, raw inflate in pieces of at
+// most 4096 bytes, CRC-32 and length of the data checked against the trailer.
+// Inflating runs on a thread of its own, a few batches of pieces ahead of
+// the lines being read; every outcome (the end, a cut-off file, a
+// decompression error, a read failure) reaches the reader in order, after
+// the pieces that came before it (see pipeline.h).
+class GzipLineSource {
+public:
+    // Lines longer than maxLine bytes end reading with LineTooLongError.
+    // Progress is the share of the compressed bytes read, reported at most
+    // once per progressSeconds.
+    explicit GzipLineSource(FrontEnd& ui, std::size_t maxLine = kMaxLineBytes, double progressSeconds = 0.25);
+    ~GzipLineSource();
+    GzipLineSource(const GzipLineSource&) = delete;
+    GzipLineSource& operator=(const GzipLineSource&) = delete;
+
+    // Throws SourceError (cannot open or read) or GzipHeaderError.
+    void Open(const std::string& path);
+    // The next line with its LF, or the rest of the data without one; an
+    // empty result means the end of the data (or a decompression error,
+    // already shown as "Decompress Error ..."). Throws LineTooLongError.
+    const std::string& ReadLine();
+    // Checks the trailer (throws GzipDamagedError) and releases everything.
+    void Close();
+    // Releases everything without checking the trailer.
+    void Abandon();
+
+private:
+    enum class End { None, Data, Cut, Error, Failure };
+    struct Batch {
+        static constexpr int kPieces = 32;
+        unsigned char bytes[kPieces * 4096];  // kPieces pieces of 4096 bytes, one after another
+        int32_t lens[kPieces];
+        int count = 0;
+        End end = End::None;         // what follows the last piece
+        std::string error;           // the decompressor's description (End::Error)
+        std::exception_ptr failure;  // a read failure (End::Failure)
+        uint64_t inDone = 0;         // compressed bytes used up to the end of this batch
+    };
+
+    // Inflating side.
+    void FillBatch(Batch& b);
+    bool ReadInput();
+    int NextByte();
+    void ParseHeader();
+    void StopInflating();
+
+    // Reading side: points chunk_ at the next piece; false at the end.
+    bool NextPiece();
+
+    FrontEnd& ui_;
+    std::string path_;  // for the messages
+
+    // Used by the inflating side only, until it has stopped.
+    int fd_ = -1;
+    z_stream zs_{};
+    bool zsInit_ = false;
+    std::vector<unsigned char> in_;
+    std::size_t inPos_ = 0;  // next unconsumed byte of in_ (header parsing)
+    std::size_t inLen_ = 0;
+    bool streamEnd_ = false;  // the deflate data ended properly
+    uLong crc_ = 0;
+    uint32_t size_ = 0;  // decompressed length modulo 2^32
+    uint64_t inRead_ = 0;  // compressed bytes read from the file
+
+    // Makes batches ahead of the reading side.
+    std::unique_ptr<Pipeline<Batch>> pipe_;
+
+    // Used by the reading side only.
+    Batch* current_ = nullptr;
+    int nextPiece_ = 0;
+    bool ended_ = false;   // the end of the pieces has been reached
+    bool failed_ = false;  // ...through damaged or cut-off data
+    const unsigned char* chunk_ = nullptr;
+    int32_t chunkLen_ = 0;
+    int32_t chunkPos_ = 0;
+    std::string line_;
+    std::size_t maxLine_;
+    uint64_t lineNo_ = 0;  // lines returned so far
+    ProgressMeter meter_;
+};
+
+}  // namespace dedevuru

@@ -1,0 +1,35 @@
+// What a reader finds, handed on in source order: routes with their
+// waypoints, waypoints on their own, tracks with their points. A writer is
+// one kind of sink; a summary or a preview is another. Readers know nothing
+// of what a sink does with the points, and a sink nothing of the reader.
+#pragma once
+
+#include <string_view>
+
+#include "core/globals.h"
+
+namespace dedevuru {
+
+class PointSink {
+public:
+    virtual ~PointSink() = default;
+
+    // A route starts; the waypoints that follow belong to it until the next
+    // route starts.
+    virtual void BeginRoute(std::string_view title) = 0;
+    // The route started last gets another title.
+    virtual void RetitleRoute(std::string_view title) = 0;
+    // A complete waypoint: identifier, position, time, symbol (index, and
+    // the name as the source spells it when the source has one), comment.
+    virtual void Waypoint(const Trecdata& rec) = 0;
+
+    // A track starts; its points follow. The name may be empty.
+    virtual void BeginTrack(std::string_view name) = 0;
+    // The track started last gets another name (empty: none).
+    virtual void RenameTrack(std::string_view name) = 0;
+    // A point of the track started last: position and time. NewTrk is set
+    // on the point that follows BeginTrack when the source marks it so.
+    virtual void TrackPoint(const Trecdata& rec) = 0;
+};
+
+}  // namespace dedevuru

@@ -1,0 +1,90 @@
+// Unnamed temporary file; see spillfile.h.
+#include "core/spillfile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/sink.h"
+
+namespace dedevuru {
+
+namespace {
+
+constexpr std::size_t kSpillBuffer = std::size_t{1} << 20;
+
+std::string Reason(int err) { return std::strerror(err); }
+
+}  // namespace
+
+SpillFile::~SpillFile() { Close(); }
+
+void SpillFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buf_.clear();
+    buf_.shrink_to_fit();
+    written_ = 0;
+}
+
+void SpillFile::Open(const std::string& folder) {
+    Close();
+    std::string dir = folder.empty() ? std::string(".") : folder;
+    int fd = -1;
+#ifdef O_TMPFILE
+    do {
+        fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    } while (fd < 0 && errno == EINTR);
+#endif
+    if (fd < 0) {
+        // No unnamed files here (an older kernel or a file system without
+        // them): a unique name, removed at once, so it lives only while open.
+        std::string templ = dir + (dir.back() == '/' ? "" : "/") + ".dedevuru-spill-XXXXXX";
+        fd = ::mkstemp(templ.data());
+        if (fd < 0) throw WriteError("cannot make a temporary file in " + dir + ": " + Reason(errno));
+        ::unlink(templ.c_str());
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    fd_ = fd;
+    buf_.reserve(kSpillBuffer);
+}
+
+void SpillFile::Append(const void* data, std::size_t n) {
+    if (buf_.size() + n > kSpillBuffer) Flush();
+    buf_.append(static_cast<const char*>(data), n);
+}
+
+void SpillFile::Flush() {
+    const char* p = buf_.data();
+    std::size_t left = buf_.size();
+    while (left > 0) {
+        ssize_t k = ::pwrite(fd_, p, left, static_cast<off_t>(written_));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            buf_.clear();
+            throw WriteError("cannot write a temporary file: " + Reason(err));
+        }
+        p += k;
+        left -= static_cast<std::size_t>(k);
+        written_ += static_cast<uint64_t>(k);
+    }
+    buf_.clear();
+}
+
+void SpillFile::ReadAt(uint64_t offset, void* out, std::size_t n) const {
+    char* p = static_cast<char*>(out);
+    while (n > 0) {
+        ssize_t k = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) throw WriteError("cannot read back a temporary file: " + Reason(k < 0 ? errno : EIO));
+        p += k;
+        n -= static_cast<std::size_t>(k);
+        offset += static_cast<uint64_t>(k);
+    }
+}
+
+}  // namespace dedevuru

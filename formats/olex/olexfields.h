@@ -1,0 +1,37 @@
+// The fields of an Olex line: the splitter and the number conversions of
+// point lines.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dedevuru {
+
+// A line the reader cannot accept: a point field that is empty or not a
+// number, a time outside the 32-bit range, a waypoint or "Rutetype" line
+// before any route. Reading ends at once.
+class OlexLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    OlexLineError(const std::string& what, uint64_t line) : std::runtime_error(what), line_(line) {}
+    // The 1-based source line, once reading has placed the error; else 0.
+    uint64_t line() const { return line_; }
+
+private:
+    uint64_t line_ = 0;
+};
+
+// Cuts the text before the first space off line and leaves at most 999
+// characters of what follows the space; without a space the field is empty
+// and the line keeps its first 999 characters.
+std::string_view CutField(std::string_view& line);
+std::string CutField(std::string& line);
+
+// A field in minutes of arc ("." or altDecimalSep as decimal mark), in radians.
+double ReadMinutes(std::string_view& line, char altDecimalSep = ',');
+// A field of signed 32-bit Unix seconds, as a day count.
+double ReadUnixTime(std::string_view& line);
+
+}  // namespace dedevuru

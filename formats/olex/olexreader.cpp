@@ -1,0 +1,217 @@
+// The Olex file reader; see olexreader.h.
+#include "formats/olex/olexreader.h"
+
+#include "core/cp1252.h"
+#include "core/gzipsource.h"
+#include "core/primfns.h"
+#include "core/progress.h"
+#include "core/targetfile.h"
+#include "formats/olex/plainsource.h"
+
+namespace dedevuru {
+
+namespace {
+
+constexpr std::size_t kMTekstPiece = 59;
+
+// Wrapping increment: the counters are 32-bit and a source would need more
+// than two billion points to reach the end of the range.
+int32_t Next32(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
+
+}  // namespace
+
+// The next number of a set: counters go on across blocks and are shared by
+// names that differ only in letter case.
+int32_t OlexReader::CountSetPoint() {
+    int32_t& counter = setCounters_[FoldCase1252(setName_)];
+    counter = Next32(counter);
+    return counter;
+}
+
+void OlexReader::StartTrack() {
+    block_ = OlexBlock::Track;
+    sink_.BeginTrack("Track-" + std::to_string(tracksStarted_++));
+    rec_.Comment.clear();
+}
+
+void OlexReader::StartRoute() {
+    sink_.BeginRoute("Rute:");
+    routeStarted_ = true;
+    block_ = OlexBlock::Route;
+}
+
+void OlexReader::PointLine(std::string_view line) {
+    if (pointPending_) EmitWaypoint();
+    Trecdata& rec = rec_;
+    std::string_view rest = line;
+    rec.Lat = ReadMinutes(rest, ctx_.AltDecimalSep);
+    rec.Lon = ReadMinutes(rest, ctx_.AltDecimalSep);
+    if (rec.Lat == 0 && rec.Lon == 0) return;  // no position: the point is dropped
+    if (!OnGlobe(rec.Lat, rec.Lon)) throw OlexLineError("the position is not on the globe");
+    rec.Time = ReadUnixTime(rest);
+
+    if (rest != lastSymbolName_) {
+        lastSymbolName_.assign(rest);
+        lastSymbolIndex_ = SymbolIndex(rest);
+    }
+    if (lastSymbolIndex_ > 0) {
+        rec.Symbol = lastSymbolIndex_;
+    } else {
+        rec.Symbol = kDefaultSymbol;
+        ResultCode = rc::SymbolsUnrecognised;
+    }
+    rec.SymbolText = lastSymbolName_;
+
+    if (block_ == OlexBlock::Track) {
+        if (!setName_.empty()) {
+            rec.FullID.Ident = setName_ + "-" + std::to_string(CountSetPoint());
+            sink_.RenameTrack("Track-" + rec.FullID.Ident);
+            setName_.clear();
+        }
+        sink_.TrackPoint(rec);
+        ++trackPoints_;
+    } else {
+        pointPending_ = true;
+    }
+}
+
+void OlexReader::KeywordLine(std::string_view line) {
+    std::string_view value = line;
+    std::string_view keyword = CutField(value);
+    if (keyword == "Plottsett") {
+        // The set's counter starts at 0 and is made when its first point is
+        // counted, so "Plottsett" lines without points cost no memory.
+        setName_.assign(value);
+    } else if (keyword == "Rute") {
+        routeTitle_.clear();
+        if (pointPending_) EmitWaypoint();
+        setName_.clear();
+        if (value == "Slepestrek" || value == "ARPA-strek") {
+            StartTrack();
+        } else {
+            StartRoute();
+            routeTitle_ = "Route " + std::string(value);
+        }
+    } else if (keyword == "Navn") {
+        rec_.Comment.assign(value);
+    } else if (keyword == "Linjefarge") {
+        StartTrack();
+    } else if (keyword == "MTekst") {
+        std::size_t colon = value.find(':');
+        std::string_view piece = colon == std::string_view::npos ? value : value.substr(colon + 1);
+        piece = piece.substr(0, kMTekstPiece);
+        std::string& comment = rec_.Comment;
+        if (comment.find('|') == std::string::npos && comment.size() < kMaxCommentBytes) comment.push_back('|');
+        if (comment.size() < kMaxCommentBytes)
+            comment.append(piece.substr(0, kMaxCommentBytes - comment.size()));
+    } else if (keyword == "Rutetype") {
+        if (value != "Strek" || block_ == OlexBlock::Route) {
+            if (!routeStarted_) throw OlexLineError("\"Rutetype\" line before any route");
+            sink_.RetitleRoute(!routeTitle_.empty() ? routeTitle_ : std::string(value) + ":");
+        } else if (tracksStarted_ > 0) {
+            sink_.RenameTrack("Strek:");
+        } else {
+            ResultCode = rc::SourceFormat;
+        }
+    }
+}
+
+void OlexReader::EmitWaypoint() {
+    Trecdata& rec = rec_;
+    if (setName_.empty()) {
+        rec.FullID.Ident = "W" + std::to_string(nextWptNo_);
+        nextWptNo_ = Next32(nextWptNo_);
+    } else {
+        rec.FullID.Ident = setName_ + "-" + std::to_string(CountSetPoint());
+    }
+    // A waypoint's comment titles its route.
+    if (routeStarted_ && !rec.Comment.empty()) sink_.RetitleRoute(rec.Comment);
+    sink_.Waypoint(rec);
+    if (!routeStarted_) throw OlexLineError("waypoint before any route");
+    wptRead_ = Next32(wptRead_);
+    pointPending_ = false;
+    rec.Comment.clear();
+}
+
+void OlexReader::ClassifyLine(std::string_view line) {
+    if (line.empty()) return;
+    char c = line[0];
+    if ((c >= '0' && c <= '9') || c == '-') {
+        PointLine(line);
+    } else {
+        KeywordLine(line);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Whole source
+
+namespace {
+
+// Spaces and control characters (every byte up to 20) off both ends.
+std::string_view TrimControls(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+    return s.substr(b, e - b);
+}
+
+}  // namespace
+
+void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip) {
+    // Lines are counted for the messages; a cancel is looked for every few
+    // thousand lines.
+    uint64_t lineNo = 0;
+    auto classify = [&](std::string_view line) {
+        try {
+            reader.ClassifyLine(line);
+        } catch (const OlexLineError& e) {
+            throw OlexLineError("line " + std::to_string(lineNo) + ": " + e.what(), lineNo);
+        }
+    };
+    auto nextLine = [&]() {
+        if ((lineNo++ & 0xFFF) == 0) CheckCancel(ctx);
+    };
+    if (!gzip) {
+        PlainLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
+        src.Open(path);
+        while (!src.AtEnd()) {
+            if (reader.WaypointsRead() >= ctx.MaxPoints) {
+                reader.ResultCode = rc::TooManyWaypoints;
+                break;
+            }
+            nextLine();
+            const std::string& line = src.ReadLine();
+            if (!line.empty()) classify(line);
+        }
+        src.Finish();
+        src.Close();
+    } else {
+        GzipLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
+        src.Open(path);
+        bool atLimit = false;
+        for (;;) {
+            nextLine();
+            const std::string& raw = src.ReadLine();
+            if (raw.empty()) break;
+            std::string_view line = TrimControls(raw);
+            if (line.empty()) continue;
+            if (reader.WaypointsRead() >= ctx.MaxPoints) {
+                reader.ResultCode = rc::TooManyWaypoints;
+                atLimit = true;
+                break;
+            }
+            classify(line);
+        }
+        // Stopping at the limit leaves the member unread on purpose: its
+        // trailer cannot be checked and says nothing about the data used.
+        if (atLimit) {
+            src.Abandon();
+        } else {
+            src.Close();
+        }
+    }
+    reader.Finish();
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,84 @@
+// The Olex file reader: takes the lines of an Olex source (plain or gzip)
+// and hands what they hold to a PointSink: waypoints the moment they are
+// complete, routes and tracks as they start, track points one by one, and
+// new titles or names as later lines give them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/globals.h"
+#include "core/pointsink.h"
+#include "formats/olex/olexfields.h"
+
+namespace dedevuru {
+
+// Which kind of block the lines belong to.
+enum class OlexBlock {
+    None,   // before the first "Rute"
+    Route,  // a route: point lines are its waypoints
+    Track,  // a track: point lines are its points
+};
+
+class OlexReader {
+public:
+    OlexReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
+    OlexReader(const OlexReader&) = delete;
+    OlexReader& operator=(const OlexReader&) = delete;
+
+    // Handles one line: a point line (first character a digit or "-") or a
+    // keyword line; an empty line is passed over. Throws OlexLineError.
+    void ClassifyLine(std::string_view line);
+    // A point is waiting for the lines that may name it.
+    bool PointPending() const { return pointPending_; }
+    // Names the pending point and hands it on as a waypoint.
+    void EmitWaypoint();
+    // After the last line: hands on a pending point.
+    void Finish() {
+        if (pointPending_) EmitWaypoint();
+    }
+
+    // Waypoints handed on (wrapping at 2^31).
+    int32_t WaypointsRead() const { return wptRead_; }
+    // Track points handed on.
+    uint64_t TrackPointsRead() const { return trackPoints_; }
+    // rc::OK, or the notice the file deserves (unrecognised symbols, a
+    // misplaced "Rutetype" line, the waypoint limit).
+    int32_t ResultCode = rc::OK;
+
+private:
+    void PointLine(std::string_view line);
+    void KeywordLine(std::string_view line);
+    void StartTrack();
+    void StartRoute();
+    int32_t CountSetPoint();
+
+    ConvContext& ctx_;
+    PointSink& sink_;
+    Trecdata rec_;
+    OlexBlock block_ = OlexBlock::None;
+    bool pointPending_ = false;  // rec_ holds a point whose waypoint is not handed on yet
+    bool routeStarted_ = false;
+    std::string setName_;
+    std::string routeTitle_;
+    int32_t nextWptNo_ = 1;
+    int32_t wptRead_ = 0;
+    uint64_t trackPoints_ = 0;
+    std::unordered_map<std::string, int32_t> setCounters_;  // keyed by FoldCase1252 of the name
+    std::size_t tracksStarted_ = 0;                          // numbers the names "Track-" + number
+    // The last symbol name looked up and its index: marks of one file mostly
+    // share a few names.
+    std::string lastSymbolName_;
+    int32_t lastSymbolIndex_ = -1;
+};
+
+// Reads a whole source (gzip when gzip is set) into reader. Stops before
+// the next line once ctx.MaxPoints waypoints were read (ResultCode
+// rc::TooManyWaypoints), and ends by handing on a pending point. Throws
+// SourceError, GzipHeaderError, GzipDamagedError, LineTooLongError,
+// OlexLineError, RunCancelled and whatever the sink throws.
+void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip);
+
+}  // namespace dedevuru

@@ -1,0 +1,76 @@
+// The ROVA text writer: the fixed header, full and route-entry waypoint
+// lines, route sections and the track section, column for column, every line
+// ending in CR LF and the degree sign as byte B0. Lines are collected in a
+// buffer and handed to the sink in large pieces; Flush() hands over the rest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/globals.h"
+#include "core/sink.h"
+
+namespace dedevuru {
+
+class RovaWriter {
+public:
+    explicit RovaWriter(ByteSink& sink);
+    RovaWriter(const RovaWriter&) = delete;
+    RovaWriter& operator=(const RovaWriter&) = delete;
+
+    // The text (possibly empty) and CR LF.
+    void WriteLine(std::string_view text);
+    // The 14 header lines.
+    void WriteHeader();
+    // Kind 'W': the full waypoint line; any other kind: the route-entry form
+    // ("W " and the name in 10 columns).
+    void WriteWaypoint(const Trecdata& rec, char kind);
+    // The empty line, "R NN title" and the route layout line.
+    void WriteRouteHeader(const Trecdata& rec);
+    // The empty line and the track layout line; clears TrkStarted.
+    void WriteTrackHeader();
+    // "T " + text, then " 1 " + name on a track's first point, " 0" after.
+    void WriteTrackPoint(std::string_view text, std::string_view name);
+    // After each track, so that the next one's first point is marked again.
+    void EndTrack() { trkStarted_ = false; }
+    bool TrkStarted() const { return trkStarted_; }
+
+    // Hands everything buffered to the sink (throws WriteError).
+    void Flush();
+
+private:
+    void Append(std::string_view bytes);
+    void EndLine();
+
+    ByteSink& sink_;
+    std::string buf_;
+    bool trkStarted_ = false;
+};
+
+// Latitude in 13 columns, a space, longitude in 14, a space, the date-time:
+// the 48 characters between "T " and the new-track marker.
+std::string TrackPointText(const Trecdata& rec);
+// The same text appended to out, from the three values it depends on.
+void AppendTrackPointText(std::string& out, double lat, double lon, double time);
+
+// Makes the same bytes as AppendTrackPointText for millions of points. The
+// general routines convert long doubles to integers through slow changes of
+// the x87 rounding mode; here the same arithmetic rounds with llrintl, and
+// the date text is reused while the day stays the same. Values outside the
+// common range (and minutes within a hair of a rounding tie) go to the
+// general routines.
+class TrackPointFormatter {
+public:
+    void Append(std::string& out, double lat, double lon, double time);
+
+private:
+    void AppendDateTime(std::string& out, double time);
+
+    bool haveDay_ = false;
+    int64_t day_ = 0;
+    char datePrefix_[40];  // the date and the space before the time
+    std::size_t datePrefixLen_ = 0;
+};
+
+}  // namespace dedevuru

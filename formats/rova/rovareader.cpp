@@ -1,0 +1,467 @@
+// ROVA line reader; see rovareader.h.
+#include "formats/rova/rovareader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "formats/rova/fieldparse.h"
+#include "core/primfns.h"
+
+namespace dedevuru {
+
+namespace {
+
+// A signed integer that fits 32 bits, or nothing.
+std::optional<int32_t> Int32(std::string_view text) {
+    try {
+        int64_t v = ParseInteger(text);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+        return static_cast<int32_t>(v);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+// The value column is a 32-bit float; a larger magnitude becomes infinite.
+float ToFloat(double v) {
+    if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Makes rec the empty record with AltText "0". Done field by field, as this
+// runs for every record line and most fields are already empty.
+void ResetRecord(Trecdata& rec) {
+    rec.FullID.Ident.clear();
+    rec.Lat = 0;
+    rec.Lon = 0;
+    rec.Symbol = 0;
+    rec.NewTrk = 0;
+    rec.Comment.clear();
+    rec.Time = 0;
+    if (!rec.Zone.empty()) rec.Zone = "";
+    if (!rec.LatText.empty()) rec.LatText = "";
+    if (!rec.LonText.empty()) rec.LonText = "";
+    if (!(rec.AltText == "0")) rec.AltText = "0";
+    if (!rec.DateText.empty()) rec.DateText = "";
+    if (!rec.TimeText.empty()) rec.TimeText = "";
+    rec.RouteNo = 0;
+    rec.Value = 0;
+}
+
+const char* const kSymbolSetWarning = "Symbol Set in file is not Olex Symbol Set.";
+
+}  // namespace
+
+char LineSeparator(std::string_view line) {
+    std::string_view head = line.substr(0, 4);
+    if (head.find('\t') != std::string_view::npos) return '\t';
+    if (head.find(',') != std::string_view::npos) return ',';
+    return ' ';
+}
+
+std::string ParseFieldLayout(RovaReaderMemory& mem, std::string_view line) {
+    mem.SymbolWidth = 0;
+    std::string layout;
+    int pos = 2;
+    for (;;) {
+        std::string word = NextWord(line, pos);
+        if (word.empty()) break;
+        std::string u = FoldCase(word);
+        const char c1 = u[0];
+        const char c2 = u.size() > 1 ? u[1] : '\0';
+        const char c3 = u.size() > 2 ? u[2] : '\0';
+        char letter = '\0';
+        bool ends = false;  // the comment column: always the last one
+        switch (c1) {
+            case '=':
+                letter = '=';
+                mem.HasEquals = true;
+                break;
+            case 'A':
+                letter = c2 == 'V' ? 'A' : c2 == 'C' ? '$' : c3 == 'E' ? '!' : 'h';
+                break;
+            case 'B':
+                letter = c2 == 'O' ? '}' : 'b';
+                break;
+            case 'C':
+                if (c2 == 'L') {
+                    letter = 'R';
+                } else if (c2 == 'C') {
+                    letter = 'U';
+                } else if (c3 == 'L') {
+                    letter = '{';
+                } else {
+                    letter = 'C';
+                    ends = true;
+                }
+                break;
+            case 'D':
+                if (u == "D") {
+                    letter = 'M';
+                } else if (c2 == 'E') {
+                    if (c3 == 'F') letter = '%';
+                } else if (c2 == 'I') {
+                    letter = '+';
+                    mem.ValueKind = 'X';
+                } else if (c2 == 'U') {
+                    if (layout == "I") {
+                        letter = 'T';
+                    } else {
+                        letter = 'C';
+                        ends = true;
+                    }
+                } else {
+                    letter = 'D';
+                }
+                break;
+            case 'E':
+                letter = c2 == 'L' ? 'V' : 'E';
+                break;
+            case 'F':
+                letter = c2 == 'I' ? 'f' : 'F';
+                break;
+            case 'H':
+                if (c2 == 'R' || c2 == 'D' || c2 == 'E') {
+                    letter = '+';
+                    mem.ValueKind = c2 == 'R' ? 'H' : c2 == 'D' ? 'E' : 'B';
+                } else {
+                    letter = 'H';
+                }
+                break;
+            case 'I':
+                letter = 'I';
+                if (static_cast<int64_t>(word.size()) > mem.IdentWidth)
+                    mem.IdentWidth = static_cast<int32_t>(std::min<std::size_t>(word.size(), INT32_MAX));
+                break;
+            case 'L':
+                if (c2 == 'A') {
+                    letter = 'K';
+                } else if (c2 == 'O') {
+                    letter = 'L';
+                } else if (c2 == 'E') {
+                    letter = 'G';
+                    ends = true;
+                }
+                break;
+            case 'M':
+                if (c2 == 'H') letter = 'Z';
+                break;
+            case 'N':
+                letter = c2 == 'A' ? 'n' : 'N';
+                break;
+            case 'O':
+                letter = 'O';
+                break;
+            case 'P':
+                letter = c2 == 'R' ? 'X' : '~';
+                break;
+            case 'R':
+                if (c2 == 'U') {
+                    letter = '%';
+                } else if (c2 == 'N') {
+                    letter = '#';
+                }
+                break;
+            case 'S':
+                if (u == "S") {
+                    letter = 'Q';
+                } else if (c2 == 'I') {
+                    letter = 'P';
+                } else if (c2 == 'E') {
+                    letter = 'C';
+                    ends = true;
+                } else if (c2 == 'P') {
+                    letter = 'v';
+                } else if (c2 == 'T') {
+                    letter = 'Y';
+                } else {
+                    letter = 'S';
+                    mem.SymbolWidth = static_cast<int32_t>(std::min<std::size_t>(word.size(), INT32_MAX));
+                }
+                break;
+            case 'T':
+                if (u == "T") {
+                    letter = 'M';
+                } else if (c2 == 'I') {
+                    letter = 'T';
+                } else if (c3 == 'M') {
+                    letter = '+';
+                    mem.ValueKind = 'T';
+                } else {
+                    letter = 'O';
+                }
+                break;
+            case 'V':
+                letter = 'V';
+                break;
+            case 'W':
+                letter = c2 == 'I' ? 'w' : c2 == 'A' ? 'p' : 'W';
+                break;
+            case 'Y':
+                letter = 'y';
+                break;
+            case 'Z':
+                letter = 'Z';
+                break;
+            default:
+                break;
+        }
+        if (letter == '\0') {
+            // An unknown word after an "S" (new track) column ends the layout.
+            if (!layout.empty() && layout.back() == 'Q') break;
+            continue;
+        }
+        layout.push_back(letter);
+        if (ends) break;
+    }
+    return layout;
+}
+
+std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter) {
+    if (recordLetter != 'W') return {};
+    std::string layout = "IKLMO";
+    if (mem.HasValue) layout += '+';
+    if (mem.HasDateTime) layout += "DT";
+    if (mem.HasEquals) layout += '=';
+    layout += 'C';
+    return layout;
+}
+
+RovaReader::RovaReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
+
+bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec) {
+    RovaReaderMemory& mem = ctx_.Rova;
+    ResetRecord(rec);
+    const char recordLetter = line.empty() ? '\0' : line[0];
+    if (mem.FieldLayout.empty()) mem.FieldLayout = DefaultLayout(mem, recordLetter);
+    const std::string& layout = mem.FieldLayout;
+
+    const int len = static_cast<int>(std::min<std::size_t>(line.size(), INT32_MAX - 1));
+    int pos = 1;
+    (void)NextFieldView(line, pos, sep);  // the record letter
+    for (char letter : layout) {
+        if (pos > len) break;
+        switch (letter) {
+            case 'C':
+            case 'G':
+                if (line[static_cast<std::size_t>(pos - 1)] == sep) ++pos;
+                rec.Comment = WidthField(line, pos, len);
+                break;
+            case 'I':
+                if (sep == ' ') {
+                    rec.FullID.Ident = FixedField(line, pos, mem.IdentWidth);
+                } else {
+                    rec.FullID.Ident = NextFieldView(line, pos, sep);
+                }
+                break;
+            case 'S':
+                if (mem.SymbolWidth > 6 && sep == ' ') {
+                    mem.SymbolText = FixedField(line, pos, mem.SymbolWidth);
+                } else {
+                    mem.SymbolText = NextFieldView(line, pos, sep);
+                }
+                break;
+            case 'K':
+            case 'N':
+                rec.LatText = NextFieldView(line, pos, sep);
+                break;
+            case 'L':
+            case 'E':
+                rec.LonText = NextFieldView(line, pos, sep);
+                break;
+            case 'Z':
+                rec.Zone = NextFieldView(line, pos, sep);
+                break;
+            case 'H':
+                rec.AltText = NextFieldView(line, pos, sep);
+                break;
+            case 'h':
+                (void)NextFieldView(line, pos, sep);
+                if (!(rec.AltText == "0")) rec.AltText = "0";
+                break;
+            case 'D':
+                rec.DateText = NextFieldView(line, pos, sep);
+                break;
+            case 'v':
+                rec.DateText = NextFieldView(line, pos, sep);
+                rec.TimeText = "";
+                break;
+            case 'T':
+            case '%':
+                rec.TimeText = NextFieldView(line, pos, sep);
+                break;
+            case 'Q': {
+                std::optional<int32_t> n = Int32(NextFieldView(line, pos, sep));
+                rec.NewTrk = static_cast<uint8_t>(n.value_or(0) & 0xFF);
+                break;
+            }
+            case 'P': {
+                std::string_view field = NextFieldView(line, pos, sep);
+                std::optional<int32_t> n = Int32(field);
+                if (!n) throw ConversionError("'" + std::string(field) + "' is not a valid integer value");
+                rec.NewTrk = static_cast<uint8_t>(*n & 0xFF);
+                break;
+            }
+            case '+': {
+                std::string_view f = NextFieldView(line, pos, sep);
+                // An empty column (only separators left) carries no value.
+                if (f.empty()) break;
+                const char kind = mem.ValueKind;
+                if (kind == 'B' || kind == 'E' || kind == 'H' || kind == 'T') {
+                    if (f[0] == '#') {
+                        rec.Value = kind == 'T' ? 1e25f : 0.0f;
+                    } else {
+                        rec.Value = ToFloat(ParseFloat(f, ctx_.AltDecimalSep));
+                    }
+                    if (rec.Value != 0) mem.HasValue = true;
+                } else if (f[0] == '#' || f.substr(0, 2) == "--") {
+                    rec.Value = 1e25f;
+                } else {
+                    mem.HasValue = true;
+                }
+                break;
+            }
+            default:
+                (void)NextFieldView(line, pos, sep);
+                break;
+        }
+    }
+    bool located = SetPointPosition(rec, ctx_.AltDecimalSep);
+    SetPointTime(rec, recordLetter == 'T', mem.DateFormat, TzMinutes, *ctx_.clock);
+    return located;
+}
+
+void RovaReader::ParseSettingLine(std::string_view line) {
+    std::string t = TrimSpaces(Sub(line, 1));
+    std::size_t eq = t.find('=');
+    if (eq == std::string::npos) return;
+    std::string key = FoldCase(std::string_view(t).substr(0, eq)).substr(0, 5);
+    std::string value = TrimSpaces(std::string_view(t).substr(eq + 1));
+    int pos = 1;
+    if (key == "SYMBO") {
+        if (Int32(value).value_or(0) != 20) ctx_.ui->Warning(kSymbolSetWarning);
+    } else if (key == "DATEF") {
+        ctx_.Rova.DateFormat = LowerCase(TrimSpaces(NextWord(value, pos)));
+    } else if (key == "TIMEZ") {
+        try {
+            TzMinutes = TzToMinutes(NextWord(value, pos));
+        } catch (const ConversionError&) {
+            TzMinutes = 0;
+        }
+    }
+    // IMAGE, EXTRA, UNITS, REGPO, VIEWP, CALPO, REGOR, REGSC, REGPA, REGST,
+    // PRECI, PATH and every other key: nothing to do.
+}
+
+void RovaReader::ProcessRovaLine(std::string_view line) {
+    if (line.empty()) return;
+    const char sep = LineSeparator(line);
+    switch (line[0]) {
+        case 'A': case 'C': case 'I': case 'O': case 'R': case 'T': case 'W':
+            // These keep their separators (record lines read them as such).
+            break;
+        default:
+            if (sep != ' ') {
+                blanked_.assign(line);
+                BlankChar(sep, blanked_);
+                line = blanked_;
+            }
+            break;
+    }
+    RovaReaderMemory& mem = ctx_.Rova;
+    switch (line[0]) {
+        case 'I': {
+            int pos = 2;
+            if (FoldCase(NextWord(line, pos)) != "ROVA") throw EInFileError("30");
+            mem.IdentWidth = 6;
+            break;
+        }
+        case 'S':
+            ParseSettingLine(line);
+            break;
+        case 'M': {
+            std::string datum = TrimSpaces(Sub(line, 4, 20));
+            if (datum != "WGS 84" && datum != "WGS84") throw EInFileError("32");
+            break;
+        }
+        case 'U': {
+            std::string units(Sub(line, 2, 99));
+            int pos = 1;
+            std::string first = NextWord(units, pos);
+            (void)NextWord(units, pos);
+            std::string third = NextWord(units, pos);
+            if (FoldCase(first.substr(0, 4)) != "LAT" || (third != "DEG" && third != "DM" && third != "DMS")) {
+                ctx_.StopRead = true;
+                throw EInFileError("31");
+            }
+            break;
+        }
+        case 'F':
+            mem.FieldLayout = ParseFieldLayout(mem, line);
+            break;
+        case 'H':
+            mem.FieldLayout.clear();
+            break;
+        case 'R':
+            RouteSeen = true;
+            break;
+        case 'W': {
+            // Route points follow an "R" line; routes are not converted.
+            if (RouteSeen) break;
+            ++WptCount;
+            if (WptCount > ctx_.MaxPoints) throw EInFileError("100");
+            bool located = ParseRecordLine(line, sep, rec_);
+            if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
+            if (!located) {
+                ++PointsLeftOut;
+                break;
+            }
+            // An unknown symbol becomes the default one, also for the
+            // waypoints that follow without a symbol column.
+            if (SymbolIndex(mem.SymbolText) < 1) mem.SymbolText = SymbolName(kDefaultSymbol);
+            rec_.Symbol = SymbolIndex(mem.SymbolText);
+            rec_.SymbolText = mem.SymbolText;
+            sink_.Waypoint(rec_);
+            break;
+        }
+        case 'T':
+            if (!ParseRecordLine(line, sep, rec_)) {
+                ++PointsLeftOut;
+                if (rec_.NewTrk != 0 && !trackStartLeftOut_) {
+                    trackStartLeftOut_ = true;
+                    leftOutTrackName_ = rec_.Comment;
+                }
+                break;
+            }
+            if (trackStartLeftOut_) {
+                if (rec_.NewTrk == 0) {
+                    rec_.NewTrk = 1;
+                    rec_.Comment = leftOutTrackName_;
+                }
+                trackStartLeftOut_ = false;
+            }
+            if (rec_.NewTrk != 0) sink_.BeginTrack(rec_.Comment);
+            sink_.TrackPoint(rec_);
+            break;
+        case ' ':
+            // A blank line leaves the open track without a name.
+            sink_.RenameTrack("");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace dedevuru

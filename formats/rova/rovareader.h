@@ -1,0 +1,63 @@
+// Reads ROVA text files line by line: header lines ("I", "S", "M", "U", "H",
+// "F") set the reader state or refuse the file, "W" and "T" record lines are
+// read by the current column layout into point records and handed to a
+// PointSink. Column layouts, the ident and symbol widths, the date format and
+// the value-column facts live in ctx.Rova and carry over to later files; the
+// waypoint count, route flag and time zone belong to one run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/globals.h"
+#include "core/pointsink.h"
+
+namespace dedevuru {
+
+// The separator of one line, from its first four characters: a tab if there
+// is one, else a comma if there is one, else a blank.
+char LineSeparator(std::string_view line);
+
+// Layout letters of an "F" line whose separators are already blanks. Sets
+// SymbolWidth, and may raise IdentWidth, set ValueKind and HasEquals.
+std::string ParseFieldLayout(RovaReaderMemory& mem, std::string_view line);
+
+// The layout used for a "W" line when none is in force; empty for other letters.
+std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter);
+
+class RovaReader {
+public:
+    RovaReader(ConvContext& ctx, PointSink& sink);
+
+    // Handles one source line (without its line end). Throws EInFileError("30", "31",
+    // "32" or "100") to refuse the file; a "P" or value column that is not a
+    // number throws ConversionError.
+    void ProcessRovaLine(std::string_view line);
+
+    // Reads a "W" or "T" line into rec (replacing it) by ctx.Rova.FieldLayout,
+    // which becomes the default layout when it is empty. False when the
+    // point has no readable position on the globe.
+    bool ParseRecordLine(std::string_view line, char separator, Trecdata& rec);
+
+    // Applies an "S" line: symbol set check, date format, time zone.
+    void ParseSettingLine(std::string_view line);
+
+    // State of this run.
+    int64_t WptCount = 0;
+    bool RouteSeen = false;
+    int32_t TzMinutes = 0;
+    // "W" and "T" points left out for want of a readable position.
+    int64_t PointsLeftOut = 0;
+
+private:
+    ConvContext& ctx_;
+    PointSink& sink_;
+    Trecdata rec_;         // reused for every record line
+    std::string blanked_;  // a header line with its separators made blanks
+    // A track's first point was left out: its next written point starts it.
+    bool trackStartLeftOut_ = false;
+    std::string leftOutTrackName_;
+};
+
+}  // namespace dedevuru

@@ -1,0 +1,56 @@
+// The track points an Olex source yields, kept for the ROVA track section.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/spillfile.h"
+
+namespace dedevuru {
+
+// Track points of all tracks, three doubles each, in fixed-size blocks so
+// that growth never copies what is already stored. The text of a point is
+// made only when it is written. Beyond a set number of points the rest go to
+// a temporary file, so that memory stays bounded however long the track.
+class TrackPointStore {
+public:
+    struct Point {
+        double Lat;
+        double Lon;
+        double Time;
+    };
+    // Points after the first maxInMemory go to a temporary file made in
+    // folder when the first of them arrives.
+    void SpillBeyond(std::size_t maxInMemory, std::string folder);
+    // Throws WriteError when a point cannot go to the temporary file.
+    void Add(double lat, double lon, double time);
+    // After the last Add: every point becomes readable through Range.
+    void EndAdding();
+    std::size_t size() const { return size_; }
+    // Points that went to the temporary file.
+    std::size_t spilled() const { return size_ - InMemory(); }
+    // A point kept in memory (i below the number kept in memory).
+    const Point& operator[](std::size_t i) const { return blocks_[i / kBlock].get()[i % kBlock]; }
+    // count points from first on: in place when they lie in one block of
+    // memory, else copied into scratch. Safe from several threads at once.
+    const Point* Range(std::size_t first, std::size_t count, std::vector<Point>& scratch) const;
+
+private:
+    std::size_t InMemory() const { return size_ < maxInMemory_ ? size_ : maxInMemory_; }
+    // Blocks of 2 MiB, aligned so that the system may back each with one
+    // large page: millions of points then cost few page faults.
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
+    static constexpr std::size_t kBlock = kBlockBytes / sizeof(Point);
+    struct Free {
+        void operator()(Point* p) const;
+    };
+    std::vector<std::unique_ptr<Point, Free>> blocks_;
+    std::size_t size_ = 0;
+    std::size_t maxInMemory_ = SIZE_MAX;
+    std::string spillFolder_;
+    SpillFile spill_;
+};
+
+}  // namespace dedevuru

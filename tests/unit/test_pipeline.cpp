@@ -1,0 +1,86 @@
+// The producer/consumer helper, with a helper thread and without one
+// (DEDEVURU_THREADS=1 runs this whole program without).
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/pipeline.h"
+
+namespace dedevuru {
+namespace {
+
+struct Item {
+    int value = -1;
+};
+
+// Takes every item, releasing each before the next, as the readers do.
+std::vector<int> Drain(Pipeline<Item>& pipe) {
+    std::vector<int> seen;
+    while (Item* item = pipe.Next()) {
+        seen.push_back(item->value);
+        pipe.Release();
+    }
+    return seen;
+}
+
+TEST(Pipeline, ItemsArriveInOrderWhateverTheSlots) {
+    for (std::size_t slots : {1u, 2u, 3u, 8u}) {
+        int made = 0;
+        Pipeline<Item> pipe(slots, [&made](Item& item) {
+            item.value = made * made;
+            return ++made < 6;
+        });
+        EXPECT_EQ(Drain(pipe), (std::vector<int>{0, 1, 4, 9, 16, 25})) << slots;
+        EXPECT_EQ(pipe.Next(), nullptr);
+    }
+}
+
+TEST(Pipeline, AFailureComesAfterTheItemsMadeBeforeIt) {
+    int made = 0;
+    Pipeline<Item> pipe(3, [&made](Item& item) {
+        if (made == 2) throw std::runtime_error("disk gone");
+        item.value = 10 + made++;
+        return true;
+    });
+    std::vector<int> seen;
+    try {
+        while (Item* item = pipe.Next()) {
+            seen.push_back(item->value);
+            pipe.Release();
+        }
+        ADD_FAILURE() << "no failure arrived";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "disk gone");
+    }
+    EXPECT_EQ(seen, (std::vector<int>{10, 11}));
+}
+
+TEST(Pipeline, StoppingEarlyEndsTheProducer) {
+    // An endless producer: destroying the pipeline after two items must
+    // stop it, whether or not a thread runs it.
+    int made = 0;
+    {
+        Pipeline<Item> pipe(2, [&made](Item& item) {
+            item.value = made++;
+            return true;
+        });
+        ASSERT_NE(pipe.Next(), nullptr);
+        pipe.Release();
+        Item* second = pipe.Next();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->value, 1);
+    }
+    EXPECT_LE(made, 4);  // at most the slots ahead of what was taken
+}
+
+TEST(Pipeline, TheSwitchDecidesOnAThread) {
+    const char* v = std::getenv("DEDEVURU_THREADS");
+    const bool single = v && std::string(v) == "1";
+    Pipeline<Item> pipe(2, [](Item&) { return false; });
+    EXPECT_EQ(pipe.Threaded(), !single);
+}
+
+}  // namespace
+}  // namespace dedevuru
