@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "globals.h"
 #include "primfns.h"
+#include "cmdline.h"
 #include "terminal.h"
 
 using namespace dedevuru;
@@ -61,7 +62,7 @@ bool IsColourName(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = CommandLineArgs(argc, argv);
     if (args.empty()) return UsageError("no mode given");
     if (args[0] == "-h" || args[0] == "--help") {
         std::fputs(kUsage, stdout);

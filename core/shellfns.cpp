@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 
 bool IsSeparator(char c) {
 #ifdef _WIN32
-    return c == '\\' || c == ':';
+    return c == '\\' || c == '/' || c == ':';
 #else
     return c == '/';
 #endif
@@ -20,7 +22,7 @@ bool IsSeparator(char c) {
 
 bool IsFolder(const std::string& path) {
     std::error_code ec;
-    return fs::is_directory(fs::path(path), ec);
+    return fs::is_directory(platform::FsPath(path), ec);
 }
 
 // The path up to its last separator. The separator itself goes, unless the
@@ -68,7 +70,7 @@ bool ForceFolder(const std::string& path) {
     if (parent == path) return false;
     if (!ForceFolder(parent)) return false;
     std::error_code ec;
-    fs::create_directory(fs::path(path), ec);
+    fs::create_directory(platform::FsPath(path), ec);
     // Also true when the folder was there already (a trailing separator, or
     // another program made it meanwhile).
     return IsFolder(path);

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -22,7 +24,7 @@ void FlushBuffer(ByteSink& sink, std::string& buf) {
 }
 
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path, std::string* reason) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = platform::OpenWrite(path);
     if (fd < 0) {
         if (reason) *reason = std::strerror(errno);
         return nullptr;

@@ -1,4 +1,6 @@
-// The target file of a run; see targetfile.h.
+// The target file of a run on POSIX systems; see targetfile.h (Windows:
+// targetfile_win.cpp).
+#ifndef _WIN32
 #include "targetfile.h"
 
 #include <atomic>
@@ -183,3 +185,4 @@ void TargetFile::Discard() {
 }
 
 }  // namespace dedevuru
+#endif

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 #include <sys/stat.h>
 #include <new>
 #include <system_error>
 #include <unistd.h>
 
+#include "platform.h"
 #include "primfns.h"
 #include "targetfile.h"
 
@@ -28,7 +31,7 @@ constexpr std::size_t kMTekstPiece = 59;
 int OpenReadOnly(const std::string& path) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = platform::OpenRead(path);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw OlexSourceError(std::strerror(errno), true);
     return fd;
@@ -50,7 +53,7 @@ int64_t RoundHalfEven(uint64_t num, uint64_t den) {
 // ---------------------------------------------------------------------------
 // Stores
 
-void TrackPointStore::Free::operator()(Point* p) const { std::free(p); }
+void TrackPointStore::Free::operator()(Point* p) const { platform::AlignedFree(p); }
 
 void TrackPointStore::SpillBeyond(std::size_t maxInMemory, std::string folder) {
     maxInMemory_ = maxInMemory;
@@ -69,7 +72,7 @@ void TrackPointStore::Add(double lat, double lon, double time) {
     if (at == 0) {
         // Room first, so that the new block cannot leak.
         if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
-        void* mem = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        void* mem = platform::AlignedAlloc(kBlockBytes, kBlockBytes);
         if (!mem) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
         ::madvise(mem, kBlockBytes, MADV_HUGEPAGE);  // only a hint
@@ -154,7 +157,7 @@ std::size_t PlainLineSource::Fill(uint64_t pos, const char*& data) {
     if (fd_ < 0) return 0;
     ssize_t n;
     do {
-        n = ::pread(fd_, buf_.data(), buf_.size(), static_cast<off_t>(pos));
+        n = platform::ReadAt(fd_, buf_.data(), buf_.size(), pos);
     } while (n < 0 && errno == EINTR);
     if (n < 0) throw OlexSourceError(std::strerror(errno), false);
     bufStart_ = pos;

@@ -19,6 +19,7 @@
 #include "driver.h"
 #include "olexreader.h"
 #include "outfns.h"
+#include "platform.h"
 #include "primfns.h"
 #include "sink.h"
 #include "targetfile.h"
@@ -31,7 +32,7 @@ const char* const kInternalError = "Internal Error! - sent file to author";
 
 bool SourceExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(platform::FsPath(path), ec);
 }
 
 bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -19,7 +21,7 @@ LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(const std::string& path, std::string* reason) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = platform::OpenRead(path);
     if (fd < 0) {
         if (reason) *reason = std::strerror(errno);
         return false;
