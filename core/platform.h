@@ -38,7 +38,8 @@ void AlignedFree(void* p);
 // UTF-8 to UTF-16 and back (invalid sequences become U+FFFD).
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
-// The system's text for a GetLastError code.
+// The reason for a GetLastError code: the C library's text for the common
+// file errors (as elsewhere), the system's own text for the rest.
 std::string ErrorText(unsigned long err);
 // A temporary file in folder, for reading and writing, that the system
 // deletes when it is closed, also when the process dies; -1 with *reason.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <malloc.h>
@@ -29,7 +30,43 @@ std::string Utf8(const std::wstring& wide) {
     return s;
 }
 
+namespace {
+// The C library's error number for the common file errors, so a reason
+// reads the same as on other systems; 0 for the rest.
+int ErrnoOf(unsigned long err) {
+    switch (err) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_DIRECTORY: return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME: return EINVAL;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        default: return 0;
+    }
+}
+
+// A descriptor open call failed with EACCES: a folder says so instead.
+int FolderOrAccess(const std::wstring& path) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES;
+}
+}  // namespace
+
 std::string ErrorText(unsigned long err) {
+    if (int e = ErrnoOf(err)) return std::strerror(e);
     wchar_t* buf = nullptr;
     DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                nullptr, err, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
@@ -45,14 +82,18 @@ std::string PathText(const std::filesystem::path& path) { return Utf8(path.wstri
 
 int OpenRead(const std::string& path) {
     int fd = -1;
-    errno = ::_wsopen_s(&fd, Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    const std::wstring wide = Wide(path);
+    errno = ::_wsopen_s(&fd, wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    if (errno == EACCES) errno = FolderOrAccess(wide);
     return errno == 0 ? fd : -1;
 }
 
 int OpenWrite(const std::string& path) {
     int fd = -1;
-    errno = ::_wsopen_s(&fd, Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                        _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    const std::wstring wide = Wide(path);
+    errno = ::_wsopen_s(&fd, wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                        _S_IREAD | _S_IWRITE);
+    if (errno == EACCES) errno = FolderOrAccess(wide);
     return errno == 0 ? fd : -1;
 }
 

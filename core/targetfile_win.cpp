@@ -10,7 +10,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <io.h>
 
 #include "driver.h"
@@ -79,7 +81,7 @@ int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std:
                 return refuse("It is the source file " + source + " itself.");
             if (ctx.BatchMode && ctx.WrittenTargets.count({ti.volume, ti.index}))
                 return refuse("This batch has already written it from another source file.");
-            if (ti.folder) return refuse(platform::ErrorText(ERROR_DIRECTORY));
+            if (ti.folder) return refuse(std::strerror(EISDIR));
         }
         if (!ctx.OverwriteAll) {
             Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
@@ -89,7 +91,7 @@ int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std:
         }
         // A read-only target stays as it is, although the folder would let
         // it be replaced.
-        if (ti.readOnly) return refuse(platform::ErrorText(ERROR_ACCESS_DENIED));
+        if (ti.readOnly) return refuse(std::strerror(EACCES));
     }
     std::unique_ptr<TargetFile> t(new TargetFile);
     t->ctx_ = &ctx;
@@ -130,7 +132,7 @@ bool TargetFile::Create(const std::string& existing, std::string* reason) {
     int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
     if (fd < 0) {
         ::CloseHandle(h);
-        *reason = platform::ErrorText(ERROR_TOO_MANY_OPEN_FILES);
+        *reason = std::strerror(EMFILE);
         Discard();
         return false;
     }
