@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
 
 #include "driver.h"
@@ -136,6 +137,7 @@ bool TargetFile::Create(const std::string& existing, std::string* reason) {
         Discard();
         return false;
     }
+    ::_setmode(fd, _O_BINARY);
     sink_ = FileSink::Adopt(fd, target_);
     return true;
 }
