@@ -5,12 +5,13 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-windows
 FUZZ_CXX   ?= clang++-14
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
-.PHONY: all deps build build-asan build-tsan build-fuzz fuzz test run screenshot clean
+.PHONY: all deps build build-asan build-tsan build-fuzz fuzz test test-windows run screenshot clean
 
 all: build
 
@@ -48,6 +49,11 @@ test: build build-asan build-tsan
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
 
+# The core, dedevuru.exe and the unit tests cross-built for Windows with
+# MinGW-w64; the tests run under Wine.
+test-windows:
+	JOBS=$(JOBS) scripts/test-windows.sh $(WIN_BUILD)
+
 # The window when a display is available, else the examples converted by the command.
 run: build
 	@scripts/run.sh $(BUILD)
@@ -57,4 +63,4 @@ screenshot: build
 	@scripts/screenshot.sh $(BUILD) docs/dedevuru-gui.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) out

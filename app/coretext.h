@@ -18,8 +18,15 @@ namespace dedevuru::gui {
 
 inline QString FromCp1252(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 inline std::string ToCp1252(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
+// On Windows the core's paths are UTF-8 (it calls the wide-character API
+// with them); elsewhere they are the local 8-bit file-name encoding.
+#ifdef Q_OS_WIN
+inline std::string ToFsBytes(const QString& s) { return s.toStdString(); }
+inline QString FromFsBytes(const std::string& s) { return QString::fromStdString(s); }
+#else
 inline std::string ToFsBytes(const QString& s) { return QFile::encodeName(s).toStdString(); }
 inline QString FromFsBytes(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+#endif
 inline QString FromCoreMessage(const std::string& s) {
     return IsValidUtf8(s) ? QString::fromStdString(s) : FromCp1252(s);
 }

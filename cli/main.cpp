@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cmdline.h"
 #include "convert/driver.h"
 #include "core/globals.h"
 #include "core/primfns.h"
@@ -54,7 +55,7 @@ int UsageError(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = CommandLineArgs(argc, argv);
     if (args.empty()) return UsageError("no mode given");
     if (args[0] == "-h" || args[0] == "--help") {
         std::fputs(kUsage, stdout);

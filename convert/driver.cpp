@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/platform.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -35,7 +36,7 @@ std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
 namespace {
 bool IsFolderSeparator(char c) {
 #ifdef _WIN32
-    return c == '\\' || c == ':';
+    return c == '\\' || c == '/' || c == ':';
 #else
     return c == '/';
 #endif
@@ -99,12 +100,12 @@ std::vector<std::string> Getfilelist(const std::string& pattern) {
     std::string mask = FileNamePart(pattern);
     if (mask.empty()) return names;
     std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : platform::FsPath(folder), ec);
     if (ec) return names;
     for (const fs::directory_entry& entry : it) {
         std::error_code fec;
         if (!entry.is_regular_file(fec)) continue;
-        std::string name = entry.path().filename().string();
+        std::string name = platform::PathText(entry.path().filename());
         if (WildcardMatch(mask, name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());

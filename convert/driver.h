@@ -17,7 +17,7 @@ namespace dedevuru {
 std::string ReturnCodeText(int32_t code, int32_t maxPoints = 999999999);
 
 // Path rules: the folder part runs up to and including the last separator
-// ("/" here; "\" and ":" on Windows builds); the extension is the text from
+// ("/" here; "\", "/" and ":" on Windows builds); the extension is the text from
 // the last "." after it, the "." included.
 std::string FolderPart(std::string_view path);
 std::string FileNamePart(std::string_view path);

@@ -16,6 +16,7 @@
 #include "convert/driver.h"
 #include "core/gzipsource.h"
 #include "core/pipeline.h"
+#include "core/platform.h"
 #include "formats/olex/olexreader.h"
 #include "formats/rova/rovacollector.h"
 #include "formats/rova/outfns.h"
@@ -31,7 +32,7 @@ const char* const kInternalError = "Internal Error! - sent file to author";
 
 bool SourceExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(platform::FsPath(path), ec);
 }
 
 bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }

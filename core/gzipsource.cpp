@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -27,7 +28,7 @@ bool GzipLineSource::ReadInput() {
     if (fd_ < 0) return false;
     ssize_t n;
     do {
-        n = ::read(fd_, in_.data(), in_.size());
+        n = platform::Read(fd_, in_.data(), in_.size());
     } while (n < 0 && errno == EINTR);
     // Before the deflate data starts, a failure counts as one to open.
     if (n < 0) throw SourceError(std::strerror(errno), !zsInit_);

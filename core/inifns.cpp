@@ -10,6 +10,8 @@
 #include <random>
 #include <system_error>
 
+#include "core/platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -84,7 +86,7 @@ std::string SystemText(int err) { return std::generic_category().message(err); }
 
 // The whole file; nullopt with *reason set when it exists but cannot be read.
 std::optional<std::string> ReadWhole(const std::string& path, std::string* reason) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::OpenStream(platform::FsPath(path), "rb");
     if (!f) {
         int err = errno;
         if (err == ENOENT) return std::string();
@@ -216,7 +218,7 @@ std::string IniFile::Text() const {
 }
 
 bool IniFile::Save(const std::string& path, std::string* reason) const {
-    fs::path target(path);
+    fs::path target = platform::FsPath(path);
     std::error_code ec;
     // Write through a link to the file it names, keeping the link.
     if (fs::is_symlink(target, ec)) {
@@ -227,7 +229,7 @@ bool IniFile::Save(const std::string& path, std::string* reason) const {
     temp += ".tmp" + std::to_string(std::random_device{}() % 1000000u);
 
     const std::string text = Text();
-    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    std::FILE* f = platform::OpenStream(temp, "wb");
     if (!f) {
         if (reason) *reason = SystemText(errno);
         return false;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 
 bool IsSeparator(char c) {
 #ifdef _WIN32
-    return c == '\\' || c == ':';
+    return c == '\\' || c == '/' || c == ':';
 #else
     return c == '/';
 #endif
@@ -20,12 +22,13 @@ bool IsSeparator(char c) {
 
 bool IsFolder(const std::string& path) {
     std::error_code ec;
-    return fs::is_directory(fs::path(path), ec);
+    return fs::is_directory(platform::FsPath(path), ec);
 }
 
 // The path up to its last separator. The separator itself goes, unless the
 // parent would then no longer name the root it stands for; on Windows that
-// is a "\" after ":" or after another "\" (C:\, \\), and a ":" always stays.
+// is a "\" right after ":" (C:\) or a run of them at the start (\, \\), and
+// a ":" always stays.
 // The result is always shorter than the path or equal to it (a root).
 std::string ParentOf(const std::string& path) {
     std::size_t k = path.size();
@@ -33,10 +36,14 @@ std::string ParentOf(const std::string& path) {
     if (k == 0) return std::string();
     std::string parent = path.substr(0, k);
 #ifdef _WIN32
-    if (parent.back() == ':') return parent;
-    if (k >= 2 && IsSeparator(parent[k - 2])) return parent;
-    if (k == 1) return parent;  // "\" alone: the root of the current drive
-    parent.pop_back();
+    // A run of separators counts as one, except at the start ("\\" of a
+    // network path).
+    std::size_t end = k;
+    while (end > 1 && IsSeparator(path[end - 2]) && path[end - 2] != ':') --end;
+    if (path[end - 1] == ':') return path.substr(0, end);
+    if (end == 1) return parent;  // "\" alone: the root of the current drive
+    if (path[end - 2] == ':') return path.substr(0, end);
+    parent = path.substr(0, end - 1);
 #else
     while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
 #endif
@@ -68,7 +75,7 @@ bool ForceFolder(const std::string& path) {
     if (parent == path) return false;
     if (!ForceFolder(parent)) return false;
     std::error_code ec;
-    fs::create_directory(fs::path(path), ec);
+    fs::create_directory(platform::FsPath(path), ec);
     // Also true when the folder was there already (a trailing separator, or
     // another program made it meanwhile).
     return IsFolder(path);

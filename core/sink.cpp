@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -22,7 +24,7 @@ void FlushBuffer(ByteSink& sink, std::string& buf) {
 }
 
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path, std::string* reason) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = platform::OpenWrite(path);
     if (fd < 0) {
         if (reason) *reason = std::strerror(errno);
         return nullptr;
@@ -64,7 +66,7 @@ void FileSink::Flush() {
     const char* p = buf_.data();
     std::size_t left = buf_.size();
     while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
+        ssize_t n = platform::Write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             std::string why = std::strerror(errno);

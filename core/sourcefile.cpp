@@ -3,14 +3,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+
+#include "core/platform.h"
 
 namespace dedevuru {
 
 int OpenReadOnly(const std::string& path) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = platform::OpenRead(path);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw SourceError(std::strerror(errno), true);
     return fd;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform.h"
 #include "core/sink.h"
 
 namespace dedevuru {
@@ -39,6 +40,12 @@ void SpillFile::Open(const std::string& folder) {
         fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
     } while (fd < 0 && errno == EINTR);
 #endif
+#ifdef _WIN32
+    // Windows: a hidden file that the system deletes when it is closed.
+    std::string why;
+    fd = platform::OpenDeleteOnClose(dir, &why);
+    if (fd < 0) throw WriteError("cannot make a temporary file in " + dir + ": " + why);
+#else
     if (fd < 0) {
         // No unnamed files here (an older kernel or a file system without
         // them): a unique name, removed at once, so it lives only while open.
@@ -48,6 +55,7 @@ void SpillFile::Open(const std::string& folder) {
         ::unlink(templ.c_str());
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+#endif
     fd_ = fd;
     buf_.reserve(kSpillBuffer);
 }
@@ -61,7 +69,7 @@ void SpillFile::Flush() {
     const char* p = buf_.data();
     std::size_t left = buf_.size();
     while (left > 0) {
-        ssize_t k = ::pwrite(fd_, p, left, static_cast<off_t>(written_));
+        ssize_t k = platform::WriteAt(fd_, p, left, written_);
         if (k < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -78,7 +86,7 @@ void SpillFile::Flush() {
 void SpillFile::ReadAt(uint64_t offset, void* out, std::size_t n) const {
     char* p = static_cast<char*>(out);
     while (n > 0) {
-        ssize_t k = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        ssize_t k = platform::ReadAt(fd_, p, n, offset);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) throw WriteError("cannot read back a temporary file: " + Reason(k < 0 ? errno : EIO));
         p += k;

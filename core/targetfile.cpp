@@ -1,4 +1,5 @@
-// The target file of a run; see targetfile.h.
+// The target file of a run on POSIX systems; see targetfile.h (Windows:
+// targetfile_win.cpp).
 #include "core/targetfile.h"
 
 #include <atomic>

@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and tests need, and only those that
 # are missing; quick when everything is present.
 #   --screenshot  also the tools of scripts/screenshot.sh (Xvfb, ImageMagick)
+#   --windows     only what scripts/test-windows.sh needs: MinGW-w64, zlib for
+#                 it, Wine and GoogleTest's sources
 set -euo pipefail
 
 # Build and tests: compiler and tools, zlib, GoogleTest, Qt 6 Widgets (with
@@ -11,6 +13,10 @@ packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb xauth imagemagick xdotool)
+fi
+if [ "${1:-}" = "--windows" ]; then
+  packages=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+            binutils-mingw-w64-x86-64 wine64 wine)
 fi
 
 missing=()

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -59,7 +60,7 @@ std::size_t PlainLineSource::Fill(uint64_t pos, const char*& data) {
     if (fd_ < 0) return 0;
     ssize_t n;
     do {
-        n = ::pread(fd_, buf_.data(), buf_.size(), static_cast<off_t>(pos));
+        n = platform::ReadAt(fd_, buf_.data(), buf_.size(), pos);
     } while (n < 0 && errno == EINTR);
     if (n < 0) throw SourceError(std::strerror(errno), false);
     bufStart_ = pos;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform.h"
+
 namespace dedevuru {
 
 namespace {
@@ -19,7 +21,7 @@ LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(const std::string& path, std::string* reason) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = platform::OpenRead(path);
     if (fd < 0) {
         if (reason) *reason = std::strerror(errno);
         return false;
@@ -52,7 +54,7 @@ void LineReader::Close() {
 bool LineReader::Fill() {
     if (eof_) return false;
     for (;;) {
-        ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+        ssize_t n = platform::Read(fd_, buf_.data(), buf_.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             throw std::runtime_error(std::string("cannot read source: ") + std::strerror(errno));

@@ -3,11 +3,15 @@
 
 #include <cstdlib>
 #include <new>
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
+
+#include "core/platform.h"
 
 namespace dedevuru {
 
-void TrackPointStore::Free::operator()(Point* p) const { std::free(p); }
+void TrackPointStore::Free::operator()(Point* p) const { platform::AlignedFree(p); }
 
 void TrackPointStore::SpillBeyond(std::size_t maxInMemory, std::string folder) {
     maxInMemory_ = maxInMemory;
@@ -26,7 +30,7 @@ void TrackPointStore::Add(double lat, double lon, double time) {
     if (at == 0) {
         // Room first, so that the new block cannot leak.
         if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
-        void* mem = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        void* mem = platform::AlignedAlloc(kBlockBytes, kBlockBytes);
         if (!mem) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
         ::madvise(mem, kBlockBytes, MADV_HUGEPAGE);  // only a hint

@@ -74,8 +74,9 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    std::string str() const { return path_.string() + "/"; }
+    // Paths in the system's own spelling (backslashes on Windows).
+    std::string operator/(const std::string& name) const { return (path_ / name).make_preferred().string(); }
+    std::string str() const { return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator); }
 
 private:
     std::filesystem::path path_;

@@ -359,8 +359,11 @@ TEST(SpillFile, UnnamedInItsFolderAndReadBack) {
         std::string back(1000, '\0');
         f.ReadAt(299000, back.data(), 1000);
         EXPECT_EQ(back, bytes.substr(299000));
+#ifndef _WIN32
         EXPECT_TRUE(FilesIn(dir.str()).empty());  // nothing has a name
+#endif
     }
+    EXPECT_TRUE(FilesIn(dir.str()).empty());  // nothing is left once closed
     SpillFile g;
     try {
         g.Open(dir / "missing");

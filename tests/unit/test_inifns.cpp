@@ -377,7 +377,12 @@ TEST_F(SettingsTest, SaveOntoAFolderFailsAndLeavesIt) {
     ConvContext ctx(ui, clock);
     std::string reason;
     EXPECT_FALSE(SaveSettings(ctx, ini, &reason));
+#ifdef _WIN32
+    // Windows refuses to replace a folder as an access denied.
+    EXPECT_EQ(reason, std::make_error_code(std::errc::permission_denied).message());
+#else
     EXPECT_EQ(reason, std::make_error_code(std::errc::is_a_directory).message());
+#endif
     EXPECT_EQ(ReadFile(ini + "/inside.txt"), "x");
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.str())) {
@@ -393,7 +398,12 @@ TEST(IniWrite, SaveTellsWhyItFailed) {
     IniFile ini = IniFile::Parse("[S]\r\nK=v\r\n");
     std::string reason;
     EXPECT_FALSE(ini.Save(dir / "file/dedevuru.ini", &reason));
+#ifdef _WIN32
+    // A file in the middle of a path is a path not found there.
+    EXPECT_EQ(reason, std::make_error_code(std::errc::no_such_file_or_directory).message());
+#else
     EXPECT_EQ(reason, std::make_error_code(std::errc::not_a_directory).message());
+#endif
     EXPECT_EQ(ReadFile(dir / "file"), "x");
     EXPECT_FALSE(ini.Save(dir / "sub/dedevuru.ini"));  // no reason asked for
     reason.clear();
@@ -403,6 +413,9 @@ TEST(IniWrite, SaveTellsWhyItFailed) {
 }
 
 TEST(IniWrite, SaveThroughALinkKeepsTheLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need extra rights on Windows";
+#endif
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
     WriteFile(dir / "real/dedevuru.ini", "[S]\r\nK=old\r\n");

@@ -234,6 +234,9 @@ TEST(OlexToRovaRun, TargetCannotBeCreated) {
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 
     // A target that is the source under another name leaves the source whole.
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need extra rights on Windows; the Windows identity tests use hard links";
+#endif
     fs::create_symlink(src, dir / "link.gps");
     fs::create_hard_link(src, dir / "hard.gps");
     const std::string before = ReadFile(src);

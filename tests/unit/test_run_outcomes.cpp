@@ -196,6 +196,9 @@ TEST_F(Outcomes, FailureAfterSomePointsDeliversThem) {
 TEST_F(Outcomes, ReadFailureShowsTheLineAndTheReason) {
     // Reading this file fails at once with an input/output error.
     const std::string source = "/proc/self/mem";
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc is Linux only";
+#endif
     if (!FileExists(source)) GTEST_SKIP() << "no " << source;
     WriteFile(dir / "out.olx", "old");
     EXPECT_EQ(RovaToOlex(ctx, source, dir / "out.olx"), rc::SourceOpen);

@@ -20,6 +20,13 @@ using testing::ScriptedFrontEnd;
 using testing::TempDir;
 using testing::WriteFile;
 
+// The separator put between a folder and a name on this system.
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
 class FakeRegistry : public RegistryStore {
 public:
     using Where = std::tuple<RegBranch, std::string, std::string>;  // branch, key path, value name
@@ -190,11 +197,11 @@ TEST(ShellUserFolder, NoDocumentsFolderMakesNothingAtTheRoot) {
     FakeSpecialFolders special;
     ScriptedFrontEnd ui;
     ShellFolders folders;
-    const bool before = fs::exists("/My ROVA");
+    const bool before = fs::exists(kSep + "My ROVA");
     EnsureUserFolder(folders, special, ui);
-    EXPECT_EQ(folders.UserFolder, "/My ROVA");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to find or create user folder: /My ROVA"});
-    EXPECT_EQ(fs::exists("/My ROVA"), before);
+    EXPECT_EQ(folders.UserFolder, kSep + "My ROVA");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to find or create user folder: " + kSep + "My ROVA"});
+    EXPECT_EQ(fs::exists(kSep + "My ROVA"), before);
 }
 
 class WorkFolderTest : public ::testing::Test {
@@ -259,7 +266,7 @@ TEST_F(WorkFolderTest, RecordedFolderThatCannotBeMade) {
     EXPECT_FALSE(reg.Has(RegBranch::CurrentUser, "workfolder"));
     EXPECT_EQ(reg.deleted, std::vector<std::string>{"Software\\Marvane\\ROVA"});
     EXPECT_FALSE(fs::exists(dir / "share"));  // not derived in the same start
-    EXPECT_EQ(IniPathFor(""), "/dedevuru.ini");
+    EXPECT_EQ(IniPathFor(""), kSep + "dedevuru.ini");
 
     // The next start derives the folder anew.
     ui.messages.clear();
@@ -312,8 +319,14 @@ TEST_F(WorkFolderTest, MachineWideNotWritableIsSkippedSilently) {
 }
 
 TEST(ShellIniPath, InWorkFolder) {
+#ifdef _WIN32
+    EXPECT_EQ(IniPathFor("C:\\Users\\kari\\AppData\\Roaming\\Marvane\\ROVA"),
+              "C:\\Users\\kari\\AppData\\Roaming\\Marvane\\ROVA\\dedevuru.ini");
+    EXPECT_EQ(IniPathFor(""), "\\dedevuru.ini");
+#else
     EXPECT_EQ(IniPathFor("/home/kari/.local/share/Marvane/ROVA"), "/home/kari/.local/share/Marvane/ROVA/dedevuru.ini");
     EXPECT_EQ(IniPathFor(""), "/dedevuru.ini");
+#endif
 }
 
 }  // namespace

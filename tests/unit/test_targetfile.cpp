@@ -104,6 +104,9 @@ TEST_F(TargetFileTest, OverwriteQuestionComesFirst) {
 }
 
 TEST_F(TargetFileTest, TheSourceUnderAnyNameIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need extra rights on Windows; the Windows identity tests use hard links";
+#endif
     fs::create_symlink(source, dir / "link.gps");
     fs::create_hard_link(source, dir / "hard.gps");
     fs::create_symlink(dir / "link.gps", dir / "chain.gps");
@@ -164,6 +167,9 @@ TEST_F(TargetFileTest, TargetsThatCannotBeWritten) {
 }
 
 TEST_F(TargetFileTest, ReplacementKeepsPermissionsAndLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permission bits and symbolic links";
+#endif
     const std::string real = dir / "real.gps";
     WriteFile(real, "old");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -1,0 +1,53 @@
+// The few file-system calls that differ between POSIX systems and Windows.
+// Paths are the core's 8-bit strings. On Windows they hold UTF-8 and are
+// turned into UTF-16 for the wide-character API at this boundary, so any
+// file name works there, whatever the ANSI code page; elsewhere they go to
+// the system as they are. Descriptors are C runtime descriptors in binary
+// mode (no line-end translation), closed with ::close.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace dedevuru::platform {
+
+// The path as the standard library's path type, and back.
+std::filesystem::path FsPath(const std::string& path);
+std::string PathText(const std::filesystem::path& path);
+
+// Opens for reading; -1 with errno set when that fails.
+int OpenRead(const std::string& path);
+// Creates or truncates for writing; -1 with errno set.
+int OpenWrite(const std::string& path);
+// A C stream on a path ("rb", "wb"); nullptr with errno set.
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
+
+// Reads or writes up to n bytes at the descriptor's position (Windows takes
+// at most 1 GiB at a time); the count done, -1 with errno set.
+long long Read(int fd, void* buf, std::size_t n);
+long long Write(int fd, const void* buf, std::size_t n);
+// Reads or writes up to n bytes at offset; the count done, -1 with errno set.
+long long ReadAt(int fd, void* buf, std::size_t n, uint64_t offset);
+long long WriteAt(int fd, const void* buf, std::size_t n, uint64_t offset);
+
+// Memory aligned to align (a power of two dividing n), freed by AlignedFree;
+// nullptr when there is none.
+void* AlignedAlloc(std::size_t align, std::size_t n);
+void AlignedFree(void* p);
+
+#ifdef _WIN32
+// UTF-8 to UTF-16 and back (invalid sequences become U+FFFD).
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+// The reason for a GetLastError code: the C library's text for the common
+// file errors (as elsewhere), the system's own text for the rest.
+std::string ErrorText(unsigned long err);
+// A temporary file in folder, for reading and writing, that the system
+// deletes when it is closed, also when the process dies; -1 with *reason.
+int OpenDeleteOnClose(const std::string& folder, std::string* reason);
+#endif
+
+}  // namespace dedevuru::platform

@@ -1,0 +1,43 @@
+// POSIX side of platform.h.
+#include "core/platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dedevuru::platform {
+
+std::filesystem::path FsPath(const std::string& path) { return std::filesystem::path(path); }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+int OpenRead(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int OpenWrite(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
+
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+long long Read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
+
+long long Write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
+
+long long ReadAt(int fd, void* buf, std::size_t n, uint64_t offset) {
+    return ::pread(fd, buf, n, static_cast<off_t>(offset));
+}
+
+long long WriteAt(int fd, const void* buf, std::size_t n, uint64_t offset) {
+    return ::pwrite(fd, buf, n, static_cast<off_t>(offset));
+}
+
+void* AlignedAlloc(std::size_t align, std::size_t n) { return std::aligned_alloc(align, n); }
+
+void AlignedFree(void* p) { std::free(p); }
+
+}  // namespace dedevuru::platform

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Cross-builds the core, dedevuru.exe and the core's unit tests for 64-bit
+# Windows with MinGW-w64 and runs them under Wine.
+# Usage: scripts/test-windows.sh [BUILD_DIR]     (default build-windows)
+#  - GoogleTest is built for MinGW from Debian's sources (/usr/src/googletest)
+#    into BUILD_DIR/googletest, once;
+#  - dedevuru.exe must import only DLLs that come with Windows;
+#  - Wine runs in a fresh prefix with its own HOME under a temporary folder,
+#    removed at the end, so nothing of the user's (or of an earlier run) is
+#    used; the Wine server is started first, so its start-up is not part of
+#    the test run.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+build=${1:-build-windows}
+jobs=${JOBS:-2}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+
+scripts/install-deps.sh --windows
+
+# GoogleTest for the target.
+gtest=$root/$build/googletest
+if [ ! -f "$gtest/install/lib/libgtest_main.a" ]; then
+  echo "Building GoogleTest for MinGW ..."
+  cmake -S /usr/src/googletest -B "$gtest/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
+  cmake --build "$gtest/build" -j "$jobs" >/dev/null
+  cmake --install "$gtest/build" >/dev/null
+fi
+
+# The core, the command and the unit tests; no window, no benchmarks.
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_GUI=OFF -DDEDEVURU_BENCH=OFF \
+  -DCMAKE_PREFIX_PATH="$gtest/install"
+cmake --build "$build" -j "$jobs"
+
+exe=$build/cli/dedevuru.exe
+tests=$build/tests/dedevuru_tests.exe
+
+# Only system DLLs: dedevuru.exe is copied alone onto a Windows PC.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+echo "dedevuru.exe imports: $(echo $dlls)"
+for dll in $dlls; do
+  case "${dll,,}" in
+    kernel32.dll|msvcrt.dll|shell32.dll|user32.dll|advapi32.dll|api-ms-win-*|ucrtbase.dll) ;;
+    *) echo "test-windows: dedevuru.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+
+# A Wine of our own.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/dedevuru-wine.XXXXXX")
+export WINEPREFIX=$tmp/prefix HOME=$tmp/home WINEDEBUG=-all WINEARCH=win64 LC_ALL=C.UTF-8
+export XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share XDG_CACHE_HOME=$tmp/home/.cache
+# No Mono or Gecko installers: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$HOME" "$WINEPREFIX"
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+echo "Starting Wine in $WINEPREFIX ..."
+start=$SECONDS
+wineserver -p
+wineboot -i >/dev/null 2>&1
+echo "Wine ready after $((SECONDS - start)) s"
+
+status=0
+echo "Unit tests under Wine:"
+start=$SECONDS
+timeout 900 wine "$tests" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
+echo "(${SECONDS}s total, $((SECONDS - start)) s for the tests)"
+((status == 0)) || { echo "test-windows: unit tests failed" >&2; exit "$status"; }
+
+# The command itself: golden files through a folder whose name is outside
+# code page 1252, given on the command line (relative to the clone).
+echo "dedevuru.exe under Wine:"
+work=$(realpath --relative-to="$root" "$tmp")/$'\xce\xa9mega-\xe6\xb8\xac'
+mkdir -p "$work"
+export SOURCE_DATE_EPOCH=1700000000
+wine "$exe" --version | tr -d '\r'
+wine "$exe" olex-to-rova --overwrite tests/data/olex2rova/routes.gz "$work/routes.gps" | tr -d '\r'
+cmp "$work/routes.gps" tests/data/olex2rova/routes.gps
+wine "$exe" rova-to-olex --overwrite tests/data/rova2olex/writer_example.gps "$work/writer_example.olx" | tr -d '\r'
+cmp "$work/writer_example.olx" tests/data/rova2olex/writer_example.olx
+cp tests/data/olex2rova/writer_example.gz tests/data/olex2rova/tracks.gz "$work/"
+wine "$exe" olex-to-rova --batch --overwrite "$work/*.gz" "${work//\//\\}\\*.gps" | tr -d '\r'
+cmp "$work/tracks.gps" tests/data/olex2rova/tracks.gps
+cmp "$work/writer_example.gps" tests/data/olex2rova/writer_example.gps
+echo "test-windows: all passed"
