@@ -93,6 +93,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the value column of a ROVA layout holds, from its header word
+// ("Hrate", "Hdop", "Height", "Temp", "Dist").
+enum class RovaValueKind : char {
+    None = ' ',
+    HeartRate = 'H',
+    Hdop = 'E',
+    Height = 'B',
+    Temperature = 'T',
+    Distance = 'X',
+};
+
 // ROVA reader state that lasts for one file: layouts, widths, the symbol
 // carried from line to line and the date format. Each run starts from a fresh
 // one, so a file converts to the same bytes alone or anywhere in a batch.
@@ -102,7 +113,7 @@ struct RovaReaderMemory {
     int32_t SymbolWidth = 0;
     std::string FieldLayout;
     std::string SymbolText;
-    char ValueKind = ' ';
+    RovaValueKind ValueKind = RovaValueKind::None;
     bool HasEquals = false;
     bool HasValue = false;
     bool HasDateTime = false;
