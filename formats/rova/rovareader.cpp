@@ -390,7 +390,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
     switch (line[0]) {
         case 'I': {
             int pos = 2;
-            if (FoldCase(NextWord(line, pos)) != "ROVA") throw EInFileError("30");
+            std::string word = NextWord(line, pos);
+            if (FoldCase(word) != "ROVA") throw EInFileError("30", "the \"I\" line names \"" + word + "\", not ROVA");
             mem.IdentWidth = 6;
             break;
         }
@@ -399,7 +400,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             break;
         case 'M': {
             std::string datum = TrimSpaces(Sub(line, 4, 20));
-            if (datum != "WGS 84" && datum != "WGS84") throw EInFileError("32");
+            if (datum != "WGS 84" && datum != "WGS84")
+                throw EInFileError("32", "the datum is \"" + datum + "\", not WGS 84");
             break;
         }
         case 'U': {
@@ -410,7 +412,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             std::string third = NextWord(units, pos);
             if (FoldCase(first.substr(0, 4)) != "LAT" || (third != "DEG" && third != "DM" && third != "DMS")) {
                 ctx_.StopRead = true;
-                throw EInFileError("31");
+                throw EInFileError("31", "the units are \"" + TrimSpaces(units) +
+                                             "\", not latitude and longitude in DEG, DM or DMS");
             }
             break;
         }
@@ -427,7 +430,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
-            if (WptCount > ctx_.MaxPoints) throw EInFileError("100");
+            if (WptCount > ctx_.MaxPoints)
+                throw EInFileError("100", "more than " + std::to_string(ctx_.MaxPoints) + " waypoints");
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {
