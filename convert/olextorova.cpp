@@ -139,7 +139,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     }
 
     std::unique_ptr<TargetFile> file;
-    int32_t opened = TargetFile::Open(ctx, source, target, &file);
+    int32_t opened = TargetFile::Open(ctx, source, target, &file, &res.reason);
     if (opened != rc::OK) return opened;
 
     auto show = [&](const std::string& message) {
@@ -201,6 +201,10 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         } catch (const OlexLineError& e) {
             if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
             return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);
+        }
+        if (reader->ResultCode == rc::TooManyWaypoints) {
+            res.reason = "more than " + std::to_string(ctx.MaxPoints) + " waypoints";
+            res.line = reader->LimitLine;
         }
         col->EndOfSource();
         if (reader->WaypointsRead() == 0 && col->Points.size() == 0 && reader->ResultCode != rc::TooManyWaypoints)

@@ -66,7 +66,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     }
 
     std::unique_ptr<TargetFile> file;
-    int32_t opened = TargetFile::Open(ctx, source, target, &file);
+    int32_t opened = TargetFile::Open(ctx, source, target, &file, &res.reason);
     if (opened != rc::OK) return opened;
 
     std::unique_ptr<GzipSink> gzip;
@@ -129,6 +129,8 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
                 std::optional<int32_t> refusal = RefusalCode(e);
                 if (!refusal) throw;
                 code = *refusal;
+                res.reason = e.reason();
+                res.line = static_cast<uint64_t>(lineNo);
                 break;
             }
         }

@@ -87,10 +87,26 @@ constexpr int32_t TooManyTrackpoints = 104;
 }  // namespace rc
 
 // Raised by the ROVA reader to refuse a file; the message is the decimal text
-// of a return code ("30", "31", "32", "100").
+// of a return code ("30", "31", "32", "100"), the reason what the line held.
 class EInFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EInFileError(const std::string& code, std::string reason) : std::runtime_error(code), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+// What the value column of a ROVA layout holds, from its header word
+// ("Hrate", "Hdop", "Height", "Temp", "Dist").
+enum class RovaValueKind : char {
+    None = ' ',
+    HeartRate = 'H',
+    Hdop = 'E',
+    Height = 'B',
+    Temperature = 'T',
+    Distance = 'X',
 };
 
 // ROVA reader state that lasts for one file: layouts, widths, the symbol
@@ -102,7 +118,7 @@ struct RovaReaderMemory {
     int32_t SymbolWidth = 0;
     std::string FieldLayout;
     std::string SymbolText;
-    char ValueKind = ' ';
+    RovaValueKind ValueKind = RovaValueKind::None;
     bool HasEquals = false;
     bool HasValue = false;
     bool HasDateTime = false;

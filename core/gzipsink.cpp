@@ -1,6 +1,5 @@
 // gzip member writer over zlib's raw deflate; see gzipsink.h.
 #include "core/gzipsink.h"
-#include "core/pipeline.h"
 
 #include <algorithm>
 
@@ -34,7 +33,7 @@ void GzipSink::Init() {
 }
 
 GzipSink::~GzipSink() {
-    StopWorker();
+    helper_.Stop();
     if (ready_) deflateEnd(&strm_);
 }
 
@@ -49,7 +48,7 @@ void GzipSink::Write(std::string_view bytes) {
 }
 
 // Runs on the helper thread, or on the caller's while the helper is idle;
-// the mutex hand-over orders the two.
+// the helper's hand-over orders the two.
 void GzipSink::Deflate(std::string& in, int flush) {
     crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(in.size())));
     length_ += static_cast<uint32_t>(in.size());
@@ -71,77 +70,21 @@ void GzipSink::Deflate(std::string& in, int flush) {
     in.clear();
 }
 
-void GzipSink::WaitIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [this] { return !busy_; });
-    if (failure_) {
-        std::exception_ptr f = failure_;
-        failure_ = nullptr;
-        lock.unlock();
-        closed_ = true;  // nothing more can be made of this member
-        std::rethrow_exception(f);
-    }
-}
-
 void GzipSink::HandOff() {
-    if (!worker_.joinable() && !HelperThreadsAllowed()) {
-        // Compressed here, on the caller's thread.
-        try {
-            Deflate(in_, Z_NO_FLUSH);
-        } catch (...) {
-            closed_ = true;  // nothing more can be made of this member
-            throw;
-        }
-        return;
-    }
-    WaitIdle();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_.swap(in_);
-        busy_ = true;
-    }
-    if (!worker_.joinable()) {
-        worker_ = std::thread(&GzipSink::Worker, this);
-    } else {
-        cv_.notify_all();
+    try {
+        helper_.Hand(in_);
+    } catch (...) {
+        closed_ = true;  // nothing more can be made of this member
+        throw;
     }
     if (in_.capacity() < kInputPiece) in_.reserve(kInputPiece);
 }
 
-void GzipSink::Worker() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        cv_.wait(lock, [this] { return busy_ || stop_; });
-        if (stop_ && !busy_) return;
-        lock.unlock();
-        std::exception_ptr failure;
-        try {
-            Deflate(job_, Z_NO_FLUSH);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        lock.lock();
-        if (failure) failure_ = failure;
-        busy_ = false;
-        cv_.notify_all();
-    }
-}
-
-void GzipSink::StopWorker() {
-    if (!worker_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    cv_.notify_all();
-    worker_.join();
-}
-
 void GzipSink::Close() {
     if (closed_) return;
-    WaitIdle();
-    closed_ = true;
-    StopWorker();
+    closed_ = true;  // also when a failure of an earlier piece surfaces here
+    helper_.Finish();
+    helper_.Stop();
     Deflate(in_, Z_FINISH);
     std::string trailer;
     PutLE32(trailer, crc_);

@@ -7,17 +7,14 @@
 // compressing it overlap. The bytes written do not depend on this.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <zlib.h>
 
+#include "core/pipeline.h"
 #include "core/sink.h"
 
 namespace dedevuru {
@@ -40,11 +37,8 @@ public:
 
 private:
     void Init();
-    void HandOff();             // gives the full input piece to the helper
-    void WaitIdle();            // waits for the helper; rethrows its failure
+    void HandOff();  // gives the full input piece to the helper
     void Deflate(std::string& in, int flush);
-    void Worker();
-    void StopWorker();
 
     std::unique_ptr<ByteSink> owned_;
     ByteSink* under_;
@@ -54,15 +48,9 @@ private:
     uint32_t crc_ = 0;
     uint32_t length_ = 0;  // modulo 2^32
     std::string in_;       // the piece being filled
-    std::string job_;      // the piece the helper compresses
     std::string out_;
-
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool busy_ = false;    // job_ holds a piece not yet compressed
-    bool stop_ = false;
-    std::exception_ptr failure_;
+    // Compresses the full pieces; last, so it stops before what it uses goes.
+    Consumer<std::string> helper_{[this](std::string& piece) { Deflate(piece, Z_NO_FLUSH); }};
 };
 
 }  // namespace dedevuru

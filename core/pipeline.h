@@ -1,8 +1,11 @@
-// One producer thread ahead of one consumer: items are made in order into a
-// few slots and taken in the same order. A failure of the producer reaches
-// the consumer after the items made before it. Without threads (none to be
-// had, or DEDEVURU_THREADS=1) each item is made when it is asked for, so the
-// consumer sees the same items either way.
+// Handing work between the caller and one helper thread, both ways round.
+// Pipeline: one producer thread ahead of the caller: items are made in order
+// into a few slots and taken in the same order. A failure of the producer
+// reaches the caller after the items made before it. Consumer: one consumer
+// thread behind the caller: the caller hands items over in order and goes on
+// making the next while the helper uses the last. Without threads (none to
+// be had, or DEDEVURU_THREADS=1) the work is done on the caller's thread when
+// it is asked for, so the results are the same either way.
 #pragma once
 
 #include <condition_variable>
@@ -127,6 +130,100 @@ private:
     std::size_t taken_ = 0;     // items handed to the consumer
     std::size_t released_ = 0;  // items the consumer is done with
     bool done_ = false;         // the last item is made, or the producer failed
+    bool stop_ = false;
+    std::exception_ptr failure_;
+};
+
+template <class Item>
+class Consumer {
+public:
+    // Uses one item (on the helper thread, or on the caller's without one).
+    using Consume = std::function<void(Item&)>;
+
+    // The helper thread starts with the first hand-over, so work that never
+    // fills an item costs no thread.
+    explicit Consumer(Consume consume) : consume_(std::move(consume)) {}
+    ~Consumer() { Stop(); }
+    Consumer(const Consumer&) = delete;
+    Consumer& operator=(const Consumer&) = delete;
+
+    bool Threaded() const { return worker_.joinable(); }
+
+    // Hands item over, swapping it with the previous item the helper has
+    // finished with (so its storage is used again); without a helper, item
+    // is consumed here. Rethrows, once, what consuming an earlier item threw.
+    void Hand(Item& item) {
+        if (!worker_.joinable() && !HelperThreadsAllowed()) {
+            consume_(item);
+            return;
+        }
+        Finish();
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            std::swap(job_, item);
+            busy_ = true;
+        }
+        if (worker_.joinable()) {
+            cv_.notify_all();
+            return;
+        }
+        try {
+            worker_ = std::thread(&Consumer::Run, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: consumed here.
+            busy_ = false;
+            std::swap(job_, item);
+            consume_(item);
+        }
+    }
+
+    // Waits until every item handed over is consumed; rethrows, once, what
+    // consuming one threw. Afterwards the caller may touch what the helper
+    // used.
+    void Finish() {
+        if (!worker_.joinable()) return;
+        std::unique_lock<std::mutex> lock(mu_);
+        cv_.wait(lock, [this] { return !busy_; });
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+    // Consumes what was handed over, then stops the helper and waits for it.
+    void Stop() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mu_);
+        for (;;) {
+            cv_.wait(lock, [this] { return busy_ || stop_; });
+            if (!busy_) return;  // stopped with nothing left
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                consume_(job_);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure) failure_ = failure;
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+
+    Consume consume_;
+    Item job_;  // the item the helper uses
+    std::thread worker_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool busy_ = false;  // job_ is handed over and not yet consumed
     bool stop_ = false;
     std::exception_ptr failure_;
 };

@@ -44,9 +44,10 @@ public:
     //   ctx.OverwriteAll);
     // - the temporary file is created; when that fails, a message with the
     //   system's reason and rc::TargetOpen.
-    // Returns rc::OK with *file set when the run may go on.
+    // Returns rc::OK with *file set when the run may go on; a refusal also
+    // puts its reason into *why when why is given.
     static int32_t Open(ConvContext& ctx, const std::string& source, const std::string& target,
-                        std::unique_ptr<TargetFile>* file);
+                        std::unique_ptr<TargetFile>* file, std::string* why = nullptr);
 
     ~TargetFile();  // discards unless committed
     TargetFile(const TargetFile&) = delete;

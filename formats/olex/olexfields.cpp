@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/plaindecimal.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -36,38 +37,8 @@ namespace {
 // malformed field) is left to the general routines, which decide the same
 // way and report errors.
 
-// [-]digits[.digits] with at most 19 digits whose value in units of the last
-// digit stays below 2^53: both that integer and the power of ten are exact
-// doubles, so one division gives the correctly rounded value, as the general
-// reading does.
-bool PlainDecimal(std::string_view f, double& value) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < f.size() && f[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    uint64_t m = 0;
-    int digits = 0, decimals = -1;
-    for (; i < f.size(); ++i) {
-        char c = f[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 19) return false;
-            m = m * 10 + static_cast<unsigned>(c - '0');
-            if (decimals >= 0) ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || m >= (uint64_t{1} << 53)) return false;
-    double v = static_cast<double>(m) / kPow10[decimals < 0 ? 0 : decimals];
-    value = negative ? -v : v;
-    return true;
-}
+// Point fields: a sign, and up to 19 digits.
+constexpr PlainShape kPointField{19, true};
 
 // [-]digits, at most 18 of them.
 bool PlainInteger(std::string_view f, int64_t& value) {
@@ -93,7 +64,7 @@ bool PlainInteger(std::string_view f, int64_t& value) {
 double ReadMinutes(std::string_view& line, char altDecimalSep) {
     std::string_view field = CutField(line);
     double minutes;
-    if (!PlainDecimal(field, minutes)) {
+    if (!PlainDecimal(field, minutes, kPointField)) {
         try {
             minutes = ParseFloat(field, altDecimalSep);
         } catch (const ConversionError& e) {

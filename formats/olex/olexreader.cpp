@@ -178,6 +178,7 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
         while (!src.AtEnd()) {
             if (reader.WaypointsRead() >= ctx.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
+                reader.LimitLine = lineNo + 1;
                 break;
             }
             nextLine();
@@ -198,6 +199,7 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
             if (line.empty()) continue;
             if (reader.WaypointsRead() >= ctx.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
+                reader.LimitLine = lineNo;
                 atLimit = true;
                 break;
             }

@@ -47,6 +47,8 @@ public:
     // rc::OK, or the notice the file deserves (unrecognised symbols, a
     // misplaced "Rutetype" line, the waypoint limit).
     int32_t ResultCode = rc::OK;
+    // The source line left unread at the waypoint limit; 0 when none was.
+    uint64_t LimitLine = 0;
 
 private:
     void PointLine(std::string_view line);

@@ -2,6 +2,7 @@
 // Positions in the comments count from 1, as in the ROVA column descriptions.
 #include "formats/rova/fieldparse.h"
 
+#include "core/plaindecimal.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -15,34 +16,12 @@ std::string_view Mid(std::string_view s, std::size_t from, std::size_t to) {
     return Sub(s, from - 1, to - from + 1);
 }
 
-// Digits with at most one "." and at most 15 digits in all: the common case,
-// converted without the general parser. m / 10^k with both exact in a double
-// is correctly rounded, so the value equals what the general parser gives.
-std::optional<double> PlainDecimal(std::string_view s) {
-    static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (s.empty() || s.size() > 16) return std::nullopt;
-    uint64_t m = 0;
-    int digits = 0;
-    int decimals = -1;  // -1: no "." yet
-    for (char c : s) {
-        if (c >= '0' && c <= '9') {
-            m = m * 10 + static_cast<uint64_t>(c - '0');
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || digits > 15) return std::nullopt;
-    double v = static_cast<double>(m);
-    return decimals > 0 ? v / kPow10[decimals] : v;
-}
+// Coordinate fields: no sign (the hemisphere letter carries it), up to 15
+// digits.
+constexpr PlainShape kCoordinateField{15, false};
 
 std::optional<long double> Number(std::string_view text, char altDecimalSep) {
-    if (std::optional<double> v = PlainDecimal(text)) return static_cast<long double>(*v);
+    if (double v; PlainDecimal(text, v, kCoordinateField)) return static_cast<long double>(v);
     try {
         return static_cast<long double>(ParseFloat(text, altDecimalSep));
     } catch (const ConversionError&) {

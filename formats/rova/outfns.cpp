@@ -117,10 +117,10 @@ void RovaWriter::WriteHeader() {
     for (const char* line : kHeader) WriteLine(line);
 }
 
-void RovaWriter::WriteWaypoint(const Trecdata& rec, char kind) {
+void RovaWriter::WriteWaypoint(const Trecdata& rec, WaypointForm form) {
     buf_.append("W ");
     AppendPadRight(buf_, rec.FullID.Ident, 10);
-    if (kind == 'W') {
+    if (form == WaypointForm::Full) {
         buf_.push_back(' ');
         AppendDegMinColumn(buf_, rec.Lat, 13);
         buf_.push_back(' ');

@@ -23,9 +23,10 @@ public:
     void WriteLine(std::string_view text);
     // The 14 header lines.
     void WriteHeader();
-    // Kind 'W': the full waypoint line; any other kind: the route-entry form
-    // ("W " and the name in 10 columns).
-    void WriteWaypoint(const Trecdata& rec, char kind);
+    // The full waypoint line, or the route-entry form ("W " and the name in
+    // 10 columns).
+    enum class WaypointForm { Full, RouteEntry };
+    void WriteWaypoint(const Trecdata& rec, WaypointForm form);
     // The empty line, "R NN title" and the route layout line.
     void WriteRouteHeader(const Trecdata& rec);
     // The empty line and the track layout line; clears TrkStarted.

@@ -149,11 +149,11 @@ void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameSto
             out.WriteRouteHeader(rec);
             for (std::size_t i = 0; i < route.Count; ++i) {
                 rec.FullID.Ident.assign(names[route.First + i]);
-                out.WriteWaypoint(rec, 'R');
+                out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
             }
             if (!route.Title.empty() && route.Title[0] == 'A') {
                 rec.FullID.Ident.assign(names[route.First]);
-                out.WriteWaypoint(rec, 'R');
+                out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
             }
         }
         return;
@@ -169,11 +169,11 @@ void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameSto
         for (uint64_t i = 0; i < count; ++i) {
             in.Text(rec.FullID.Ident);
             if (i == 0) first = rec.FullID.Ident;
-            out.WriteWaypoint(rec, 'R');
+            out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
         }
         if (!title.empty() && title[0] == 'A') {
             rec.FullID.Ident = first;
-            out.WriteWaypoint(rec, 'R');
+            out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
         }
     }
 }

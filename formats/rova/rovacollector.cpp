@@ -19,7 +19,7 @@ void RovaCollector::RetitleRoute(std::string_view title) {
 }
 
 void RovaCollector::Waypoint(const Trecdata& rec) {
-    out_.WriteWaypoint(rec, 'W');
+    out_.WriteWaypoint(rec, RovaWriter::WaypointForm::Full);
     // A waypoint before any route is written but belongs to none.
     if (Routes.empty()) return;
     Names.Add(rec.FullID.Ident);

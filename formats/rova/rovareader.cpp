@@ -82,148 +82,148 @@ std::string ParseFieldLayout(RovaReaderMemory& mem, std::string_view line) {
         const char c1 = u[0];
         const char c2 = u.size() > 1 ? u[1] : '\0';
         const char c3 = u.size() > 2 ? u[2] : '\0';
-        char letter = '\0';
+        std::optional<Column> letter;
         bool ends = false;  // the comment column: always the last one
         switch (c1) {
             case '=':
-                letter = '=';
+                letter = Column::Equals;
                 mem.HasEquals = true;
                 break;
             case 'A':
-                letter = c2 == 'V' ? 'A' : c2 == 'C' ? '$' : c3 == 'E' ? '!' : 'h';
+                letter = c2 == 'V' ? Column::SkipAv : c2 == 'C' ? Column::SkipAc : c3 == 'E' ? Column::SkipAxe : Column::AltitudeZero;
                 break;
             case 'B':
-                letter = c2 == 'O' ? '}' : 'b';
+                letter = c2 == 'O' ? Column::SkipBo : Column::SkipB;
                 break;
             case 'C':
                 if (c2 == 'L') {
-                    letter = 'R';
+                    letter = Column::SkipCl;
                 } else if (c2 == 'C') {
-                    letter = 'U';
+                    letter = Column::SkipCc;
                 } else if (c3 == 'L') {
-                    letter = '{';
+                    letter = Column::SkipCxl;
                 } else {
-                    letter = 'C';
+                    letter = Column::Comment;
                     ends = true;
                 }
                 break;
             case 'D':
                 if (u == "D") {
-                    letter = 'M';
+                    letter = Column::SkipDT;
                 } else if (c2 == 'E') {
-                    if (c3 == 'F') letter = '%';
+                    if (c3 == 'F') letter = Column::TimeToo;
                 } else if (c2 == 'I') {
-                    letter = '+';
-                    mem.ValueKind = 'X';
+                    letter = Column::Value;
+                    mem.ValueKind = RovaValueKind::Distance;
                 } else if (c2 == 'U') {
-                    if (layout == "I") {
-                        letter = 'T';
+                    if (layout.size() == 1 && layout[0] == static_cast<char>(Column::Ident)) {
+                        letter = Column::Time;
                     } else {
-                        letter = 'C';
+                        letter = Column::Comment;
                         ends = true;
                     }
                 } else {
-                    letter = 'D';
+                    letter = Column::Date;
                 }
                 break;
             case 'E':
-                letter = c2 == 'L' ? 'V' : 'E';
+                letter = c2 == 'L' ? Column::SkipEl : Column::Easting;
                 break;
             case 'F':
-                letter = c2 == 'I' ? 'f' : 'F';
+                letter = c2 == 'I' ? Column::SkipFi : Column::SkipF;
                 break;
             case 'H':
                 if (c2 == 'R' || c2 == 'D' || c2 == 'E') {
-                    letter = '+';
-                    mem.ValueKind = c2 == 'R' ? 'H' : c2 == 'D' ? 'E' : 'B';
+                    letter = Column::Value;
+                    mem.ValueKind = c2 == 'R' ? RovaValueKind::HeartRate : c2 == 'D' ? RovaValueKind::Hdop : RovaValueKind::Height;
                 } else {
-                    letter = 'H';
+                    letter = Column::Altitude;
                 }
                 break;
             case 'I':
-                letter = 'I';
+                letter = Column::Ident;
                 if (static_cast<int64_t>(word.size()) > mem.IdentWidth)
                     mem.IdentWidth = static_cast<int32_t>(std::min<std::size_t>(word.size(), INT32_MAX));
                 break;
             case 'L':
                 if (c2 == 'A') {
-                    letter = 'K';
+                    letter = Column::Latitude;
                 } else if (c2 == 'O') {
-                    letter = 'L';
+                    letter = Column::Longitude;
                 } else if (c2 == 'E') {
-                    letter = 'G';
+                    letter = Column::Legend;
                     ends = true;
                 }
                 break;
             case 'M':
-                if (c2 == 'H') letter = 'Z';
+                if (c2 == 'H') letter = Column::Zone;
                 break;
             case 'N':
-                letter = c2 == 'A' ? 'n' : 'N';
+                letter = c2 == 'A' ? Column::SkipNa : Column::Northing;
                 break;
             case 'O':
-                letter = 'O';
+                letter = Column::SkipO;
                 break;
             case 'P':
-                letter = c2 == 'R' ? 'X' : '~';
+                letter = c2 == 'R' ? Column::SkipPr : Column::SkipP;
                 break;
             case 'R':
                 if (c2 == 'U') {
-                    letter = '%';
+                    letter = Column::TimeToo;
                 } else if (c2 == 'N') {
-                    letter = '#';
+                    letter = Column::SkipRn;
                 }
                 break;
             case 'S':
                 if (u == "S") {
-                    letter = 'Q';
+                    letter = Column::NewTrack;
                 } else if (c2 == 'I') {
-                    letter = 'P';
+                    letter = Column::NewTrackStrict;
                 } else if (c2 == 'E') {
-                    letter = 'C';
+                    letter = Column::Comment;
                     ends = true;
                 } else if (c2 == 'P') {
-                    letter = 'v';
+                    letter = Column::DateClearsTime;
                 } else if (c2 == 'T') {
-                    letter = 'Y';
+                    letter = Column::SkipSt;
                 } else {
-                    letter = 'S';
+                    letter = Column::Symbol;
                     mem.SymbolWidth = static_cast<int32_t>(std::min<std::size_t>(word.size(), INT32_MAX));
                 }
                 break;
             case 'T':
                 if (u == "T") {
-                    letter = 'M';
+                    letter = Column::SkipDT;
                 } else if (c2 == 'I') {
-                    letter = 'T';
+                    letter = Column::Time;
                 } else if (c3 == 'M') {
-                    letter = '+';
-                    mem.ValueKind = 'T';
+                    letter = Column::Value;
+                    mem.ValueKind = RovaValueKind::Temperature;
                 } else {
-                    letter = 'O';
+                    letter = Column::SkipO;
                 }
                 break;
             case 'V':
-                letter = 'V';
+                letter = Column::SkipEl;
                 break;
             case 'W':
-                letter = c2 == 'I' ? 'w' : c2 == 'A' ? 'p' : 'W';
+                letter = c2 == 'I' ? Column::SkipWi : c2 == 'A' ? Column::SkipWa : Column::SkipW;
                 break;
             case 'Y':
-                letter = 'y';
+                letter = Column::SkipY;
                 break;
             case 'Z':
-                letter = 'Z';
+                letter = Column::Zone;
                 break;
             default:
                 break;
         }
-        if (letter == '\0') {
+        if (!letter) {
             // An unknown word after an "S" (new track) column ends the layout.
-            if (!layout.empty() && layout.back() == 'Q') break;
+            if (!layout.empty() && layout.back() == static_cast<char>(Column::NewTrack)) break;
             continue;
         }
-        layout.push_back(letter);
+        layout.push_back(static_cast<char>(*letter));
         if (ends) break;
     }
     return layout;
@@ -231,11 +231,16 @@ std::string ParseFieldLayout(RovaReaderMemory& mem, std::string_view line) {
 
 std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter) {
     if (recordLetter != 'W') return {};
-    std::string layout = "IKLMO";
-    if (mem.HasValue) layout += '+';
-    if (mem.HasDateTime) layout += "DT";
-    if (mem.HasEquals) layout += '=';
-    layout += 'C';
+    std::string layout;
+    auto add = [&layout](Column c) { layout.push_back(static_cast<char>(c)); };
+    for (Column c : {Column::Ident, Column::Latitude, Column::Longitude, Column::SkipDT, Column::SkipO}) add(c);
+    if (mem.HasValue) add(Column::Value);
+    if (mem.HasDateTime) {
+        add(Column::Date);
+        add(Column::Time);
+    }
+    if (mem.HasEquals) add(Column::Equals);
+    add(Column::Comment);
     return layout;
 }
 
@@ -253,75 +258,76 @@ bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
     (void)NextFieldView(line, pos, sep);  // the record letter
     for (char letter : layout) {
         if (pos > len) break;
-        switch (letter) {
-            case 'C':
-            case 'G':
+        switch (static_cast<Column>(letter)) {
+            case Column::Comment:
+            case Column::Legend:
                 if (line[static_cast<std::size_t>(pos - 1)] == sep) ++pos;
                 rec.Comment = WidthField(line, pos, len);
                 break;
-            case 'I':
+            case Column::Ident:
                 if (sep == ' ') {
                     rec.FullID.Ident = FixedField(line, pos, mem.IdentWidth);
                 } else {
                     rec.FullID.Ident = NextFieldView(line, pos, sep);
                 }
                 break;
-            case 'S':
+            case Column::Symbol:
                 if (mem.SymbolWidth > 6 && sep == ' ') {
                     mem.SymbolText = FixedField(line, pos, mem.SymbolWidth);
                 } else {
                     mem.SymbolText = NextFieldView(line, pos, sep);
                 }
                 break;
-            case 'K':
-            case 'N':
+            case Column::Latitude:
+            case Column::Northing:
                 rec.LatText = NextFieldView(line, pos, sep);
                 break;
-            case 'L':
-            case 'E':
+            case Column::Longitude:
+            case Column::Easting:
                 rec.LonText = NextFieldView(line, pos, sep);
                 break;
-            case 'Z':
+            case Column::Zone:
                 rec.Zone = NextFieldView(line, pos, sep);
                 break;
-            case 'H':
+            case Column::Altitude:
                 rec.AltText = NextFieldView(line, pos, sep);
                 break;
-            case 'h':
+            case Column::AltitudeZero:
                 (void)NextFieldView(line, pos, sep);
                 if (!(rec.AltText == "0")) rec.AltText = "0";
                 break;
-            case 'D':
+            case Column::Date:
                 rec.DateText = NextFieldView(line, pos, sep);
                 break;
-            case 'v':
+            case Column::DateClearsTime:
                 rec.DateText = NextFieldView(line, pos, sep);
                 rec.TimeText = "";
                 break;
-            case 'T':
-            case '%':
+            case Column::Time:
+            case Column::TimeToo:
                 rec.TimeText = NextFieldView(line, pos, sep);
                 break;
-            case 'Q': {
+            case Column::NewTrack: {
                 std::optional<int32_t> n = Int32(NextFieldView(line, pos, sep));
                 rec.NewTrk = static_cast<uint8_t>(n.value_or(0) & 0xFF);
                 break;
             }
-            case 'P': {
+            case Column::NewTrackStrict: {
                 std::string_view field = NextFieldView(line, pos, sep);
                 std::optional<int32_t> n = Int32(field);
                 if (!n) throw ConversionError("'" + std::string(field) + "' is not a valid integer value");
                 rec.NewTrk = static_cast<uint8_t>(*n & 0xFF);
                 break;
             }
-            case '+': {
+            case Column::Value: {
                 std::string_view f = NextFieldView(line, pos, sep);
                 // An empty column (only separators left) carries no value.
                 if (f.empty()) break;
-                const char kind = mem.ValueKind;
-                if (kind == 'B' || kind == 'E' || kind == 'H' || kind == 'T') {
+                const RovaValueKind kind = mem.ValueKind;
+                if (kind == RovaValueKind::Height || kind == RovaValueKind::Hdop || kind == RovaValueKind::HeartRate ||
+                    kind == RovaValueKind::Temperature) {
                     if (f[0] == '#') {
-                        rec.Value = kind == 'T' ? 1e25f : 0.0f;
+                        rec.Value = kind == RovaValueKind::Temperature ? 1e25f : 0.0f;
                     } else {
                         rec.Value = ToFloat(ParseFloat(f, ctx_.AltDecimalSep));
                     }
@@ -384,7 +390,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
     switch (line[0]) {
         case 'I': {
             int pos = 2;
-            if (FoldCase(NextWord(line, pos)) != "ROVA") throw EInFileError("30");
+            std::string word = NextWord(line, pos);
+            if (FoldCase(word) != "ROVA") throw EInFileError("30", "the \"I\" line names \"" + word + "\", not ROVA");
             mem.IdentWidth = 6;
             break;
         }
@@ -393,7 +400,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             break;
         case 'M': {
             std::string datum = TrimSpaces(Sub(line, 4, 20));
-            if (datum != "WGS 84" && datum != "WGS84") throw EInFileError("32");
+            if (datum != "WGS 84" && datum != "WGS84")
+                throw EInFileError("32", "the datum is \"" + datum + "\", not WGS 84");
             break;
         }
         case 'U': {
@@ -404,7 +412,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             std::string third = NextWord(units, pos);
             if (FoldCase(first.substr(0, 4)) != "LAT" || (third != "DEG" && third != "DM" && third != "DMS")) {
                 ctx_.StopRead = true;
-                throw EInFileError("31");
+                throw EInFileError("31", "the units are \"" + TrimSpaces(units) +
+                                             "\", not latitude and longitude in DEG, DM or DMS");
             }
             break;
         }
@@ -421,7 +430,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
-            if (WptCount > ctx_.MaxPoints) throw EInFileError("100");
+            if (WptCount > ctx_.MaxPoints)
+                throw EInFileError("100", "more than " + std::to_string(ctx_.MaxPoints) + " waypoints");
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {

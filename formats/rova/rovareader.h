@@ -15,6 +15,53 @@
 
 namespace dedevuru {
 
+// Column codes of a field layout, one per column of a record line; a layout
+// is kept as the string of their characters. The skipped columns are named
+// after the header words that give them.
+enum class Column : char {
+    Ident = 'I',
+    Latitude = 'K',
+    Northing = 'N',
+    Longitude = 'L',
+    Easting = 'E',
+    Zone = 'Z',
+    Altitude = 'H',
+    AltitudeZero = 'h',  // read, but the altitude stays "0"
+    Date = 'D',
+    DateClearsTime = 'v',
+    Time = 'T',
+    TimeToo = '%',
+    Symbol = 'S',
+    Comment = 'C',       // the rest of the line
+    Legend = 'G',        // the rest of the line
+    NewTrack = 'Q',      // 0 when not an integer
+    NewTrackStrict = 'P',  // an error when not an integer
+    Value = '+',
+    Equals = '=',
+    SkipDT = 'M',        // the words "D" and "T" alone
+    SkipO = 'O',
+    SkipCl = 'R',
+    SkipPr = 'X',
+    SkipAv = 'A',
+    SkipAc = '$',
+    SkipAxe = '!',       // a word beginning "A" with "E" third
+    SkipB = 'b',
+    SkipBo = '}',
+    SkipCc = 'U',
+    SkipCxl = '{',       // a word beginning "C" with "L" third
+    SkipEl = 'V',
+    SkipF = 'F',
+    SkipFi = 'f',
+    SkipNa = 'n',
+    SkipP = '~',
+    SkipRn = '#',
+    SkipSt = 'Y',
+    SkipWi = 'w',
+    SkipWa = 'p',
+    SkipW = 'W',
+    SkipY = 'y',
+};
+
 // The separator of one line, from its first four characters: a tab if there
 // is one, else a comma if there is one, else a blank.
 char LineSeparator(std::string_view line);

@@ -16,6 +16,7 @@
 #include "core/primfns.h"
 #include "core/sink.h"
 #include "test_olex_helpers.h"
+#include "reference.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -289,14 +290,13 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     }
     ASSERT_EQ(st.Points.size(), static_cast<std::size_t>(n));
     for (int i : {0, 1, 65535, 65536, 65537, 131072, n - 1}) {
-        std::string again = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000) + " -" +
-                            std::to_string(i % 9000) + ".5 " + std::to_string(1262304000 + i) + " ";
-        std::string_view v = again;
-        double lat = ReadMinutes(v), lon = ReadMinutes(v), t = ReadUnixTime(v);
+        // The stored values, written out, give the texts of the source fields.
+        const std::string lat = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000);
+        const std::string lon = "-" + std::to_string(i % 9000) + ".5";
         const TrackPointStore::Point& p = st.Points[static_cast<std::size_t>(i)];
-        EXPECT_EQ(p.Lat, lat) << i;
-        EXPECT_EQ(p.Lon, lon) << i;
-        EXPECT_EQ(p.Time, t) << i;
+        std::string text;
+        AppendTrackPointText(text, p.Lat, p.Lon, p.Time);
+        EXPECT_EQ(text, testing::RefTrackPointText(lat, lon, 1262304000 + i)) << i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "formats/rova/outfns.h"
 #include "core/primfns.h"
 #include "test_olex_helpers.h"
+#include "reference.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -117,12 +119,12 @@ TEST(OlexToRovaRun, RealOlexExports) {
             std::string line = bytes.substr(start, e - start);
             start = e + 1;
             if (line.empty() || !(std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-')) continue;
-            std::string_view v = line;
-            double lat = ReadMinutes(v), lon = ReadMinutes(v), time = ReadUnixTime(v);
-            if (lat == 0 && lon == 0) continue;
-            std::string t = "T ";
-            AppendTrackPointText(t, lat, lon, time);
-            expected.push_back(t);
+            std::istringstream fields(line);
+            std::string lat, lon;
+            int64_t time = 0;
+            fields >> lat >> lon >> time;
+            if (std::stod(lat) == 0 && std::stod(lon) == 0) continue;
+            expected.push_back("T " + testing::RefTrackPointText(lat, lon, time));
         }
 
         TempDir dir;
@@ -508,15 +510,12 @@ TEST(OlexToRovaRun, LargeSources) {
         std::string name = "Track-" + std::to_string(trackNo++);
         for (int i = 0; i < n; ++i) {
             seed = seed * 6364136223846793005u + 1442695040888963407u;
-            std::string lat = std::to_string(3000 + (seed >> 40) % 1000) + "." + std::to_string(100000 + (seed >> 20) % 900000);
-            std::string lon = "-" + std::to_string((seed >> 8) % 7000) + "." + std::to_string(100000 + seed % 900000);
-            std::string line = lat + " " + lon + " " + std::to_string(1262304000 + 3 * i) + " Brunsirkel";
-            content += line + "\n";
-            std::string_view v = line;
-            double la = ReadMinutes(v), lo = ReadMinutes(v), t = ReadUnixTime(v);
-            std::string text = "T ";
-            AppendTrackPointText(text, la, lo, t);
-            expected.push_back(text + (i == 0 ? " 1 " + name : std::string(" 0")));
+            // Five decimals: no sixth digit can sit on a rounding tie.
+            std::string lat = std::to_string(3000 + (seed >> 40) % 1000) + "." + std::to_string(10000 + (seed >> 20) % 90000);
+            std::string lon = "-" + std::to_string((seed >> 8) % 7000) + "." + std::to_string(10000 + seed % 90000);
+            const int64_t time = 1262304000 + 3 * i;
+            content += lat + " " + lon + " " + std::to_string(time) + " Brunsirkel\n";
+            expected.push_back("T " + testing::RefTrackPointText(lat, lon, time) + (i == 0 ? " 1 " + name : std::string(" 0")));
         }
     }
     TempDir dir;

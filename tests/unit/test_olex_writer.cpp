@@ -67,9 +67,9 @@ TEST(RovaWriter, WaypointLines) {
          "W Far       "},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, 'W'); }), std::string(c.full) + "\r\n")
+        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, RovaWriter::WaypointForm::Full); }), std::string(c.full) + "\r\n")
             << c.rec.FullID.Ident;
-        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, 'R'); }), std::string(c.entry) + "\r\n")
+        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, RovaWriter::WaypointForm::RouteEntry); }), std::string(c.entry) + "\r\n")
             << c.rec.FullID.Ident;
     }
 }
@@ -82,7 +82,7 @@ TEST(RovaWriter, LayoutLineWordsStartWhereWaypointFieldsStart) {
     const std::string& layout = lines[13];
 
     std::string wpt = testing::SplitCrLf(Written([](RovaWriter& w) {
-        w.WriteWaypoint(Point("ABCDEFGHIJ", -3545.1L, -7312.34567L, 11, DayCount(2010, 1, 2), "C"), 'W');
+        w.WriteWaypoint(Point("ABCDEFGHIJ", -3545.1L, -7312.34567L, 11, DayCount(2010, 1, 2), "C"), RovaWriter::WaypointForm::Full);
     }))[0];
     std::vector<std::size_t> wordStarts, fieldStarts;
     for (std::size_t i = 2; i < layout.size(); ++i)
@@ -218,12 +218,12 @@ private:
 
 TEST(RovaWriter, LinesReachTheSinkInOrderAndFailuresAreRaised) {
     Trecdata r = Point("W1", 3600, 300, 1, DayCount(2010, 1, 1));
-    std::string oneLine = Written([&](RovaWriter& w) { w.WriteWaypoint(r, 'W'); });
+    std::string oneLine = Written([&](RovaWriter& w) { w.WriteWaypoint(r, RovaWriter::WaypointForm::Full); });
 
     FailingSink roomy(1u << 24);
     {
         RovaWriter w(roomy);
-        for (int i = 0; i < 5000; ++i) w.WriteWaypoint(r, 'W');
+        for (int i = 0; i < 5000; ++i) w.WriteWaypoint(r, RovaWriter::WaypointForm::Full);
         EXPECT_GT(roomy.data.size(), 0u);  // big output is handed over before the end
         w.Flush();
     }
@@ -235,7 +235,7 @@ TEST(RovaWriter, LinesReachTheSinkInOrderAndFailuresAreRaised) {
     RovaWriter w(tight);
     EXPECT_THROW(
         {
-            for (int i = 0; i < 5000; ++i) w.WriteWaypoint(r, 'W');
+            for (int i = 0; i < 5000; ++i) w.WriteWaypoint(r, RovaWriter::WaypointForm::Full);
         },
         WriteError);
     FailingSink tiny(10);

@@ -82,5 +82,69 @@ TEST(Pipeline, TheSwitchDecidesOnAThread) {
     EXPECT_EQ(pipe.Threaded(), !single);
 }
 
+TEST(Consumer, ItemsAreConsumedInOrderAndTheirStorageComesBack) {
+    std::vector<int> used;
+    {
+        Consumer<std::vector<int>> helper([&used](std::vector<int>& item) {
+            used.insert(used.end(), item.begin(), item.end());
+            item.clear();
+        });
+        std::vector<int> item;
+        for (int i = 0; i < 5; ++i) {
+            item.assign({i, i * 10});
+            helper.Hand(item);
+            EXPECT_TRUE(item.empty()) << i;  // a consumed item, or the fresh one
+        }
+        helper.Finish();
+        EXPECT_EQ(used, (std::vector<int>{0, 0, 1, 10, 2, 20, 3, 30, 4, 40}));
+    }
+}
+
+TEST(Consumer, AFailureReachesTheCallerOnce) {
+    int consumed = 0;
+    Consumer<Item> helper([&consumed](Item& item) {
+        if (item.value == 2) throw std::runtime_error("disk full");
+        ++consumed;
+    });
+    Item item;
+    std::string failure;
+    int handed = 0;
+    try {
+        for (; handed < 6; ++handed) {
+            item.value = handed;
+            helper.Hand(item);
+        }
+        helper.Finish();
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, "disk full");
+    EXPECT_EQ(consumed, 2);
+    // With a helper the failure arrives at the next hand-over; without one at
+    // its own.
+    EXPECT_EQ(handed, helper.Threaded() ? 3 : 2);
+    EXPECT_NO_THROW(helper.Finish());  // reported once
+}
+
+TEST(Consumer, StoppingConsumesWhatWasHandedOver) {
+    int consumed = 0;
+    {
+        Consumer<Item> helper([&consumed](Item&) { ++consumed; });
+        Item item;
+        helper.Hand(item);
+        helper.Hand(item);
+    }
+    EXPECT_EQ(consumed, 2);
+}
+
+TEST(Consumer, TheSwitchDecidesOnAThread) {
+    const char* v = std::getenv("DEDEVURU_THREADS");
+    const bool single = v && std::string(v) == "1";
+    Consumer<Item> helper([](Item&) {});
+    Item item;
+    helper.Hand(item);
+    EXPECT_EQ(helper.Threaded(), !single);
+}
+
 }  // namespace
 }  // namespace dedevuru

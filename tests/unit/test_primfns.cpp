@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/plaindecimal.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -118,6 +119,41 @@ TEST(Numbers, ParseFloatAcceptsBothDecimalMarks) {
     // The plain system reading takes only ".".
     EXPECT_THROW(ParseSystemFloat("12,5"), ConversionError);
     EXPECT_EQ(ParseSystemFloat("-12.5"), -12.5);
+}
+
+// The fast reading takes only the plain shapes it is given, and reads them
+// to the correctly rounded value.
+TEST(Numbers, PlainDecimalShapes) {
+    const PlainShape point{19, true}, coordinate{15, false};
+    struct Case {
+        const char* text;
+        PlainShape shape;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"3623.45678", point, true, 3623.45678},
+        {"-312.25", point, true, -312.25},
+        {"-312.25", coordinate, false, 0},        // no sign in a coordinate
+        {"5830.5", coordinate, true, 5830.5},
+        {"12.", coordinate, true, 12},
+        {".5", coordinate, true, 0.5},
+        {"0.1", point, true, 0.1},
+        {"123456789012345", coordinate, true, 123456789012345.0},
+        {"1234567890123456", coordinate, false, 0},  // 16 digits
+        {"1234567890123456", point, true, 1234567890123456.0},
+        {"9007199254740991", point, true, 9007199254740991.0},  // 2^53 - 1
+        {"9007199254740992", point, false, 0},                  // 2^53: left to the general reading
+        {"0.000000000000000001", point, true, 1e-18},  // 19 digits
+        {"0.0000000000000000001", point, false, 0},      // 20
+        {"", point, false, 0},   {".", point, false, 0},    {"-", point, false, 0},
+        {"1.2.3", point, false, 0}, {"1e5", point, false, 0}, {"+1", point, false, 0},
+        {"1,5", point, false, 0},   {" 1", point, false, 0},  {"--1", point, false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -7;
+        EXPECT_EQ(PlainDecimal(c.text, v, c.shape), c.taken) << c.text;
+        EXPECT_EQ(v, c.taken ? c.value : -7) << c.text;
+    }
 }
 
 TEST(Numbers, ParseInteger) {

@@ -200,36 +200,12 @@ TEST_F(WriterFixture, PointLinesMatchMinutesText) {
     EXPECT_EQ(Written(w), expected);
 }
 
-// Inflates the deflate data of a gzip member and checks its framing.
+// The text of a gzip member with the fixed header; zlib's own gzip reading
+// checks the deflate data, the CRC and the length in the trailer, and that
+// nothing follows the member.
 std::string Gunzip(const std::string& gz) {
-    EXPECT_GE(gz.size(), 18u);
-    if (gz.size() < 18) return {};
     EXPECT_EQ(gz.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\0", 10));
-    z_stream s{};
-    EXPECT_EQ(inflateInit2(&s, -15), Z_OK);
-    std::string out;
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data() + 10));
-    s.avail_in = static_cast<uInt>(gz.size() - 10);
-    char buf[65536];
-    int ret;
-    do {
-        s.next_out = reinterpret_cast<Bytef*>(buf);
-        s.avail_out = sizeof buf;
-        ret = inflate(&s, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - s.avail_out);
-    } while (ret == Z_OK);
-    EXPECT_EQ(ret, Z_STREAM_END);
-    EXPECT_EQ(s.avail_in, 8u) << "the trailer follows the deflate data directly";
-    inflateEnd(&s);
-    auto le32 = [&](std::size_t at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(gz[at + static_cast<std::size_t>(i)]);
-        return v;
-    };
-    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size())));
-    EXPECT_EQ(le32(gz.size() - 8), crc);
-    EXPECT_EQ(le32(gz.size() - 4), static_cast<uint32_t>(out.size()));
-    return out;
+    return testing::Gunzip(gz);
 }
 
 TEST(RovaGzipSink, MemberFramingSmallAndLarge) {

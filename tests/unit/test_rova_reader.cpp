@@ -95,7 +95,7 @@ TEST(RovaFieldLayout, HeaderWordsTable) {
         mem.SymbolWidth = 99;
         EXPECT_EQ(ParseFieldLayout(mem, c.line), c.layout) << c.line;
         EXPECT_EQ(mem.SymbolWidth, c.symbolWidth) << c.line;
-        EXPECT_EQ(mem.ValueKind, c.valueKind) << c.line;
+        EXPECT_EQ(static_cast<char>(mem.ValueKind), c.valueKind) << c.line;
     }
 }
 
@@ -229,29 +229,29 @@ TEST_F(ReaderFixture, TrackLinesAndTheNewTrackColumns) {
 
 TEST_F(ReaderFixture, ValueColumn) {
     struct Case {
-        char kind;
+        RovaValueKind kind;
         const char* field;
         float value;
         bool hasValue;
     } cases[] = {
-        {'H', "12.5", 12.5f, true}, {'H', "0", 0, false},       {'H', "#", 0, false},   {'T', "#5", 1e25f, true},
-        {'E', "1,5", 1.5f, true},   {'B', "1e40", 0, true},     {'X', "--", 1e25f, false},
-        {'X', "#", 1e25f, false},   {'X', "5", 0, true},        {'X', "anything", 0, true},
+        {RovaValueKind::HeartRate, "12.5", 12.5f, true}, {RovaValueKind::HeartRate, "0", 0, false},       {RovaValueKind::HeartRate, "#", 0, false},   {RovaValueKind::Temperature, "#5", 1e25f, true},
+        {RovaValueKind::Hdop, "1,5", 1.5f, true},   {RovaValueKind::Height, "1e40", 0, true},     {RovaValueKind::Distance, "--", 1e25f, false},
+        {RovaValueKind::Distance, "#", 1e25f, false},   {RovaValueKind::Distance, "5", 0, true},        {RovaValueKind::Distance, "anything", 0, true},
     };
     for (const Case& c : cases) {
         ctx.Rova = RovaReaderMemory{};
         ctx.Rova.ValueKind = c.kind;
         ctx.Rova.FieldLayout = "+K";
         Trecdata rec = Record(std::string("W    ") + c.field + " N58");
-        if (c.kind == 'B') {
+        if (c.kind == RovaValueKind::Height) {
             EXPECT_TRUE(std::isinf(rec.Value)) << c.field;
         } else {
-            EXPECT_EQ(rec.Value, c.value) << c.kind << " " << c.field;
+            EXPECT_EQ(rec.Value, c.value) << static_cast<char>(c.kind) << " " << c.field;
         }
-        EXPECT_EQ(ctx.Rova.HasValue, c.hasValue) << c.kind << " " << c.field;
+        EXPECT_EQ(ctx.Rova.HasValue, c.hasValue) << static_cast<char>(c.kind) << " " << c.field;
         EXPECT_EQ(rec.LatText, "N58");
     }
-    ctx.Rova.ValueKind = 'H';
+    ctx.Rova.ValueKind = RovaValueKind::HeartRate;
     ctx.Rova.HasValue = false;
     ctx.Rova.FieldLayout = "+K";
     EXPECT_THROW(Record("W -- N58"), ConversionError);

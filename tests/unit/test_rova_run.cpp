@@ -203,7 +203,7 @@ TEST_F(RunFixture, ErrorOfALineNamesTheLine) {
     EXPECT_TRUE(EndsWith(out, "Plottsett 2048\r\n3480.00000 600.00000\r\n"));
 
     ui.messages.clear();
-    ctx.Rova.ValueKind = 'H';
+    ctx.Rova.ValueKind = RovaValueKind::HeartRate;
     EXPECT_EQ(RunText(Lines({"F Lat Lon Hr", "T N58 E10 #", "T N58 E10 --"})), 11);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 --\r\nLine 3 of " + dir / "in.gps" +
                                                     ": '--' is not a valid floating point value"});

@@ -2,10 +2,12 @@
 // and the line at fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
+#include "test_olex_helpers.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -52,6 +54,77 @@ TEST(RunResult, ARovaLineErrorKeepsItsLine) {
     EXPECT_EQ(r.code, rc::NoData);
     EXPECT_EQ(r.line, 5u);
     EXPECT_NE(r.reason.find("'x'"), std::string::npos) << r.reason;
+}
+
+// A refused ROVA file says what its header line held, and where.
+TEST(RunResult, RovaRefusalsKeepTheirReasonAndLine) {
+    const std::string head = "H  SOFTWARE NAME & VERSION\r\n";
+    struct Case {
+        std::string text;
+        int32_t code;
+        uint64_t line;
+        const char* reason;
+    } cases[] = {
+        {head + "I  GARMIN 5.12\r\n", rc::NotRova, 2, "the \"I\" line names \"GARMIN\", not ROVA"},
+        {head + "I  ROVA 5.12\r\nU  UTM X Y\r\n", rc::NotLatLon, 3,
+         "the units are \"UTM X Y\", not latitude and longitude in DEG, DM or DMS"},
+        {head + "I  ROVA 5.12\r\nM E               ED 50 100\r\n", rc::NotWgs84, 3, "the datum is \"ED 50\", not WGS 84"},
+        {head + "W A      N58 E10\r\nW B      N58 E10\r\nW C      N58 E10\r\n", rc::TooManyWaypoints, 4,
+         "more than 2 waypoints"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "in.gps", c.text);
+        ScriptedFrontEnd ui;
+        FixedClock clock(0);
+        ConvContext ctx(ui, clock);
+        ctx.MaxPoints = 2;
+        RunResult r = RovaToOlexRun(ctx, dir / "in.gps", dir / "out.olx");
+        EXPECT_EQ(r.code, c.code) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(r.reason, c.reason) << c.text;
+    }
+}
+
+TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
+    TempDir dir;
+    WriteFile(dir / "in.olx", "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Anker\n"
+                              "3601.0 600.0 1262304000 Anker\n3602.0 600.0 1262304000 Anker\n"
+                              "3603.0 600.0 1262304000 Anker\n");
+    for (const char* name : {"in.olx", "in.gz"}) {
+        if (std::string(name) == "in.gz") WriteFile(dir / "in.gz", testing::Gzip(testing::ReadFile(dir / "in.olx")));
+        ScriptedFrontEnd ui;
+        FixedClock clock(0);
+        ConvContext ctx(ui, clock);
+        ctx.MaxPoints = 2;
+        ctx.OverwriteAll = true;
+        RunResult r = OlexToRovaRun(ctx, dir / name, dir / "out.gps");
+        EXPECT_EQ(r.code, rc::TooManyWaypoints) << name;
+        EXPECT_EQ(r.line, 6u) << name;  // a mark is read with the line after it
+        EXPECT_EQ(r.reason, "more than 2 waypoints") << name;
+    }
+}
+
+// A target the run may not write says why, in either direction.
+TEST(RunResult, ARefusedTargetSaysWhy) {
+    TempDir dir;
+    WriteFile(dir / "in.olx", "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Anker\n");
+    WriteFile(dir / "in.gps", "H  SOFTWARE NAME & VERSION\r\nW A      N58 E10\r\n");
+    std::filesystem::create_directory(dir / "folder.gps");
+    std::filesystem::create_directory(dir / "folder.olx");
+    ScriptedFrontEnd ui;
+    FixedClock clock(0);
+    ConvContext ctx(ui, clock);
+    ctx.OverwriteAll = true;
+    RunResult self = OlexToRovaRun(ctx, dir / "in.olx", dir / "in.olx");
+    EXPECT_EQ(self.code, rc::TargetOpen);
+    EXPECT_EQ(self.reason, "It is the source file " + dir / "in.olx" + " itself.");
+    RunResult folder = OlexToRovaRun(ctx, dir / "in.olx", dir / "folder.gps");
+    EXPECT_EQ(folder.code, rc::TargetOpen);
+    EXPECT_EQ(folder.reason, "Is a directory");
+    RunResult rova = RovaToOlexRun(ctx, dir / "in.gps", dir / "folder.olx");
+    EXPECT_EQ(rova.code, rc::TargetOpen);
+    EXPECT_EQ(rova.reason, "Is a directory");
 }
 
 }  // namespace
