@@ -7,8 +7,8 @@
 //
 // The command inherits standard input, output and error. After the last run
 // one line is written to FILE (standard error without --report):
-//   wall=SECONDS rss_kib=KIB status=STATUS runs=N
-// wall is the fastest run, rss_kib the largest peak of all runs, status the
+//   wall=SECONDS rss_kib=KIB status=STATUS runs=N cpu=SECONDS
+// wall is the fastest run, cpu the least user + system time of a run, rss_kib the largest peak of all runs, status the
 // exit code of the last run (128 + signal number when a signal ended it, 127
 // when the command could not be started). Runs stop at the first failing run.
 // peakrss exits with that status.
@@ -36,6 +36,7 @@ double Now() {
 
 struct RunResult {
     double wall = 0;
+    double cpu = 0;  // user + system seconds
     long rssKib = 0;
     int status = 0;
 };
@@ -67,6 +68,8 @@ RunResult RunOnce(char** command) {
         return r;
     }
     r.rssKib = usage.ru_maxrss;  // kibibytes on Linux
+    r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) r.status = 128 + WTERMSIG(status);
     else r.status = 127;
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
         RunResult r = RunOnce(command);
         ++runs;
         if (n == 0 || r.wall < best.wall) best.wall = r.wall;
+        if (n == 0 || r.cpu < best.cpu) best.cpu = r.cpu;
         if (r.rssKib > best.rssKib) best.rssKib = r.rssKib;
         best.status = r.status;
         if (r.status != 0) break;
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
             return 127;
         }
     }
-    std::fprintf(report, "wall=%.3f rss_kib=%ld status=%d runs=%ld\n", best.wall, best.rssKib, best.status, runs);
+    std::fprintf(report, "wall=%.3f rss_kib=%ld status=%d runs=%ld cpu=%.3f\n", best.wall, best.rssKib, best.status, runs,
+                 best.cpu);
     if (report != stderr && std::fclose(report) != 0) return 127;
     return best.status;
 }

@@ -13,6 +13,7 @@
 #   MARKS    marks of the Olex file, waypoints of the ROVA file (default 200000)
 #   ROUTES   routes of the Olex file                      (default 20)
 #   RUNS     timed runs per command; the fastest counts   (default 3)
+#   PAIRS    alternating pairs of the side-by-side ratios (default 7)
 #   JOBS     parallel build jobs                          (default: processors)
 #   KEEP=1   keep the generated files (the folder is printed)
 #   TMPDIR   where the working folder is made             (default /tmp)
@@ -24,6 +25,13 @@
 #   rova-to-olex to a gzip file       <= 1.1 x  gzip -6 -c of the same Olex text
 #     peak memory flat: the full size needs < 8 MiB more than a tenth of it
 #
+# Side by side, in alternating pairs (PAIRS), as ratios min / median / max of
+# wall and CPU time (user + system):
+#   olex-to-rova of the gzip file     wall <= 0.6 x, CPU <= 1.0 x gzip -dc, peak <= 256 MiB
+#   the same with zlib alone (DEDEVURU_INFLATE=zlib), and ISA-L against zlib
+#   olex-to-rova of the plain file    against cat FILE > /dev/null and zlib alone
+#   rova-to-olex to a gzip file       wall <= 0.85 x gzip -6 -c
+#
 # Exit status: 0 when every conversion succeeded, 1 when one failed or
 # crashed, 2 when the benchmark could not be set up.
 set -euo pipefail
@@ -34,6 +42,7 @@ POINTS=${POINTS:-5000000}
 MARKS=${MARKS:-200000}
 ROUTES=${ROUTES:-20}
 RUNS=${RUNS:-3}
+PAIRS=${PAIRS:-7}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export SOURCE_DATE_EPOCH=1700000000
 export LC_ALL=C
@@ -43,10 +52,10 @@ die() {
     exit 2
 }
 
-for v in POINTS MARKS ROUTES RUNS JOBS; do
+for v in POINTS MARKS ROUTES RUNS PAIRS JOBS; do
     [[ ${!v} =~ ^[0-9]+$ ]] || die "$v must be a whole number, not '${!v}'"
 done
-((RUNS >= 1 && JOBS >= 1)) || die "RUNS and JOBS must be at least 1"
+((RUNS >= 1 && PAIRS >= 1 && JOBS >= 1)) || die "RUNS, PAIRS and JOBS must be at least 1"
 command -v gzip >/dev/null || die "gzip is not installed"
 
 [[ -f $build/CMakeCache.txt ]] ||
@@ -119,6 +128,45 @@ measure() {
         read -r w r s rest <"$report"
         WALL=${w#wall=} RSS=${r#rss_kib=} STATUS=${s#status=}
     fi
+}
+
+# pairs RUNS A_LABEL A_CMD... -- B_LABEL B_CMD...: runs A and B one after the
+# other RUNS times (alternating, so both see the same noise of a shared
+# machine) and prints the ratios A/B of wall and CPU time (user + system) as
+# min / median / max over the pairs, and A's peak memory. Output goes to
+# /dev/null. Sets RATIO_WALL_MAX, RATIO_CPU_MAX (the worst pair), RATIO_WALL_MED,
+# RATIO_CPU_MED and PAIR_RSS (KiB); PAIR_STATUS is A's last exit status.
+pairs() {
+    local runs=$1 alabel=$2 blabel
+    shift 2
+    local -a a=() b=()
+    while [[ $1 != -- ]]; do a+=("$1"); shift; done
+    shift
+    blabel=$1
+    shift
+    b=("$@")
+    local walls=() cpus=() i w c s rest aw ac
+    PAIR_RSS=0 PAIR_STATUS=0
+    for ((i = 0; i < runs; i++)); do
+        "$peakrss" --report "$work/pair.a" -- "${a[@]}" >/dev/null 2>"$work/pair.err" || true
+        "$peakrss" --report "$work/pair.b" -- "${b[@]}" >/dev/null 2>>"$work/pair.err" || true
+        read -r w r s rest <"$work/pair.a"
+        aw=${w#wall=} ac=${rest##*cpu=}
+        PAIR_STATUS=${s#status=}
+        r=${r#rss_kib=}
+        ((r > PAIR_RSS)) && PAIR_RSS=$r
+        read -r w _ _ rest <"$work/pair.b"
+        walls+=("$(ratio "$aw" "${w#wall=}")")
+        cpus+=("$(ratio "$ac" "${rest##*cpu=}")")
+    done
+    local sw sc n=${#walls[@]}
+    sw=($(printf '%s\n' "${walls[@]}" | sort -g))
+    sc=($(printf '%s\n' "${cpus[@]}" | sort -g))
+    RATIO_WALL_MAX=${sw[n - 1]} RATIO_CPU_MAX=${sc[n - 1]}
+    RATIO_WALL_MED=${sw[n / 2]} RATIO_CPU_MED=${sc[n / 2]}
+    printf '  %s vs %s (%d alternating pairs, min / median / max):\n' "$alabel" "$blabel" "$n"
+    printf '    wall %s / %s / %s x   cpu %s / %s / %s x   peak %s\n' "${sw[0]}" "$RATIO_WALL_MED" "$RATIO_WALL_MAX" \
+        "${sc[0]}" "$RATIO_CPU_MED" "$RATIO_CPU_MAX" "$(mib_kib "$PAIR_RSS")"
 }
 
 # Prints the timing line of the last measure.
@@ -211,6 +259,31 @@ if conversion_ok "$work/olex-plain.gps"; then
 fi
 echo
 
+# --- Olex to ROVA, side by side -----------------------------------------------
+
+echo "Olex to ROVA against gzip -dc and cat, alternating runs (PAIRS=$PAIRS)"
+pairs "$PAIRS" "olex-to-rova olex.gz" "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-gz.gps" -- \
+    "gzip -dc olex.gz" gzip -dc "$work/olex.gz"
+echo "    goals: wall <= 0.60 x (median $(verdict le "$RATIO_WALL_MED" 0.60), every pair $(verdict le "$RATIO_WALL_MAX" 0.60))," \
+    "cpu <= 1.00 x (median $(verdict le "$RATIO_CPU_MED" 1.00), every pair $(verdict le "$RATIO_CPU_MAX" 1.00))," \
+    "peak <= 256 MiB ($(verdict test "$PAIR_RSS" -le 262144))"
+fast_gz_rss=$PAIR_RSS
+pairs "$PAIRS" "olex-to-rova olex.gz, zlib alone" env DEDEVURU_INFLATE=zlib "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-zlib.gps" -- \
+    "gzip -dc olex.gz" gzip -dc "$work/olex.gz"
+pairs "$PAIRS" "olex-to-rova olex.gz (ISA-L)" "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-gz.gps" -- \
+    "the same, zlib alone" env DEDEVURU_INFLATE=zlib "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-zlib.gps"
+pairs "$PAIRS" "olex-to-rova olex.olx (plain)" "$exe" olex-to-rova -y "$work/olex.olx" "$work/pair-plain.gps" -- \
+    "cat olex.olx" cat "$work/olex.olx"
+pairs "$PAIRS" "olex-to-rova olex.olx (plain)" "$exe" olex-to-rova -y "$work/olex.olx" "$work/pair-plain.gps" -- \
+    "olex-to-rova olex.gz, zlib alone" env DEDEVURU_INFLATE=zlib "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-zlib.gps"
+if cmp -s "$work/pair-gz.gps" "$work/pair-zlib.gps" && cmp -s "$work/pair-gz.gps" "$work/pair-plain.gps"; then
+    echo "    output of ISA-L, zlib alone and the plain source identical"
+else
+    echo "    output DIFFERS between ISA-L, zlib alone and the plain source"
+    failed=1
+fi
+echo
+
 # --- ROVA to Olex ------------------------------------------------------------
 
 echo "ROVA to Olex"
@@ -255,6 +328,10 @@ if conversion_ok "$work/rova.olx"; then
 
         "$gen_rova" --waypoints $((MARKS / 10)) --track-points $((POINTS / 10)) \
             --out "$work/rova-tenth.gps" >/dev/null || die "gen_rova failed"
+        pairs "$PAIRS" "rova-to-olex rova.gps rova.gz" "$exe" rova-to-olex -y "$work/rova.gps" "$work/pair.gz" -- \
+            "gzip -6 -c rova.olx" gzip -6 -c "$work/rova.olx"
+        echo "    goal: wall <= 0.85 x (median $(verdict le "$RATIO_WALL_MED" 0.85), every pair $(verdict le "$RATIO_WALL_MAX" 0.85))"
+
         measure rova-to-olex-tenth "dedevuru rova-to-olex -y rova-tenth.gps rova-tenth.gz" 1 \
             "$exe" rova-to-olex -y "$work/rova-tenth.gps" "$work/rova-tenth.gz"
         if conversion_ok "$work/rova-tenth.gz"; then

@@ -2,7 +2,9 @@
 #include "core/gzipsource.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +79,8 @@ void GzipLineSource::Open(const std::string& path) {
     path_ = path;
     fd_ = OpenReadOnly(path);
     struct stat info {};
-    meter_.Start(::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0);
+    const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    meter_.Start(regular ? static_cast<uint64_t>(info.st_size) : 0);
     in_.resize(kGzipInBlock);
     inPos_ = inLen_ = 0;
     inRead_ = 0;
@@ -93,6 +96,19 @@ void GzipLineSource::Open(const std::string& path) {
     streamEnd_ = false;
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
+    deflateStart_ = inRead_ - (inLen_ - inPos_);
+    handedOut_ = 0;
+    isalDone_ = fellBack_ = false;
+    isal_.reset();
+    // The ISA-L path needs to read the file again when it hands over to zlib.
+    const char* which = std::getenv("DEDEVURU_INFLATE");
+    if (regular && !forceZlib_ && !(which && std::string_view(which) == "zlib")) {
+        isal_ = std::make_unique<inflate_state>();
+        isal_inflate_init(isal_.get());
+        isal_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the header is checked above, the trailer by ISA-L
+        isal_->next_in = in_.data() + inPos_;
+        isal_->avail_in = static_cast<uint32_t>(inLen_ - inPos_);
+    }
 
     current_ = nullptr;
     nextPiece_ = 0;
@@ -106,16 +122,119 @@ void GzipLineSource::Open(const std::string& path) {
     });
 }
 
-// Inflates a whole batch in one call to the decompressor (much cheaper than
-// one call per piece), then cuts it into pieces of 4096 bytes. On a
-// decompression error the piece in which it arose is dropped, exactly as
-// when every piece is inflated on its own: all pieces before it are complete.
 void GzipLineSource::FillBatch(Batch& b) {
     b.count = 0;
     b.end = End::None;
     b.error.clear();
     b.failure = nullptr;
     try {
+        if (isal_ && !FillBatchIsal(b)) {
+            // Anything but a good end: zlib makes this batch again, so that
+            // where and how the data fails is exactly its own.
+            b.count = 0;
+            if (!RestartWithZlib(b)) {
+                b.inDone = inRead_;
+                return;
+            }
+        }
+        if (!isal_) FillBatchZlib(b);
+    } catch (...) {
+        b.count = 0;
+        b.failure = std::current_exception();
+        b.end = End::Failure;
+    }
+}
+
+// Cuts the made bytes of a batch into pieces of 4096 bytes.
+static void CutIntoPieces(std::size_t made, int32_t* lens, int& count) {
+    while (made > 0) {
+        int32_t len = static_cast<int32_t>(std::min<std::size_t>(made, 4096));
+        lens[count++] = len;
+        made -= static_cast<std::size_t>(len);
+    }
+}
+
+// Inflates a whole batch with ISA-L; false when it meets anything but good
+// data or a good end (damaged data, a cut, a trailer that does not match).
+bool GzipLineSource::FillBatchIsal(Batch& b) {
+    constexpr uint32_t kRoom = Batch::kPieces * 4096;
+    inflate_state& st = *isal_;
+    st.next_out = b.bytes;
+    st.avail_out = kRoom;
+    End end = End::None;
+    for (;;) {
+        if (st.block_state == ISAL_BLOCK_FINISH) {
+            end = End::Data;
+            break;
+        }
+        if (st.avail_out == 0) break;
+        if (st.avail_in == 0) {
+            if (!ReadInput()) return false;
+            st.next_in = in_.data();
+            st.avail_in = static_cast<uint32_t>(inLen_);
+        }
+        if (isal_inflate(&st) != ISAL_DECOMP_OK) return false;
+    }
+    if (end == End::Data) streamEnd_ = isalDone_ = true;
+    std::size_t made = kRoom - st.avail_out;
+    handedOut_ += made;
+    CutIntoPieces(made, b.lens, b.count);
+    b.end = end;
+    b.inDone = inRead_ - st.avail_in;
+    return true;
+}
+
+// Starts zlib on the deflate data from its beginning and inflates again the
+// bytes handed out so far (ISA-L made them from good data, zlib makes the
+// same), keeping the CRC-32 and length for the trailer. False, with the end
+// of the batch set, when zlib does not get that far.
+bool GzipLineSource::RestartWithZlib(Batch& b) {
+    fellBack_ = true;
+    isal_.reset();
+    if (::lseek(fd_, static_cast<off_t>(deflateStart_), SEEK_SET) < 0) throw SourceError(std::strerror(errno), false);
+    inRead_ = deflateStart_;
+    inPos_ = inLen_ = 0;
+    if (inflateReset(&zs_) != Z_OK) throw SourceError("zlib reset failed", false);
+    zs_.next_in = in_.data();
+    zs_.avail_in = 0;
+    crc_ = crc32(0L, Z_NULL, 0);
+    size_ = 0;
+    streamEnd_ = false;
+    uint64_t skip = handedOut_;
+    while (skip > 0) {
+        // The batch's own room serves as scratch space.
+        uInt room = static_cast<uInt>(std::min<uint64_t>(skip, sizeof b.bytes));
+        zs_.next_out = b.bytes;
+        zs_.avail_out = room;
+        while (zs_.avail_out > 0) {
+            if (zs_.avail_in == 0) {
+                if (!ReadInput()) {
+                    b.end = End::Cut;
+                    return false;
+                }
+                zs_.next_in = in_.data();
+                zs_.avail_in = static_cast<uInt>(inLen_);
+            }
+            int ret = inflate(&zs_, Z_NO_FLUSH);
+            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
+            // zlib refuses data ISA-L took: it ends here, as a damaged block.
+            b.error = ret == Z_STREAM_END ? "the data ends early" : zs_.msg ? zs_.msg : zError(ret);
+            b.end = End::Error;
+            return false;
+        }
+        crc_ = crc32(crc_, b.bytes, room);
+        size_ += static_cast<uint32_t>(room);
+        skip -= room;
+    }
+    return true;
+}
+
+// Inflates a whole batch in one call to the decompressor (much cheaper than
+// one call per piece), then cuts it into pieces of 4096 bytes. On a
+// decompression error the piece in which it arose is dropped, exactly as
+// when every piece is inflated on its own: all pieces before it are complete.
+void GzipLineSource::FillBatchZlib(Batch& b) {
+    {
         constexpr uInt kRoom = Batch::kPieces * 4096;
         unsigned char* out = b.bytes;
         zs_.next_out = out;
@@ -145,16 +264,10 @@ void GzipLineSource::FillBatch(Batch& b) {
         if (end == End::Error) made -= made % 4096;
         crc_ = crc32(crc_, out, static_cast<uInt>(made));
         size_ += static_cast<uint32_t>(made);
-        while (made > 0) {
-            int32_t len = static_cast<int32_t>(std::min<std::size_t>(made, 4096));
-            b.lens[b.count++] = len;
-            made -= static_cast<std::size_t>(len);
-        }
+        handedOut_ += made;
+        CutIntoPieces(made, b.lens, b.count);
         b.end = end;
         b.inDone = inRead_ - zs_.avail_in;
-    } catch (...) {
-        b.failure = std::current_exception();
-        b.end = End::Failure;
     }
 }
 
@@ -238,6 +351,10 @@ const std::string& GzipLineSource::ReadLine() {
 
 void GzipLineSource::Close() {
     StopInflating();
+    if (isalDone_) {  // ISA-L has checked the trailer
+        Abandon();
+        return;
+    }
     if (!streamEnd_) {
         Abandon();
         throw GzipDamagedError("the deflate data does not end properly");
@@ -264,6 +381,7 @@ void GzipLineSource::Close() {
 
 void GzipLineSource::Abandon() {
     StopInflating();
+    isal_.reset();
     if (zsInit_) inflateEnd(&zs_);
     zsInit_ = false;
     if (fd_ >= 0) ::close(fd_);

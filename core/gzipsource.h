@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include "core/bounds.h"
@@ -33,6 +34,13 @@ public:
 
 // Gzip source: one member, header checked here, raw inflate in pieces of at
 // most 4096 bytes, CRC-32 and length of the data checked against the trailer.
+// Good files are inflated with ISA-L (several times faster than zlib). When it
+// meets anything but a good end (damaged data, a cut, a wrong trailer), the
+// batch it was making is made again by zlib, which inflates the file anew from
+// the start of the deflate data and skips what was handed out already: the
+// lines, messages and errors are then exactly zlib's. Sources that cannot be
+// read again (pipes), and every source when DEDEVURU_INFLATE is "zlib", are
+// inflated by zlib alone.
 // Inflating runs on a thread of its own, a few batches of pieces ahead of
 // the lines being read; every outcome (the end, a cut-off file, a
 // decompression error, a read failure) reaches the reader in order, after
@@ -58,6 +66,12 @@ public:
     // Releases everything without checking the trailer.
     void Abandon();
 
+    // Inflate with zlib alone from the next Open on (as DEDEVURU_INFLATE=zlib).
+    void ForceZlib(bool on) { forceZlib_ = on; }
+    // Whether the last file was handed from ISA-L over to zlib (after Close or
+    // the end of the data).
+    bool FellBackToZlib() const { return fellBack_; }
+
 private:
     enum class End { None, Data, Cut, Error, Failure };
     struct Batch {
@@ -73,6 +87,9 @@ private:
 
     // Inflating side.
     void FillBatch(Batch& b);
+    void FillBatchZlib(Batch& b);
+    bool FillBatchIsal(Batch& b);
+    bool RestartWithZlib(Batch& b);
     bool ReadInput();
     int NextByte();
     void ParseHeader();
@@ -95,6 +112,12 @@ private:
     uLong crc_ = 0;
     uint32_t size_ = 0;  // decompressed length modulo 2^32
     uint64_t inRead_ = 0;  // compressed bytes read from the file
+    uint64_t deflateStart_ = 0;  // file offset of the deflate data
+    uint64_t handedOut_ = 0;     // inflated bytes in the batches made so far
+    std::unique_ptr<inflate_state> isal_;  // null: zlib inflates
+    bool isalDone_ = false;  // ISA-L reached the end and checked the trailer
+    bool forceZlib_ = false;
+    bool fellBack_ = false;
 
     // Makes batches ahead of the reading side.
     std::unique_ptr<Pipeline<Batch>> pipe_;

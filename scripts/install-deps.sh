@@ -6,10 +6,10 @@
 #                 it, Wine and GoogleTest's sources
 set -euo pipefail
 
-# Build and tests: compiler and tools, zlib, GoogleTest, Qt 6 Widgets (with
+# Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), GoogleTest, Qt 6 Widgets (with
 # its platform plugins; the GUI tests run on the offscreen one) and a font;
 # clang-14 and its compiler runtime (libFuzzer, sanitizers) build the fuzz target.
-packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libgtest-dev gzip
+packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libisal-dev libgtest-dev gzip
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb xauth imagemagick xdotool)

@@ -409,14 +409,18 @@ struct GzipRead {
     Strings messages;
     bool headerError = false;
     bool damaged = false;
+    bool fellBack = false;  // ISA-L handed the file over to zlib
 };
 
-GzipRead ReadGzip(const std::string& bytes) {
+// zlibOnly: inflate with zlib alone; otherwise ISA-L, with zlib taking over
+// on anything but a good file.
+GzipRead ReadGzip(const std::string& bytes, bool zlibOnly = false) {
     TempDir dir;
     std::string path = dir / "src.gz";
     WriteFile(path, bytes);
     ScriptedFrontEnd ui;
     GzipLineSource src(ui);
+    src.ForceZlib(zlibOnly);
     GzipRead r;
     try {
         src.Open(path);
@@ -431,6 +435,7 @@ GzipRead ReadGzip(const std::string& bytes) {
     } catch (const GzipDamagedError&) {
         r.damaged = true;
     }
+    r.fellBack = src.FellBackToZlib();
     r.messages = ui.messages;
     return r;
 }
@@ -476,11 +481,14 @@ TEST(OlexGzipSource, HeaderFields) {
         {"header CRC cut", flagged(0x02, "\x12"), false},
     };
     for (const Case& c : cases) {
-        GzipRead r = ReadGzip(c.bytes);
-        EXPECT_EQ(r.headerError, !c.valid) << c.what;
-        if (c.valid) {
-            EXPECT_EQ(r.lines, (Strings{"Rute x\n", "3600 300 0 Anker\n"})) << c.what;
-            EXPECT_FALSE(r.damaged) << c.what;
+        for (bool zlibOnly : {false, true}) {
+            GzipRead r = ReadGzip(c.bytes, zlibOnly);
+            EXPECT_EQ(r.headerError, !c.valid) << c.what << " zlib only " << zlibOnly;
+            if (c.valid) {
+                EXPECT_EQ(r.lines, (Strings{"Rute x\n", "3600 300 0 Anker\n"})) << c.what;
+                EXPECT_FALSE(r.damaged) << c.what;
+                EXPECT_FALSE(r.fellBack) << c.what;
+            }
         }
     }
 }
@@ -511,18 +519,64 @@ TEST(OlexGzipSource, TrailerAndDamage) {
         {"deflate data damaged", badData, true, true},
     };
     for (const Case& c : cases) {
-        GzipRead r = ReadGzip(c.bytes);
-        EXPECT_EQ(r.damaged, c.damaged) << c.what;
-        EXPECT_FALSE(r.headerError) << c.what;
-        if (c.message) {
-            ASSERT_EQ(r.messages.size(), 1u) << c.what;
-            EXPECT_EQ(r.messages[0].rfind("Decompress Error ", 0), 0u) << r.messages[0];
-            EXPECT_GT(r.messages[0].size(), 17u) << c.what;
-        } else {
-            EXPECT_TRUE(r.messages.empty()) << c.what;
+        for (bool zlibOnly : {false, true}) {
+            GzipRead r = ReadGzip(c.bytes, zlibOnly);
+            EXPECT_EQ(r.damaged, c.damaged) << c.what << " zlib only " << zlibOnly;
+            EXPECT_FALSE(r.headerError) << c.what;
+            // Only damage hands a file from ISA-L over to zlib.
+            EXPECT_EQ(r.fellBack, c.damaged && !zlibOnly) << c.what << " zlib only " << zlibOnly;
+            if (c.message) {
+                ASSERT_EQ(r.messages.size(), 1u) << c.what;
+                EXPECT_EQ(r.messages[0].rfind("Decompress Error ", 0), 0u) << r.messages[0];
+                EXPECT_GT(r.messages[0].size(), 17u) << c.what;
+            } else {
+                EXPECT_TRUE(r.messages.empty()) << c.what;
+            }
+            // Whatever is read from damaged data are whole lines of the original.
+            for (const std::string& l : r.lines) EXPECT_NE(data.find(l), std::string::npos) << c.what;
         }
-        // Whatever is read from damaged data are whole lines of the original.
-        for (const std::string& l : r.lines) EXPECT_NE(data.find(l), std::string::npos) << c.what;
+    }
+}
+
+// Damage far into a file: ISA-L has handed out several batches when it meets
+// it, and zlib, inflating anew, must go on exactly where it stopped.
+TEST(OlexGzipSource, LateDamageGoesOnWithZlibWhereIsalStopped) {
+    std::string data;
+    for (int i = 0; i < 60000; ++i) data += std::to_string(100000 + i) + " 300 0 Anker\n";  // 21 bytes a line
+    ASSERT_GT(data.size(), 6u * 131072);
+    const std::string deflated = testing::RawDeflate(data);
+    const std::string good = testing::GzipHeader() + deflated + testing::GzipTrailer(data);
+    std::string badCrc = good;
+    badCrc[good.size() - 6] ^= 0x10;
+    std::string damaged = good;
+    const std::size_t at = 10 + deflated.size() * 3 / 4;
+    for (std::size_t i = at; i < at + 16; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0xA5);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t minLines, maxLines;  // lines of the original read
+        bool exact;  // nothing else is read (damaged data may inflate to other text before it fails)
+    } cases[] = {
+        {"wrong CRC: every line is read, then the trailer fails", badCrc, 60000, 60000, true},
+        {"cut in the last quarter: whole pieces before the cut", good.substr(0, at), 30000, 59999, true},
+        {"damaged in the last quarter", damaged, 30000, 59999, false},
+    };
+    for (const Case& c : cases) {
+        GzipRead fast = ReadGzip(c.bytes);
+        GzipRead zlib = ReadGzip(c.bytes, true);
+        EXPECT_TRUE(fast.fellBack) << c.what;
+        EXPECT_TRUE(fast.damaged && zlib.damaged) << c.what;
+        std::size_t same = 0;  // leading lines of the original
+        while (same < fast.lines.size() && fast.lines[same] == std::to_string(100000 + same) + " 300 0 Anker\n") ++same;
+        EXPECT_GE(same, c.minLines) << c.what;
+        EXPECT_LE(same, c.maxLines) << c.what;
+        if (c.exact) {
+            EXPECT_EQ(same, fast.lines.size()) << c.what;
+            EXPECT_TRUE(fast.messages.empty()) << c.what;
+        }
+        // And exactly what zlib alone reads and says.
+        EXPECT_TRUE(fast.lines == zlib.lines) << c.what;
+        EXPECT_EQ(fast.messages, zlib.messages) << c.what;
     }
 }
 

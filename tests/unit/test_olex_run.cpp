@@ -50,6 +50,21 @@ bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// Sets DEDEVURU_INFLATE while it lives: "zlib" inflates gzip sources with
+// zlib alone, "" with ISA-L and zlib taking over on damage.
+struct InflateWith {
+    explicit InflateWith(const char* which) {
+        if (*which) {
+            setenv("DEDEVURU_INFLATE", which, 1);
+        } else {
+            unsetenv("DEDEVURU_INFLATE");
+        }
+    }
+    ~InflateWith() { unsetenv("DEDEVURU_INFLATE"); }
+    InflateWith(const InflateWith&) = delete;
+    InflateWith& operator=(const InflateWith&) = delete;
+};
+
 std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& l : testing::SplitCrLf(rova))
@@ -306,7 +321,7 @@ TEST(OlexToRovaRun, InvalidGzipHeader) {
     }
 }
 
-TEST(OlexToRovaRun, CutsOfAGzipFileAreReported) {
+void CutsOfAGzipFileAreReported() {
     TempDir dir;
     const std::string content = SampleOlex(25);
     const std::string gz = testing::Gzip(content);
@@ -341,7 +356,15 @@ TEST(OlexToRovaRun, CutsOfAGzipFileAreReported) {
     EXPECT_EQ(run(src, target), 0);
 }
 
-TEST(OlexToRovaRun, CorruptDeflateData) {
+TEST(OlexToRovaRun, CutsOfAGzipFileAreReported) {
+    for (const char* which : {"", "zlib"}) {
+        InflateWith with(which);
+        SCOPED_TRACE(*which ? "zlib alone" : "ISA-L, zlib on damage");
+        CutsOfAGzipFileAreReported();
+    }
+}
+
+void CorruptDeflateData() {
     TempDir dir;
     const std::string content = SampleOlex(4);
     const std::string gz = testing::Gzip(content);
@@ -377,6 +400,14 @@ TEST(OlexToRovaRun, CorruptDeflateData) {
         EXPECT_TRUE(LinesStartingWith(ReadFile(target), "R ").empty()) << at;
     }
     EXPECT_GT(decompressErrors, 0);
+}
+
+TEST(OlexToRovaRun, CorruptDeflateData) {
+    for (const char* which : {"", "zlib"}) {
+        InflateWith with(which);
+        SCOPED_TRACE(*which ? "zlib alone" : "ISA-L, zlib on damage");
+        CorruptDeflateData();
+    }
 }
 
 TEST(OlexToRovaRun, EmptyAndGarbageSources) {
