@@ -102,6 +102,7 @@ void GzipLineSource::Open(const std::string& path) {
     isal_.reset();
     // The ISA-L path needs to read the file again when it hands over to zlib.
     const char* which = std::getenv("DEDEVURU_INFLATE");
+#ifdef DEDEVURU_HAVE_ISAL
     if (regular && !forceZlib_ && !(which && std::string_view(which) == "zlib")) {
         isal_ = std::make_unique<inflate_state>();
         isal_inflate_init(isal_.get());
@@ -109,6 +110,10 @@ void GzipLineSource::Open(const std::string& path) {
         isal_->next_in = in_.data() + inPos_;
         isal_->avail_in = static_cast<uint32_t>(inLen_ - inPos_);
     }
+#else
+    (void)regular;
+    (void)which;
+#endif
 
     current_ = nullptr;
     nextPiece_ = 0;
@@ -157,6 +162,7 @@ static void CutIntoPieces(std::size_t made, int32_t* lens, int& count) {
 // Inflates a whole batch with ISA-L; false when it meets anything but good
 // data or a good end (damaged data, a cut, a trailer that does not match).
 bool GzipLineSource::FillBatchIsal(Batch& b) {
+#ifdef DEDEVURU_HAVE_ISAL
     constexpr uint32_t kRoom = Batch::kPieces * 4096;
     inflate_state& st = *isal_;
     st.next_out = b.bytes;
@@ -182,6 +188,10 @@ bool GzipLineSource::FillBatchIsal(Batch& b) {
     b.end = end;
     b.inDone = inRead_ - st.avail_in;
     return true;
+#else
+    (void)b;
+    return false;
+#endif
 }
 
 // Starts zlib on the deflate data from its beginning and inflates again the

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#ifdef DEDEVURU_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
+#else
+// Without ISA-L the fast path is never taken; the type only has to exist.
+struct inflate_state {};
+#endif
 #include <zlib.h>
 
 #include "core/bounds.h"
@@ -71,6 +76,14 @@ public:
     // Whether the last file was handed from ISA-L over to zlib (after Close or
     // the end of the data).
     bool FellBackToZlib() const { return fellBack_; }
+    // Whether this build inflates with ISA-L at all.
+    static constexpr bool HasIsal() {
+#ifdef DEDEVURU_HAVE_ISAL
+        return true;
+#else
+        return false;
+#endif
+    }
 
 private:
     enum class End { None, Data, Cut, Error, Failure };

@@ -524,7 +524,7 @@ TEST(OlexGzipSource, TrailerAndDamage) {
             EXPECT_EQ(r.damaged, c.damaged) << c.what << " zlib only " << zlibOnly;
             EXPECT_FALSE(r.headerError) << c.what;
             // Only damage hands a file from ISA-L over to zlib.
-            EXPECT_EQ(r.fellBack, c.damaged && !zlibOnly) << c.what << " zlib only " << zlibOnly;
+            EXPECT_EQ(r.fellBack, GzipLineSource::HasIsal() && c.damaged && !zlibOnly) << c.what << " zlib only " << zlibOnly;
             if (c.message) {
                 ASSERT_EQ(r.messages.size(), 1u) << c.what;
                 EXPECT_EQ(r.messages[0].rfind("Decompress Error ", 0), 0u) << r.messages[0];
@@ -564,7 +564,7 @@ TEST(OlexGzipSource, LateDamageGoesOnWithZlibWhereIsalStopped) {
     for (const Case& c : cases) {
         GzipRead fast = ReadGzip(c.bytes);
         GzipRead zlib = ReadGzip(c.bytes, true);
-        EXPECT_TRUE(fast.fellBack) << c.what;
+        EXPECT_EQ(fast.fellBack, GzipLineSource::HasIsal()) << c.what;
         EXPECT_TRUE(fast.damaged && zlib.damaged) << c.what;
         std::size_t same = 0;  // leading lines of the original
         while (same < fast.lines.size() && fast.lines[same] == std::to_string(100000 + same) + " 300 0 Anker\n") ++same;
