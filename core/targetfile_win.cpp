@@ -67,9 +67,10 @@ std::string TargetOpenMessage(const std::string& target, const std::string& reas
 }
 
 int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std::string& target,
-                         std::unique_ptr<TargetFile>* file) {
+                         std::unique_ptr<TargetFile>* file, std::string* why) {
     FrontEnd& ui = *ctx.ui;
     auto refuse = [&](const std::string& reason) {
+        if (why) *why = reason;
         ui.Message(TargetOpenMessage(target, reason));
         return rc::TargetOpen;
     };

@@ -53,14 +53,20 @@ bool EndsWith(const std::string& s, const std::string& end) {
 // Sets DEDEVURU_INFLATE while it lives: "zlib" inflates gzip sources with
 // zlib alone, "" with ISA-L and zlib taking over on damage.
 struct InflateWith {
-    explicit InflateWith(const char* which) {
+    explicit InflateWith(const char* which) { Set(which); }
+    ~InflateWith() { Set(""); }
+    static void Set(const char* which) {
+#ifdef _WIN32
+        // An empty value removes the variable.
+        _putenv_s("DEDEVURU_INFLATE", which);
+#else
         if (*which) {
             setenv("DEDEVURU_INFLATE", which, 1);
         } else {
             unsetenv("DEDEVURU_INFLATE");
         }
+#endif
     }
-    ~InflateWith() { unsetenv("DEDEVURU_INFLATE"); }
     InflateWith(const InflateWith&) = delete;
     InflateWith& operator=(const InflateWith&) = delete;
 };
