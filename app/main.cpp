@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/sourcedate.h"
 #include "ConvGPSForm.h"
 #include "UseHTMLHelp.h"
 #include "coretext.h"
@@ -33,14 +34,9 @@ int main(int argc, char** argv) {
     SystemClock systemClock;
     FixedClock epochClock(0);
     Clock* clock = &systemClock;
-    if (const char* sde = std::getenv("SOURCE_DATE_EPOCH")) {
-        std::string_view s = sde;
-        long long secs = 0;
-        auto res = std::from_chars(s.data(), s.data() + s.size(), secs);
-        if (!s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size()) {
-            epochClock.Set(static_cast<double>(secs) / 86400.0 + 25569.0);
-            clock = &epochClock;
-        }
+    if (double day = 0; SourceDateEpoch(&day)) {
+        epochClock.Set(day);
+        clock = &epochClock;
     }
 
     QtRegistryStore registry;
