@@ -1,11 +1,6 @@
 // The Convert action; see driver.h.
 #include "convert/driver.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#include "core/platform.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -31,85 +26,6 @@ std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
         case rc::TooManyTrackpoints: return "Number of trackpoints exceeds limit - file truncated.";
         default: return "Unknown error.";
     }
-}
-
-namespace {
-bool IsFolderSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
-std::size_t NameStart(std::string_view path) {
-    for (std::size_t i = path.size(); i > 0; --i)
-        if (IsFolderSeparator(path[i - 1])) return i;
-    return 0;
-}
-
-std::size_t ExtensionStart(std::string_view path) {
-    std::size_t start = NameStart(path);
-    std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot < start) return path.size();
-    return dot;
-}
-}  // namespace
-
-std::string FolderPart(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
-
-std::string FileNamePart(std::string_view path) { return std::string(path.substr(NameStart(path))); }
-
-std::string ExtensionOf(std::string_view path) { return std::string(path.substr(ExtensionStart(path))); }
-
-std::string StripExt(std::string_view name) {
-    std::size_t k = std::min<std::size_t>(name.size() - ExtensionStart(name), 10);
-    return std::string(name.substr(0, name.size() - k));
-}
-
-bool SameExtension(std::string_view a, std::string_view b) {
-    return FoldCase(ExtensionOf(a)) == FoldCase(ExtensionOf(b));
-}
-
-bool WildcardMatch(std::string_view mask, std::string_view name) {
-    std::string m = FoldCase(mask), n = FoldCase(name);
-    // Iterative matcher with one backtrack point for the last "*".
-    std::size_t mi = 0, ni = 0, starM = std::string::npos, starN = 0;
-    while (ni < n.size()) {
-        if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
-            ++mi;
-            ++ni;
-        } else if (mi < m.size() && m[mi] == '*') {
-            starM = mi++;
-            starN = ni;
-        } else if (starM != std::string::npos) {
-            mi = starM + 1;
-            ni = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (mi < m.size() && m[mi] == '*') ++mi;
-    return mi == m.size();
-}
-
-std::vector<std::string> Getfilelist(const std::string& pattern) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> names;
-    std::string folder = FolderPart(pattern);
-    std::string mask = FileNamePart(pattern);
-    if (mask.empty()) return names;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : platform::FsPath(folder), ec);
-    if (ec) return names;
-    for (const fs::directory_entry& entry : it) {
-        std::error_code fec;
-        if (!entry.is_regular_file(fec)) continue;
-        std::string name = platform::PathText(entry.path().filename());
-        if (WildcardMatch(mask, name)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,

@@ -1,7 +1,7 @@
 // The Convert action shared by every front end: refuses equal extensions,
 // lists the source files, names batch targets, runs one conversion per file,
 // counts, prompts on failures in batch mode and decides the outcome text and
-// colour. Also the return-code texts and the path rules used for naming.
+// colour. Also the return-code texts.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +11,11 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/pathrules.h"
 
 namespace dedevuru {
 
 std::string ReturnCodeText(int32_t code, int32_t maxPoints = 999999999);
-
-// Path rules: the folder part runs up to and including the last separator
-// ("/" here; "\", "/" and ":" on Windows builds); the extension is the text from
-// the last "." after it, the "." included.
-std::string FolderPart(std::string_view path);
-std::string FileNamePart(std::string_view path);
-std::string ExtensionOf(std::string_view path);
-// The name without its extension; of an extension over 10 characters only
-// the last 10 go.
-std::string StripExt(std::string_view name);
-bool SameExtension(std::string_view a, std::string_view b);
-
-// "*" and "?" matching, letters a-z compared without regard to case.
-bool WildcardMatch(std::string_view mask, std::string_view name);
-// Names (no folder) of the regular files matching the pattern's mask in its
-// folder, in name order. Folders, "." and ".." are never listed.
-std::vector<std::string> Getfilelist(const std::string& pattern);
 
 using RunFn = std::function<int32_t(ConvContext&, const std::string& source, const std::string& target)>;
 

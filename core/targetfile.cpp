@@ -13,7 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "convert/driver.h"
+#include "core/pathrules.h"
 
 namespace dedevuru {
 
@@ -34,50 +34,29 @@ std::string TempName(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string TargetOpenMessage(const std::string& target, const std::string& reason) {
-    return "Could not open target file\r\n" + target + "\r\n" + reason;
+TargetFile::Found TargetFile::Inspect(const std::string& path) {
+    Found found;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return found;  // through any links
+    found.exists = true;
+    found.identified = true;
+    found.volume = static_cast<uint64_t>(st.st_dev);
+    found.index = static_cast<uint64_t>(st.st_ino);
+    found.folder = S_ISDIR(st.st_mode);
+    found.inPlace = !S_ISREG(st.st_mode);
+    found.mode = st.st_mode & 0777;
+    if (::access(path.c_str(), W_OK) != 0) found.notWritable = Reason(errno);
+    return found;
 }
 
-int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std::string& target,
-                         std::unique_ptr<TargetFile>* file, std::string* why) {
-    FrontEnd& ui = *ctx.ui;
-    auto refuse = [&](const std::string& reason) {
-        if (why) *why = reason;
-        ui.Message(TargetOpenMessage(target, reason));
-        return rc::TargetOpen;
-    };
-    struct stat ts {};
-    const bool exists = ::stat(target.c_str(), &ts) == 0;  // through any links
-    if (exists) {
-        struct stat ss {};
-        if (::stat(source.c_str(), &ss) == 0 && ss.st_dev == ts.st_dev && ss.st_ino == ts.st_ino)
-            return refuse("It is the source file " + source + " itself.");
-        if (ctx.BatchMode && ctx.WrittenTargets.count({static_cast<uint64_t>(ts.st_dev), static_cast<uint64_t>(ts.st_ino)}))
-            return refuse("This batch has already written it from another source file.");
-        if (S_ISDIR(ts.st_mode)) return refuse(Reason(EISDIR));
-        if (!ctx.OverwriteAll) {
-            Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
-                                        kHelpTopicConvert);
-            if (answer == Answer::No) return rc::Cancelled;
-            if (answer == Answer::All) ctx.OverwriteAll = true;
-        }
-        // A write-protected target stays protected, although replacing it
-        // needs only the folder's permission.
-        if (::access(target.c_str(), W_OK) != 0) return refuse(Reason(errno));
-    }
-    std::unique_ptr<TargetFile> t(new TargetFile);
-    t->ctx_ = &ctx;
-    t->target_ = target;
-    std::string reason;
-    if (!t->Create(exists ? target : std::string(), &reason)) return refuse(reason);
-    *file = std::move(t);
-    return rc::OK;
+bool TargetFile::IsFile(const std::string& path, const Found& file) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.volume &&
+           static_cast<uint64_t>(st.st_ino) == file.index;
 }
 
-// existing: the target when a file stands there, else empty.
-bool TargetFile::Create(const std::string& existing, std::string* reason) {
-    struct stat ts {};
-    if (!existing.empty() && ::stat(existing.c_str(), &ts) == 0 && !S_ISREG(ts.st_mode)) {
+bool TargetFile::Create(const Found& existing, std::string* reason) {
+    if (existing.inPlace) {
         // A device, pipe or the like: there is nothing to replace atomically.
         int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
@@ -88,7 +67,7 @@ bool TargetFile::Create(const std::string& existing, std::string* reason) {
         sink_ = FileSink::Adopt(fd, target_);
         return true;
     }
-    const bool replacing = !existing.empty();
+    const bool replacing = existing.exists;
     // A link to a file is kept: the file it leads to is the one replaced.
     place_ = target_;
     struct stat ls {};
@@ -99,7 +78,7 @@ bool TargetFile::Create(const std::string& existing, std::string* reason) {
     }
     const std::string folder = FolderPart(place_);
     const std::string name = FileNamePart(place_);
-    const mode_t mode = replacing ? (ts.st_mode & 0777) : 0666;
+    const mode_t mode = replacing ? static_cast<mode_t>(existing.mode) : 0666;
 #ifdef O_TMPFILE
     // An unnamed file needs /proc to be given a name at the end.
     if (::access("/proc/self/fd", X_OK) == 0) {

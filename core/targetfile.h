@@ -67,8 +67,21 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    // What stands at a path, links followed, as each system tells it.
+    struct Found {
+        bool exists = false;
+        bool identified = false;  // volume and index identify the file
+        bool folder = false;
+        bool inPlace = false;     // a device or the like: written in place, not replaced
+        uint64_t volume = 0, index = 0;
+        uint32_t mode = 0;        // permission bits, where the system has them
+        std::string notWritable;  // why the file may not be replaced; empty when it may
+    };
+    static Found Inspect(const std::string& path);
+    static bool IsFile(const std::string& path, const Found& file);
+
     TargetFile() = default;
-    bool Create(const std::string& where, std::string* reason);
+    bool Create(const Found& existing, std::string* reason);
     void LinkUnnamed();
 
     ConvContext* ctx_ = nullptr;

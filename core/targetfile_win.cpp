@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "convert/driver.h"
+#include "core/pathrules.h"
 #include "core/platform.h"
 
 namespace dedevuru {
@@ -31,14 +31,11 @@ struct FileInfo {
 };
 
 // What stands at path, links followed; exists is false when nothing does.
-FileInfo Inspect(const std::string& path, DWORD* error) {
+FileInfo InspectFile(const std::string& path) {
     FileInfo info;
     HANDLE h = ::CreateFileW(platform::Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        if (error) *error = ::GetLastError();
-        return info;
-    }
+    if (h == INVALID_HANDLE_VALUE) return info;
     info.exists = true;
     info.disk = ::GetFileType(h) == FILE_TYPE_DISK;
     BY_HANDLE_FILE_INFORMATION bh{};
@@ -62,53 +59,31 @@ std::string TempName(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string TargetOpenMessage(const std::string& target, const std::string& reason) {
-    return "Could not open target file\r\n" + target + "\r\n" + reason;
+TargetFile::Found TargetFile::Inspect(const std::string& path) {
+    const FileInfo info = InspectFile(path);
+    Found found;
+    found.exists = info.exists;
+    found.identified = info.exists && info.disk;
+    found.folder = info.folder;
+    found.inPlace = info.exists && !info.disk;
+    found.volume = info.volume;
+    found.index = info.index;
+    // A read-only target stays as it is, although the folder would let it
+    // be replaced.
+    if (info.readOnly) found.notWritable = std::strerror(EACCES);
+    return found;
 }
 
-int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std::string& target,
-                         std::unique_ptr<TargetFile>* file, std::string* why) {
-    FrontEnd& ui = *ctx.ui;
-    auto refuse = [&](const std::string& reason) {
-        if (why) *why = reason;
-        ui.Message(TargetOpenMessage(target, reason));
-        return rc::TargetOpen;
-    };
-    const FileInfo ti = Inspect(target, nullptr);
-    if (ti.exists) {
-        if (ti.disk) {
-            const FileInfo si = Inspect(source, nullptr);
-            if (si.exists && si.disk && si.volume == ti.volume && si.index == ti.index)
-                return refuse("It is the source file " + source + " itself.");
-            if (ctx.BatchMode && ctx.WrittenTargets.count({ti.volume, ti.index}))
-                return refuse("This batch has already written it from another source file.");
-            if (ti.folder) return refuse(std::strerror(EISDIR));
-        }
-        if (!ctx.OverwriteAll) {
-            Answer answer = ui.Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
-                                        kHelpTopicConvert);
-            if (answer == Answer::No) return rc::Cancelled;
-            if (answer == Answer::All) ctx.OverwriteAll = true;
-        }
-        // A read-only target stays as it is, although the folder would let
-        // it be replaced.
-        if (ti.readOnly) return refuse(std::strerror(EACCES));
-    }
-    std::unique_ptr<TargetFile> t(new TargetFile);
-    t->ctx_ = &ctx;
-    t->target_ = target;
-    std::string reason;
-    if (!t->Create(ti.exists && !ti.disk ? target : std::string(), &reason)) return refuse(reason);
-    *file = std::move(t);
-    return rc::OK;
+bool TargetFile::IsFile(const std::string& path, const Found& file) {
+    const FileInfo info = InspectFile(path);
+    return info.exists && info.disk && info.volume == file.volume && info.index == file.index;
 }
 
-// existing: the target when it is a device, written in place; else empty.
-bool TargetFile::Create(const std::string& existing, std::string* reason) {
+bool TargetFile::Create(const Found& existing, std::string* reason) {
     place_ = target_;
     HANDLE h = INVALID_HANDLE_VALUE;
-    if (!existing.empty()) {
-        h = ::CreateFileW(platform::Wide(existing).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    if (existing.inPlace) {
+        h = ::CreateFileW(platform::Wide(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             *reason = platform::ErrorText(::GetLastError());
@@ -154,7 +129,7 @@ void TargetFile::Commit() {
             throw WriteError(platform::ErrorText(::GetLastError()));
         tempPath_.clear();
         if (ctx_->BatchMode) {
-            const FileInfo placed = Inspect(place_, nullptr);
+            const FileInfo placed = InspectFile(place_);
             if (placed.exists) ctx_->WrittenTargets.insert({placed.volume, placed.index});
         }
     }

@@ -24,7 +24,20 @@ status=0
 "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="$(dirname "$exe")/" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
 if ((status != 0)); then
-    tail -n 60 "$log" >&2
+    # The report itself (where it starts) and the end of the run; the stack
+    # frames matter more than the shadow-byte legend.
+    first=$(grep -n -m1 -E '==[0-9]+==ERROR|runtime error|deadly signal|Assertion' "$log" | cut -d: -f1 || true)
+    if [[ -n $first ]]; then
+        sed -n "${first},$((first + 60))p" "$log" | grep -v -E '^ +(Shadow|Addressable|Partially|Heap|Freed|Stack|Global|Poisoned|Container|Array|Intra|ASan|Left|Right)' >&2
+        echo "..." >&2
+    fi
+    tail -n 12 "$log" >&2
+    # The input itself, so that a failure seen only in CI can be replayed.
+    for crash in "$(dirname "$exe")"/crash-* "$(dirname "$exe")"/leak-* "$(dirname "$exe")"/timeout-* "$(dirname "$exe")"/oom-*; do
+        [[ -f $crash && $(stat -c %s "$crash") -le 8192 ]] || continue
+        echo "run-fuzz: $crash as base64:" >&2
+        base64 -w 100 "$crash" >&2
+    done
     echo "run-fuzz: the fuzzer failed (status $status); inputs kept beside $exe" >&2
     exit "$status"
 fi
