@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer target for a short while on a corpus seeded from the
 # test data and the examples, so that it keeps building and keeps passing.
-# Usage: scripts/run-fuzz.sh FUZZ_EXE     (FUZZ_SECONDS, default 60)
+# Usage: scripts/run-fuzz.sh FUZZ_EXE     (FUZZ_SECONDS, default 60;
+#        FUZZ_SEED, default 1: the same inputs in the same order on every
+#        machine, so a failure in CI replays here; 0 picks a new seed each run)
 # A crashing input is kept beside FUZZ_EXE as crash-*; the exit status is
 # the fuzzer's (0 when nothing was found).
 set -euo pipefail
 
 exe=${1:?usage: scripts/run-fuzz.sh FUZZ_EXE}
 seconds=${FUZZ_SECONDS:-60}
+seed=${FUZZ_SEED:-1}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 [[ -x $exe ]] || { echo "run-fuzz: $exe was not built" >&2; exit 2; }
 
@@ -16,12 +19,12 @@ log=$corpus.log
 trap 'rm -rf "$corpus" "$log"' EXIT
 find "$root/tests/data" "$root/examples" -type f -size -64k -exec cp {} "$corpus/" \;
 
-echo "Fuzzing both runs for $seconds s ($(find "$corpus" -type f | wc -l) seed files) ..."
+echo "Fuzzing both runs for $seconds s, seed $seed ($(find "$corpus" -type f | wc -l) seed files) ..."
 status=0
 # Inputs up to 64 KiB: the low bounds of the target (200-byte lines, spilling
 # from the first track point) are reached easily, and a small gzip member
 # inflates past the usual 1 MiB line limit.
-"$exe" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
+"$exe" -seed="$seed" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="$(dirname "$exe")/" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
 if ((status != 0)); then
     # The report itself (where it starts) and the end of the run; the stack
