@@ -1,0 +1,289 @@
+// The file summary; see summary.h. The source is read by the readers a
+// conversion uses, into a summarising sink; nothing is written anywhere.
+#include "convert/summary.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <unistd.h>
+
+#include "convert/driver.h"
+#include "convert/formatdetect.h"
+#include "convert/geometrythinner.h"
+#include "convert/summarysink.h"
+#include "core/calendar.h"
+#include "core/gzipsource.h"
+#include "core/numparse.h"
+#include "core/platform.h"
+#include "core/targetfile.h"
+#include "formats/olex/olexreader.h"
+#include "formats/rova/linereader.h"
+#include "formats/rova/rovareader.h"
+
+namespace dedevuru {
+
+namespace {
+
+constexpr std::size_t kHeadBytes = 64 * 1024;
+
+// Collects what a run would show as warnings; shows nothing and answers no
+// question (a summary never asks one).
+class CollectingFrontEnd : public FrontEnd {
+public:
+    explicit CollectingFrontEnd(std::vector<std::string>& into) : into_(into) {}
+    void Message(const std::string& text) override { Add(text); }
+    void Warning(const std::string& text) override { Add(text); }
+    Answer Question(const std::string&, unsigned, int) override { return Answer::No; }
+    void Progress(const std::string&) override {}
+
+private:
+    // Texts made for a message box break lines with CR LF; a list of
+    // warnings keeps each on one line.
+    void Add(const std::string& text) {
+        std::string line;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                line += ' ';
+                ++i;
+            } else {
+                line += text[i];
+            }
+        }
+        into_.push_back(std::move(line));
+    }
+    std::vector<std::string>& into_;
+};
+
+// The first bytes of the file; false with *reason when it cannot be read.
+bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
+    int fd = platform::OpenRead(path);
+    if (fd < 0) {
+        *reason = errno == ENOENT ? std::string("the file does not exist") : std::string(std::strerror(errno));
+        return false;
+    }
+    head.resize(kHeadBytes);
+    std::size_t got = 0;
+    while (got < head.size()) {
+        long long n = platform::Read(fd, head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *reason = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return true;
+}
+
+// A context of its own: the caller's bounds, limit and cancel flag, this
+// summary's front end, and a clock that tells no time, so a point without a
+// time of its own gets none.
+struct SummaryContext {
+    SummaryContext(const ConvContext& settings, std::vector<std::string>& warnings)
+        : ui(warnings), clock(0), ctx(ui, clock) {
+        ctx.MaxPoints = settings.MaxPoints;
+        ctx.CancelFlag = settings.CancelFlag;
+        ctx.AltDecimalSep = settings.AltDecimalSep;
+        ctx.MaxLineBytes = settings.MaxLineBytes;
+        ctx.TrackSpillPoints = settings.TrackSpillPoints;
+        ctx.RouteSpillBytes = settings.RouteSpillBytes;
+        ctx.TrackListSpillBytes = settings.TrackListSpillBytes;
+        ctx.ProgressSeconds = settings.ProgressSeconds;
+    }
+    CollectingFrontEnd ui;
+    FixedClock clock;
+    ConvContext ctx;
+};
+
+void Fail(FileSummary& s, int32_t code, std::string reason) {
+    s.Code = code;
+    s.Reason = std::move(reason);
+}
+
+// As the Olex-to-ROVA run reads: the same errors end with the same codes.
+void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink& sink, FileSummary& s) {
+    OlexReader reader(ctx, sink);
+    // A bad line before the first waypoint leaves the source without data.
+    auto lineError = [&](const std::string& why) {
+        Fail(s, reader.WaypointsRead() == 0 ? rc::NoData : rc::SourceOpen, why);
+    };
+    try {
+        CheckCancel(ctx);
+        ReadOlexSource(ctx, reader, path, gzip);
+    } catch (const RunCancelled&) {
+        Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
+        return;
+    } catch (const GzipHeaderError& e) {
+        Fail(s, rc::SourceOpen, std::string("Not a valid gzip file: ") + e.what());
+        return;
+    } catch (const GzipDamagedError& e) {
+        Fail(s, rc::SourceOpen, std::string("The gzip file is damaged or cut short: ") + e.what());
+        return;
+    } catch (const OlexLineError& e) {
+        lineError(e.what());
+        return;
+    } catch (const std::exception& e) {
+        // SourceError, LineTooLongError, and anything unforeseen.
+        Fail(s, rc::SourceOpen, e.what());
+        return;
+    }
+    if (s.Waypoints == 0 && s.TrackPoints == 0 && reader.ResultCode != rc::TooManyWaypoints) {
+        Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
+        return;
+    }
+    const int32_t code = reader.ResultCode;
+    if (code == rc::OK) return;
+    s.Warnings.push_back(ReturnCodeText(code, ctx.MaxPoints));
+    if (code == rc::SourceFormat) Fail(s, code, "a \"Rutetype Strek\" line before any track");
+    if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.MaxPoints) + " waypoints");
+}
+
+// A refusal code carried by EInFileError, or nothing.
+std::optional<int32_t> RefusalCode(const EInFileError& e) {
+    try {
+        int64_t v = ParseInteger(e.what());
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return static_cast<int32_t>(v);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+// As the ROVA-to-Olex run reads.
+void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, FileSummary& s) {
+    ctx.Rova = RovaReaderMemory{};
+    LineReader in(ctx.MaxLineBytes);
+    std::string why;
+    if (!in.Open(path, &why)) {
+        Fail(s, rc::SourceOpen, why);
+        return;
+    }
+    RovaReader reader(ctx, sink);
+    auto anyPoint = [&] { return s.Waypoints + s.TrackPoints > 0; };
+    int32_t code = rc::OK;
+    std::string_view line;
+    std::string scratch;
+    uint64_t lineNo = 0;
+    try {
+        for (;;) {
+            if ((lineNo & 0xFFF) == 0) CheckCancel(ctx);
+            if (ctx.StopRead) break;
+            bool more = false;
+            try {
+                more = in.ReadLine(line, scratch);
+            } catch (const LineTooLongError&) {
+                throw;
+            } catch (const std::runtime_error& e) {
+                Fail(s, rc::SourceOpen, e.what());
+                return;
+            }
+            if (!more) break;
+            ++lineNo;
+            try {
+                reader.ProcessRovaLine(line);
+            } catch (const EInFileError& e) {
+                std::optional<int32_t> refusal = RefusalCode(e);
+                if (!refusal) throw;
+                code = *refusal;
+                s.Reason = e.reason();
+                break;
+            }
+        }
+        CheckCancel(ctx);
+    } catch (const RunCancelled&) {
+        Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
+        return;
+    } catch (const LineTooLongError& e) {
+        Fail(s, rc::SourceOpen, e.what());
+        return;
+    } catch (const std::exception& e) {
+        // A line the reader cannot take: without a point before it, the
+        // source had no data.
+        Fail(s, anyPoint() ? rc::SourceOpen : rc::NoData, "line " + std::to_string(lineNo) + ": " + e.what());
+        return;
+    }
+    if (!anyPoint()) {
+        if (code == rc::OK) {
+            Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
+        } else {
+            s.Code = code;
+        }
+        return;
+    }
+    if (code != rc::OK) {
+        s.Code = code;
+        return;
+    }
+    if (reader.PointsLeftOut > 0) s.Warnings.push_back(ReturnCodeText(rc::PointsLeftOut));
+}
+
+}  // namespace
+
+const char* FileFormatName(FileFormat format) {
+    switch (format) {
+        case FileFormat::Olex: return "olex";
+        case FileFormat::OlexGzip: return "olex-gzip";
+        case FileFormat::Rova: return "rova";
+    }
+    return "rova";
+}
+
+FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry,
+                          std::size_t maxGeometryPoints) {
+    FileSummary s;
+    s.File = path;
+    if (geometry) *geometry = FileGeometry{};
+    std::string head;
+    std::string why;
+    if (!ReadHead(path, head, &why)) {
+        s.Format = FormatFromExtension(path);
+        Fail(s, rc::SourceOpen, why);
+        return s;
+    }
+    s.Format = DetectFileFormat(head, path);
+    head = std::string();
+
+    SummaryContext sc(settings, s.Warnings);
+    std::optional<GeometryThinner> thinner;
+    if (geometry) thinner.emplace(maxGeometryPoints);
+    SummarySink sink(s, thinner ? &*thinner : nullptr, s.Format == FileFormat::Rova);
+    try {
+        if (s.Format == FileFormat::Rova) {
+            ReadRova(sc.ctx, path, sink, s);
+        } else {
+            ReadOlex(sc.ctx, path, s.Format == FileFormat::OlexGzip, sink, s);
+        }
+        sink.Finish();
+        if (thinner) *geometry = thinner->Take();
+    } catch (const std::bad_alloc&) {
+        Fail(s, rc::SourceOpen, "out of memory");
+    }
+    return s;
+}
+
+std::string IsoTime(int64_t secondsSince1970) {
+    int64_t days = secondsSince1970 / 86400;
+    int64_t rest = secondsSince1970 % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    int64_t year = 0;
+    unsigned month = 0, day = 0;
+    CivilFromDays(days + 25569, year, month, day);
+    auto two = [](int64_t v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    std::string y = std::to_string(year < 0 ? -year : year);
+    if (y.size() < 4) y.insert(0, 4 - y.size(), '0');
+    if (year < 0) y.insert(0, 1, '-');
+    return y + "-" + two(month) + "-" + two(day) + "T" + two(rest / 3600) + ":" + two(rest / 60 % 60) + ":" +
+           two(rest % 60) + "Z";
+}
+
+}  // namespace dedevuru
