@@ -45,6 +45,29 @@ const char* const kRovaToOlexFooter =
     "  dedevuru rova-to-olex -b -n 'rova/*.gps' 'olex/*.gz'\n"
     "\n";
 
+const char* const kInfoFooter =
+    "Examples:\n"
+    "  dedevuru info trip.gz marks.gps\n"
+    "  dedevuru info --json trips/*.gz\n"
+    "\n"
+    "Human form: per file its name, the format, the counts, the time span (UTC, ISO 8601),\n"
+    "the bounding box in degrees and minutes and the warnings a conversion would give.\n"
+    "JSON: one object per file, one per line, with the keys file, format (\"olex\",\n"
+    "\"olex-gzip\" or \"rova\"), waypoints, routes, routePoints, tracks, trackPoints, firstTime\n"
+    "and lastTime (\"YYYY-MM-DDTHH:MM:SSZ\" or null), south, north, west, east (decimal\n"
+    "degrees, north and east positive, or null), warnings (a list of strings) and error:\n"
+    "null, or an object with code, message and reason for a file that cannot be read\n"
+    "(wholly or in part) or that a conversion would end with a failure code (such as 12\n"
+    "or 100); the counts are then those of what was read.\n"
+    "A file that cannot be read is also reported on stderr, and the other files still run.\n"
+    "Routes of fewer than two points are not counted, as a conversion leaves them out.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every file was read (warnings do not count)\n"
+    "  2    usage error\n"
+    "  N    the return code of the last file that failed (as for a conversion: 1 no\n"
+    "       data, 11 cannot be opened or read, 30-32 ROVA file refused ...)";
+
 // Help with the usage line first and without CLI11's notes on options
 // (REQUIRED, Excludes), which the texts say in words.
 class HelpFormatter : public CLI::Formatter {
@@ -71,7 +94,8 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
                   "the target folder and extension (e.g. 'out/*.gps')")
         ->disable_flag_override();
     CLI::Option* yes = sub->add_flag_callback(
-        "-y,--overwrite", [&inv] { inv.policy = OverwritePolicy::Always; }, "Overwrite existing targets without asking");
+        "-y,--overwrite", [&inv] { inv.policy = OverwritePolicy::Always; },
+        "Overwrite existing targets without asking");
     CLI::Option* no = sub->add_flag_callback(
         "-n,--no-overwrite", [&inv] { inv.policy = OverwritePolicy::Never; }, "Never overwrite existing targets");
     yes->excludes(no)->disable_flag_override();
@@ -81,7 +105,8 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
             ->disable_flag_override();
         sub->add_flag("--unix-line-ends", inv.unixLineEnds, "End the Olex lines with LF instead of CR LF")
             ->disable_flag_override();
-        sub->add_option("--waypoint-layers", inv.waypointLayers, "Layer codes of waypoints, e.g. J or A,B1\n(default J)")
+        sub->add_option("--waypoint-layers", inv.waypointLayers,
+                        "Layer codes of waypoints, e.g. J or A,B1\n(default J)")
             ->type_name("CODES");
         sub->add_option("--track-layers", inv.trackLayers, "Layer codes of track points (default B1)")
             ->type_name("CODES");
@@ -96,6 +121,19 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
     }
     sub->add_option("SOURCE", inv.source, "Source file (batch: pattern)")->required()->type_name("");
     sub->add_option("TARGET", inv.target, "Target file (batch: folder and extension)")->required()->type_name("");
+    return sub;
+}
+
+CLI::App* AddInfo(CLI::App& app, Invocation& inv, const std::string& version) {
+    CLI::App* sub = app.add_subcommand("info", "Show what Olex and ROVA files hold, as a conversion would count it");
+    sub->footer(kInfoFooter);
+    sub->set_version_flag("--version", version, "Show the version");
+    sub->add_flag("--json", inv.json, "One JSON object per file instead of text")->disable_flag_override();
+    sub->add_option("FILE", inv.files,
+                    "Olex (plain or gzip) or ROVA file; the format is\n"
+                    "told from the content, else from the extension")
+        ->required()
+        ->type_name("");
     return sub;
 }
 
@@ -152,6 +190,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
     Invocation inv;
     CLI::App app("  dedevuru olex-to-rova [OPTIONS] SOURCE TARGET\n"
                  "  dedevuru rova-to-olex [OPTIONS] SOURCE TARGET\n"
+                 "  dedevuru info [--json] FILE...\n"
                  "\n"
                  "Converts Olex route and mark files (.gz or plain text) to ROVA text files and back,\n"
                  "and shows what such files hold.",
@@ -164,6 +203,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
     app.formatter(formatter);
     AddConvert(app, inv, false, version);
     const CLI::App* rovaToOlex = AddConvert(app, inv, true, version);
+    const CLI::App* info = AddInfo(app, inv, version);
 
     ParsedArguments result;
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsSubcommand(app, args[0])) {
@@ -187,8 +227,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
         result.status = UsageError(Reason(app, e), ShortUsage(app));
         return result;
     }
-    inv.action = Invocation::Action::Convert;
-    inv.toOlex = rovaToOlex->parsed();
+    if (info->parsed()) {
+        inv.action = Invocation::Action::Info;
+    } else {
+        inv.action = Invocation::Action::Convert;
+        inv.toOlex = rovaToOlex->parsed();
+    }
     result.run = std::move(inv);
     return result;
 }

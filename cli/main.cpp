@@ -11,6 +11,7 @@
 #include "convert/driver.h"
 #include "core/globals.h"
 #include "core/sourcedate.h"
+#include "info.h"
 #include "terminal.h"
 
 using namespace dedevuru;
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
         epochClock.Set(day);
         clock = &epochClock;
     }
+    if (parsed.run->action == Invocation::Action::Info) return RunInfo(parsed.run->files, parsed.run->json, *clock);
     return RunConvert(*parsed.run, *clock);
 }
