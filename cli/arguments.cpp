@@ -173,10 +173,12 @@ std::string Reason(CLI::App& app, const CLI::ParseError& e) {
     const std::string& first = left.front();
     if (first.empty() || first[0] != '-') return "unexpected argument '" + first + "'";
     const std::string name = first.substr(0, first.find('='));
+    std::string owners;
     for (CLI::App* other : app.get_subcommands([](CLI::App*) { return true; }))
         if (other != sub && other->get_option_no_throw(name))
-            return name + " is an option of " + other->get_name() + " only";
-    return "unknown option '" + first + "'";
+            owners += (owners.empty() ? "" : " and ") + other->get_name();
+    if (owners.empty()) return "unknown option '" + first + "'";
+    return name + " is an option of " + owners + (owners.find(' ') == std::string::npos ? " only" : "");
 }
 
 int UsageError(const std::string& reason, const std::string& usage) {
