@@ -3,20 +3,23 @@
 # are missing; quick when everything is present.
 #   --screenshot  also the tools of scripts/screenshot.sh (Xvfb, ImageMagick)
 #   --windows     only what scripts/test-windows.sh needs: MinGW-w64, zlib for
-#                 it, Wine and GoogleTest's sources
+#                 it, Wine, GoogleTest's sources and the header-only CLI11 and
+#                 nlohmann-json the command is built with
 set -euo pipefail
 
-# Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), GoogleTest, Qt 6 Widgets (with
+# Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
+# command's arguments and its JSON; header-only), GoogleTest, Qt 6 Widgets (with
 # its platform plugins; the GUI tests run on the offscreen one) and a font;
 # clang-14 and its compiler runtime (libFuzzer, sanitizers) build the fuzz target.
-packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libisal-dev libgtest-dev gzip
+packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libisal-dev libcli11-dev nlohmann-json3-dev
+          libgtest-dev gzip
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = "--screenshot" ]; then
   packages+=(xvfb xauth imagemagick xdotool)
 fi
 if [ "${1:-}" = "--windows" ]; then
   packages=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-            binutils-mingw-w64-x86-64 wine64 wine)
+            binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev)
 fi
 
 missing=()

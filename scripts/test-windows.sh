@@ -90,4 +90,11 @@ cp tests/data/olex2rova/writer_example.gz tests/data/olex2rova/tracks.gz "$work/
 wine "$exe" olex-to-rova --batch --overwrite "$work/*.gz" "${work//\//\\}\\*.gps" | tr -d '\r'
 cmp "$work/tracks.gps" tests/data/olex2rova/tracks.gps
 cmp "$work/writer_example.gps" tests/data/olex2rova/writer_example.gps
+# info on a file of that folder: its counts as JSON (hand-counted from the golden file).
+info=$(wine "$exe" info --json "$work/tracks.gz" | tr -d '\r')
+echo "$info"
+case "$info" in
+  *'"format":"olex-gzip","waypoints":2,"routes":1,"routePoints":2,"tracks":3,"trackPoints":7,'*) ;;
+  *) echo "test-windows: dedevuru.exe info gave other counts" >&2; exit 1 ;;
+esac
 echo "test-windows: all passed"

@@ -40,33 +40,131 @@ const char* const kOlexMark =
 const char* const kRovaWaypoint =
     "W,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
 
+// A usage error: the reason line, then the usage of the subcommand
+// concerned, all on stderr, and exit status 2.
 TEST(Command, UsageErrors) {
     struct Case {
         std::vector<std::string> args;
-        int status;
+        const char* reason;
+        const char* usage;
     } cases[] = {
-        {{}, 2},
-        {{"sideways", "a", "b"}, 2},
-        {{"olex-to-rova", "a.gz"}, 2},
-        {{"olex-to-rova", "a.gz", "b.gps", "c"}, 2},
-        {{"olex-to-rova", "--bogus", "a.gz", "b.gps"}, 2},
-        {{"olex-to-rova", "--single-route", "a.gz", "b.gps"}, 2},  // an option of the other direction
-        {{"rova-to-olex", "--track-colour", "Orange", "a.gps", "b.gz"}, 2},
-        {{"rova-to-olex", "a.gps", "b.gz", "--waypoint-layers"}, 2},
-        {{"olex-to-rova", "-y", "-n", "a.gz", "b.gps"}, 2},
+        {{}, "A subcommand is required", "Usage: dedevuru [OPTIONS] SUBCOMMAND"},
+        {{"sideways", "a", "b"}, "unknown subcommand 'sideways'", "Usage: dedevuru [OPTIONS] SUBCOMMAND"},
+        {{"--bogus"}, "unknown option '--bogus'", "Usage: dedevuru [OPTIONS] SUBCOMMAND"},
+        {{"olex-to-rova"}, "SOURCE is required", "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "a.gz"}, "TARGET is required", "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "a.gz", "b.gps", "c"}, "unexpected argument 'c'",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "--bogus", "a.gz", "b.gps"}, "unknown option '--bogus'",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "-x", "a.gz", "b.gps"}, "unknown option '-x'",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        // A name that begins with "-" needs "--" before it.
+        {{"olex-to-rova", "-mark.olx", "-"}, "unknown option '-mark.olx'",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        // An option of the other direction.
+        {{"olex-to-rova", "--single-route", "a.gz", "b.gps"}, "--single-route is an option of rova-to-olex only",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "--track-colour", "Red", "a.gz", "b.gps"}, "--track-colour is an option of rova-to-olex only",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"rova-to-olex", "--track-colour", "Orange", "a.gps", "b.gz"},
+         "--track-colour: unknown track colour 'Orange'", "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET"},
+        {{"rova-to-olex", "--track-colour", "", "a.gps", "b.gz"}, "--track-colour: unknown track colour ''",
+         "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET"},
+        {{"rova-to-olex", "a.gps", "b.gz", "--waypoint-layers"}, "--waypoint-layers: 1 required CODES missing",
+         "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET"},
+        {{"rova-to-olex", "a.gps", "b.gz", "--track-colour"}, "--track-colour: 1 required NAME missing",
+         "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "-y", "-n", "a.gz", "b.gps"}, "--overwrite excludes --no-overwrite",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"rova-to-olex", "--no-overwrite", "a.gps", "b.gz", "--overwrite"}, "--overwrite excludes --no-overwrite",
+         "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "-yn", "a.gz", "b.gps"}, "--overwrite excludes --no-overwrite",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
+        {{"olex-to-rova", "--batch=false", "a.gz", "b.gps"}, "batch was given a disallowed flag override",
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
     };
     for (const Case& c : cases) {
         ProcessResult r = Dedevuru(c.args);
-        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
-        EXPECT_TRUE(r.out.empty());
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, 2) << what;
+        EXPECT_EQ(r.err.rfind(std::string("dedevuru: ") + c.reason + "\n\n" + c.usage + "\n", 0), 0u)
+            << what << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << what;
     }
-    ProcessResult help = Dedevuru({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("dedevuru olex-to-rova"), std::string::npos);
-    ProcessResult version = Dedevuru({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("dedevuru ", 0), 0u);
+}
+
+// --help of the program and of each subcommand: on stdout, exit 0, with the
+// usage line, an example and the exit codes; --version anywhere.
+TEST(Command, Help) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* usage;
+        std::vector<const char*> lines;  // lines the help must hold
+    } cases[] = {
+        {{"--help"},
+         "Usage: dedevuru [OPTIONS] SUBCOMMAND",
+         {"  dedevuru olex-to-rova [OPTIONS] SOURCE TARGET", "  dedevuru rova-to-olex [OPTIONS] SOURCE TARGET",
+          "Exit status: 0 success (notices included); 2 usage error; otherwise the return code of"}},
+        {{"-h"}, "Usage: dedevuru [OPTIONS] SUBCOMMAND", {"  dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"}},
+        {{"olex-to-rova", "--help"},
+         "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET",
+         {"Examples:", "  dedevuru olex-to-rova trip.gz trip.gps", "Exit status:",
+          "  1    no data found in the source; no target written",
+          "  2    usage error, or source and target with the same extension",
+          "  -y,--overwrite            Overwrite existing targets without asking"}},
+        // Help wins over whatever else is wrong on the line.
+        {{"rova-to-olex", "a.gps", "-h", "--bogus"},
+         "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET",
+         {"  dedevuru rova-to-olex --track-colour Red --track-layers A trip.gps trip.gz", "Exit status:",
+          "  --track-colour NAME       Track colour: Black, Blue, Brown, Green,",
+          "  --single-route            Write all waypoints as one single route"}},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = Dedevuru(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, 0) << what;
+        EXPECT_EQ(r.err, "") << what;
+        EXPECT_EQ(r.out.rfind(std::string(c.usage) + "\n", 0), 0u) << what << "\n" << r.out;
+        for (const char* line : c.lines)
+            EXPECT_NE(r.out.find(std::string("\n") + line + "\n"), std::string::npos) << what << ": " << line;
+    }
+    // The help of one direction does not offer the other's options.
+    EXPECT_EQ(Dedevuru({"olex-to-rova", "--help"}).out.find("--single-route"), std::string::npos);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"olex-to-rova", "--version"}}) {
+        ProcessResult version = Dedevuru(args);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "dedevuru " DEDEVURU_VERSION "\n");
+    }
+}
+
+// Arguments that look like options or subcommands but stand where a file
+// name does: "--" ends the options, "-" is a name, and a file may be named
+// like a subcommand.
+TEST(Command, FileNamesThatLookLikeArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* target;
+    } cases[] = {
+        {{"olex-to-rova", "-y", "--", "-mark.olx", "-mark.gps"}, "-mark.gps"},
+        {{"olex-to-rova", "info", "olex-to-rova.gps"}, "olex-to-rova.gps"},
+        {{"olex-to-rova", "rova-to-olex", "info.gps"}, "info.gps"},
+        {{"olex-to-rova", "-y", "--", "-mark.olx", "-"}, "-"},
+        {{"olex-to-rova", "-b", "--", "-*", "-out/*.gps"}, "-out/-mark.gps"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "-mark.olx", kOlexMark);
+        WriteFile(dir / "info", kOlexMark);
+        WriteFile(dir / "rova-to-olex", kOlexMark);
+        std::filesystem::create_directory(dir / "-out");
+        ProcessResult r = testing::RunProcess(kExe, c.args, {kEpoch}, "", dir.str());
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        EXPECT_NE(ReadFile(dir / c.target).find("W 8-1 "), std::string::npos) << what;
+    }
 }
 
 TEST(Command, EqualExtensionsAndMissingSource) {

@@ -1,0 +1,141 @@
+// dedevuru info; see info.h.
+#include "info.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "convert/driver.h"
+#include "convert/summary.h"
+#include "core/cp1252.h"
+#include "core/globals.h"
+
+namespace dedevuru {
+namespace {
+
+// A summary shows nothing; this front end stays silent should anything try.
+class SilentFrontEnd : public FrontEnd {
+public:
+    void Message(const std::string&) override {}
+    void Warning(const std::string&) override {}
+    Answer Question(const std::string&, unsigned, int) override { return Answer::No; }
+    void Progress(const std::string&) override {}
+};
+
+// Texts of the core are code page 1252, paths UTF-8: a text that is not
+// UTF-8 already is taken as code page 1252.
+std::string Utf8(const std::string& text) { return IsValidUtf8(text) ? text : Cp1252ToUtf8(text); }
+
+// One line: the reason of a failure may run over several.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\r' && c != '\n') {
+            out.push_back(c);
+        } else if (!out.empty() && out.back() != ' ') {
+            out.push_back(' ');
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The code's text, and the reason when it says more.
+std::string FailureText(const FileSummary& s) {
+    std::string text = ReturnCodeText(s.Code);
+    const std::string reason = OneLine(Utf8(s.Reason));
+    if (!reason.empty() && reason != text) text += " (" + reason + ")";
+    return text;
+}
+
+std::string TwoDigits(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+// "N 58°30.500'": hemisphere, whole degrees, minutes to a thousandth (about 2 m).
+std::string DegreesMinutes(double degrees, char positive, char negative) {
+    const long long thousandths = std::llround(std::fabs(degrees) * 60000.0);
+    const long long minutes = thousandths / 1000;
+    const std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
+    return std::string(1, degrees < 0 && thousandths > 0 ? negative : positive) + " " + std::to_string(minutes / 60) +
+           "\xC2\xB0" + TwoDigits(minutes % 60) + "." + fraction + "'";
+}
+
+bool ReadSomething(const FileSummary& s) {
+    return s.Waypoints + s.Routes + s.RoutePoints + s.Tracks + s.TrackPoints > 0;
+}
+
+std::string HumanText(const FileSummary& s) {
+    std::string out = s.File + "\n";
+    auto line = [&out](const char* label, const std::string& value) {
+        out += "  " + std::string(label) + std::string(15 - std::string(label).size(), ' ') + value + "\n";
+    };
+    line("format:", FileFormatName(s.Format));
+    line("waypoints:", std::to_string(s.Waypoints));
+    line("routes:", std::to_string(s.Routes) + " (" + std::to_string(s.RoutePoints) + " points)");
+    line("tracks:", std::to_string(s.Tracks) + " (" + std::to_string(s.TrackPoints) + " points)");
+    line("time span:", s.FirstTime && s.LastTime ? IsoTime(*s.FirstTime) + " to " + IsoTime(*s.LastTime) : "none");
+    if (s.South && s.North && s.West && s.East) {
+        line("bounding box:", DegreesMinutes(*s.South, 'N', 'S') + " to " + DegreesMinutes(*s.North, 'N', 'S') + ", " +
+                                  DegreesMinutes(*s.West, 'E', 'W') + " to " + DegreesMinutes(*s.East, 'E', 'W'));
+    } else {
+        line("bounding box:", "none");
+    }
+    for (const std::string& w : s.Warnings) line("warning:", OneLine(Utf8(w)));
+    if (s.Code > 0) line("error:", FailureText(s));
+    return out;
+}
+
+nlohmann::ordered_json Json(const FileSummary& s) {
+    using nlohmann::ordered_json;
+    auto optional = [](const auto& v) { return v ? ordered_json(*v) : ordered_json(nullptr); };
+    ordered_json j;
+    j["file"] = s.File;
+    j["format"] = FileFormatName(s.Format);
+    j["waypoints"] = s.Waypoints;
+    j["routes"] = s.Routes;
+    j["routePoints"] = s.RoutePoints;
+    j["tracks"] = s.Tracks;
+    j["trackPoints"] = s.TrackPoints;
+    j["firstTime"] = s.FirstTime ? ordered_json(IsoTime(*s.FirstTime)) : ordered_json(nullptr);
+    j["lastTime"] = s.LastTime ? ordered_json(IsoTime(*s.LastTime)) : ordered_json(nullptr);
+    j["south"] = optional(s.South);
+    j["north"] = optional(s.North);
+    j["west"] = optional(s.West);
+    j["east"] = optional(s.East);
+    j["warnings"] = ordered_json::array();
+    for (const std::string& w : s.Warnings) j["warnings"].push_back(Utf8(w));
+    if (s.Code > 0) {
+        j["error"] = {{"code", s.Code}, {"message", ReturnCodeText(s.Code)}, {"reason", OneLine(Utf8(s.Reason))}};
+    } else {
+        j["error"] = nullptr;
+    }
+    return j;
+}
+
+}  // namespace
+
+int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock) {
+    SilentFrontEnd silent;
+    int status = 0;
+    bool first = true;
+    for (const std::string& file : files) {
+        ConvContext ctx(silent, clock);
+        const FileSummary s = SummarizeFile(ctx, file);
+        if (json) {
+            // A path that is not UTF-8 keeps its place with replacement characters.
+            std::fputs((Json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n").c_str(),
+                       stdout);
+        } else if (s.Code <= 0 || ReadSomething(s)) {
+            std::fputs(((first ? "" : "\n") + HumanText(s)).c_str(), stdout);
+            first = false;
+        }
+        std::fflush(stdout);
+        if (s.Code > 0) {
+            std::fprintf(stderr, "dedevuru: %s: %s\n", file.c_str(), FailureText(s).c_str());
+            std::fflush(stderr);
+            status = s.Code & 0xFF;
+        }
+    }
+    return status;
+}
+
+}  // namespace dedevuru

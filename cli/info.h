@@ -1,0 +1,17 @@
+// dedevuru info: what Olex and ROVA files hold, counted the way a conversion
+// counts, as text or as JSON.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/frontend.h"
+
+namespace dedevuru {
+
+// Summarises each file on stdout (text, or one JSON object per line); a file
+// that cannot be read is also reported on stderr and the others still run.
+// Returns 0, or the return code (& 0xFF) of the last file that failed.
+int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock);
+
+}  // namespace dedevuru
