@@ -154,7 +154,10 @@ void PreviewPanel::showSummary(PreviewSide side, const QString& path, const File
     cell(side, PreviewRow::File)->setToolTip(path);
     set(PreviewRow::Format, FormatText(s.Format));
     set(PreviewRow::Waypoints, QString::number(s.Waypoints));
-    set(PreviewRow::Routes, CountText(s.Routes, s.RoutePoints));
+    // Routes in a ROVA file are not converted, so none are counted; say
+    // why, or a target beside its Olex source would seem to have lost them.
+    set(PreviewRow::Routes, s.Format == FileFormat::Rova && s.Routes == 0 ? tr("0 (not converted from ROVA)")
+                                                                          : CountText(s.Routes, s.RoutePoints));
     set(PreviewRow::Tracks, CountText(s.Tracks, s.TrackPoints));
     set(PreviewRow::FirstTime, s.FirstTime ? UtcText(*s.FirstTime) : QString("-"));
     set(PreviewRow::LastTime, s.LastTime ? UtcText(*s.LastTime) : QString("-"));

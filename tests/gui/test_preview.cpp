@@ -58,7 +58,7 @@ const Rows kWriterExampleGps = {
     {PreviewRow::File, "writer_example.gps"},
     {PreviewRow::Format, "ROVA"},
     {PreviewRow::Waypoints, "3"},
-    {PreviewRow::Routes, "0"},
+    {PreviewRow::Routes, "0 (not converted from ROVA)"},
     {PreviewRow::Tracks, "1 (2 points)"},
     {PreviewRow::FirstTime, "2010-01-01 00:00:00 UTC"},
     {PreviewRow::LastTime, "2010-01-02 00:00:00 UTC"},
@@ -251,7 +251,7 @@ void PreviewTest::targetBesideTheSourceAfterConvert() {
     Rows targetRows = kTracksGz;
     targetRows[0].second = "tracks.gps";
     targetRows[1].second = "ROVA";
-    targetRows[3].second = "0";
+    targetRows[3].second = "0 (not converted from ROVA)";
     CHECK_ROWS(w, kTarget, targetRows);
     CHECK_ROWS(w, kSource, kTracksGz);
 
