@@ -97,6 +97,7 @@ struct StandIn {
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> slowStarted{0};
     std::atomic<bool> slowSawCancel{false};
+    std::atomic<int> slowCancelled{0};
     std::mutex m;
     std::vector<std::string> calls;
 
@@ -116,6 +117,7 @@ struct StandIn {
                 for (int i = 0; i < 1000 && !ctx.CancelRequested(); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 slowSawCancel = ctx.CancelRequested();
+                if (slowSawCancel) ++slowCancelled;
             }
             --running;
             return s;
@@ -292,6 +294,16 @@ void PreviewTest::newerSourceCancelsTheOlderRead() {
     QCOMPARE(shown, 1);
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString::number(std::string("/data/fastest.gz").size()));
     QCOMPARE(standIn.callList(), (std::vector<std::string>{"/data/slow.gz", "/data/fastest.gz"}));
+
+    // Emptying the box stops a read under way, and its result never shows.
+    src->setText("/data/slow2.gz");
+    QVERIFY(QTest::qWaitFor([&] { return standIn.slowStarted == 2; }, 5000));
+    src->clear();
+    QVERIFY(QTest::qWaitFor([&] { return standIn.slowCancelled == 2 && standIn.running == 0; }, 5000));
+    QTest::qWait(200);
+    QCOMPARE(shown, 1);
+    QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::File), QString());
+    QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString());
 }
 
 void PreviewTest::destroyingTheWindowDuringARead() {
