@@ -140,6 +140,7 @@ void PreviewPlot::setContent(FileGeometry geometry, std::optional<GeoBox> box, c
     box_ = box ? box : own;
     note_ = box_ ? QString() : emptyNote;
     frame_.reset();
+    cache_ = {};
     update();
 }
 
@@ -148,6 +149,7 @@ void PreviewPlot::clear(const QString& note) {
     box_.reset();
     frame_.reset();
     note_ = note;
+    cache_ = {};
     update();
 }
 
@@ -160,7 +162,21 @@ QRectF PreviewPlot::mapRect() const {
 }
 
 void PreviewPlot::paintEvent(QPaintEvent*) {
+    // A large file's drawing takes a while; it is made again only when the
+    // content or the size changes, not for every exposure.
+    qreal dpr = devicePixelRatioF();
+    if (cache_.isNull() || cache_.size() != size() * dpr) {
+        cache_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(dpr);
+        QPainter cp(&cache_);
+        Draw(cp);
+    }
     QPainter p(this);
+    p.drawImage(0, 0, cache_);
+}
+
+void PreviewPlot::Draw(QPainter& p) {
+    p.setFont(font());
     p.fillRect(rect(), Qt::white);
     QRectF map = mapRect();
     QFontMetricsF fm(font());
@@ -211,10 +227,16 @@ void PreviewPlot::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipRect(map);
     p.setRenderHint(QPainter::Antialiasing, true);
+    // Points closer than a pixel to the last one kept add nothing to a line.
     auto polyline = [&](const std::vector<GeoPoint>& line) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(line.size()));
-        for (const GeoPoint& g : line) poly << toPixel(g);
+        for (const GeoPoint& g : line) {
+            QPointF pt = toPixel(g);
+            if (poly.isEmpty() || std::fabs(pt.x() - poly.back().x()) >= 1 || std::fabs(pt.y() - poly.back().y()) >= 1)
+                poly << pt;
+        }
+        if (line.size() > 1 && poly.size() == 1) poly << toPixel(line.back());
         return poly;
     };
     p.setBrush(Qt::NoBrush);
@@ -237,7 +259,21 @@ void PreviewPlot::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(Qt::white, 1));
     p.setBrush(kWaypointColour);
-    for (const GeoPoint& g : geometry_.Waypoints) p.drawEllipse(toPixel(g), 4, 4);
+    // One mark per pixel: marks on the same pixel would hide each other.
+    const int cols = static_cast<int>(map.width()) + 1;
+    const int rows = static_cast<int>(map.height()) + 1;
+    std::vector<bool> marked(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+    for (const GeoPoint& g : geometry_.Waypoints) {
+        QPointF pt = toPixel(g);
+        int cx = static_cast<int>(pt.x() - map.left());
+        int cy = static_cast<int>(pt.y() - map.top());
+        if (cx >= 0 && cy >= 0 && cx < cols && cy < rows) {
+            std::size_t at = static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cx);
+            if (marked[at]) continue;
+            marked[at] = true;
+        }
+        p.drawEllipse(pt, 4, 4);
+    }
     p.restore();
 
     p.setRenderHint(QPainter::Antialiasing, false);

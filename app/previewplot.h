@@ -5,12 +5,15 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <optional>
 
 #include "convert/summary.h"
+
+class QPainter;
 
 namespace dedevuru::gui {
 
@@ -81,10 +84,13 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void Draw(QPainter& p);
+
     FileGeometry geometry_;
     std::optional<GeoBox> box_;
     std::optional<PlotFrame> frame_;
     QString note_;
+    QImage cache_;  // the drawing at the widget's size
 };
 
 }  // namespace dedevuru::gui
