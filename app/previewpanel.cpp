@@ -18,8 +18,10 @@ const char* const kRowNames[kPreviewRows] = {"File",      "Format",   "Waypoints
 const char* const kRowCaptions[kPreviewRows] = {"File",       "Format",  "Waypoints",          "Routes",
                                                 "Tracks",     "From",    "To",                 "Latitude",
                                                 "Longitude",  "Notes"};
-// Warnings beyond these are counted, not listed, so the panel keeps its size.
-constexpr std::size_t kShownWarnings = 3;
+// Warnings beyond these are counted, not listed, and each note is cut short
+// (the whole text is the tooltip), so the window keeps its size.
+constexpr std::size_t kShownWarnings = 2;
+constexpr int kShownNoteChars = 64;
 constexpr int kShownNameChars = 32;
 
 int Index(PreviewRow row) { return static_cast<int>(row); }
@@ -88,8 +90,10 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
             value->setTextInteractionFlags(Qt::NoTextInteraction);
             value->setFocusPolicy(Qt::NoFocus);
             if (r == Index(PreviewRow::Notes)) {
+                // Wrapped to the column's width, never widening it.
                 value->setWordWrap(true);
                 value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             }
             cells_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = value;
             grid->addWidget(value, r + 1, c + 1, Qt::AlignTop);
@@ -110,7 +114,11 @@ bool PreviewPanel::failed(PreviewSide side) const { return failed_[Side(side)]; 
 
 void PreviewPanel::setNotes(PreviewSide side, const QString& text, bool failure) {
     QLabel* notes = cell(side, PreviewRow::Notes);
-    notes->setText(text);
+    QStringList lines = text.split('\n');
+    for (QString& line : lines)
+        if (line.size() > kShownNoteChars) line = line.left(kShownNoteChars - 1) + QChar(0x2026);
+    notes->setText(lines.join('\n'));
+    notes->setToolTip(lines.join('\n') == text ? QString() : text);
     QPalette p = notes->palette();
     p.setColor(QPalette::WindowText, failure ? QColor(Qt::red) : palette().color(QPalette::WindowText));
     notes->setPalette(p);

@@ -327,6 +327,11 @@ void PreviewTest::previewTakesNoTabStopAndFitsTheScreen() {
     Harness h;
     TMainfrm& w = h.open();
     w.show();
+    // The longest texts the panel shows: a reason naming a long path, a long name.
+    const QString deep = h.sandbox.path(QString("folder-with-a-long-name/").repeated(6) + "a-file-with-a-long-name-too.gz");
+    h.child<QLineEdit>("ebsource")->setText(deep);
+    QVERIFY(QTest::qWaitFor([&] { return w.previewPanel()->failed(kSource); }, 10000));
+    QTest::qWait(50);
     for (QWidget* c : w.previewPanel()->findChildren<QWidget*>()) QCOMPARE(c->focusPolicy(), Qt::NoFocus);
     QCOMPARE(w.previewPlot()->focusPolicy(), Qt::NoFocus);
     QVERIFY2(w.width() <= 1000 && w.height() <= 700, qPrintable(QString("%1x%2").arg(w.width()).arg(w.height())));

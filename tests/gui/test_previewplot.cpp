@@ -257,7 +257,7 @@ void PreviewPlotTest::panelShowsASummary() {
         {PreviewRow::LastTime, "2010-01-02 00:00:00 UTC"},
         {PreviewRow::Latitude, "59" + kDeg + "05.100'S to 60" + kDeg + "24.000'N"},
         {PreviewRow::Longitude, "121" + kDeg + "52.346'W to 5" + kDeg + "12.000'E"},
-        {PreviewRow::Notes, "w1\nw2\nw3\n(2 more warnings)"},
+        {PreviewRow::Notes, "w1\nw2\n(3 more warnings)"},
     };
     for (const auto& [row, text] : rows) QCOMPARE(panel.text(PreviewSide::Source, row), text);
     QVERIFY(!panel.failed(PreviewSide::Source));
@@ -296,6 +296,12 @@ void PreviewPlotTest::panelShowsAFailureInRed() {
     QVERIFY(panel.failed(PreviewSide::Source));
     QCOMPARE(panel.text(PreviewSide::Source, PreviewRow::Waypoints), QString("4"));
     QCOMPARE(panel.text(PreviewSide::Source, PreviewRow::Notes), QString("Line 7: no position"));
+
+    // A long reason is cut short in the panel and whole in the tooltip.
+    const QString longReason = "Could not open source file /a/very/long/folder/name/of/many/parts/trip.gz: No such file";
+    panel.showFailure(PreviewSide::Source, "/a/trip.gz", longReason);
+    QCOMPARE(notes->text(), longReason.left(63) + QChar(0x2026));
+    QCOMPARE(notes->toolTip(), longReason);
 
     panel.showSummary(PreviewSide::Source, "/data/y.gps", FileSummary{});
     QVERIFY(!panel.failed(PreviewSide::Source));
