@@ -2,6 +2,23 @@
 // writing anything: the command's "info" and the window's preview read it.
 // The same readers as a conversion feed a summarising sink, so the counts
 // cannot drift from what a conversion carries.
+//
+// Definitions (summarysink.h has them in full):
+// - Waypoints: the waypoints the target gets, one for each the reader hands
+//   on (Olex: every mark and route point; ROVA: "W" lines outside route
+//   sections that have a readable position).
+// - Routes and RoutePoints: routes of two or more points with the entries
+//   their route sections list (a closed route, whose title begins with "A",
+//   lists its first point again at its end). ROVA routes are not converted,
+//   so a ROVA file has none.
+// - Tracks and TrackPoints: tracks with at least one point, and their points.
+// - Times: only those the file holds (a ROVA point without a date and a
+//   time has none, although a conversion stamps it with the current time).
+// - Box: plain minimum and maximum of latitude and longitude; a file whose
+//   points straddle the 180th meridian gets a box around the long way.
+// - The format comes from the content (gzip signature, Olex keywords, ROVA
+//   header and record lines), the extension only when the content does not
+//   tell (formatdetect.h); a conversion goes by the extension alone.
 #pragma once
 
 #include <cstddef>
@@ -50,15 +67,24 @@ struct FileSummary {
     std::optional<double> South, North, West, East;
     // The warnings a conversion would give, in the order it would give them.
     std::vector<std::string> Warnings;
-    // rc::OK, or the return code a conversion would end with when the file
-    // cannot be read; Reason then says why.
+    // rc::OK, or the failure code a conversion would end with: when the file
+    // cannot be read (missing, bad gzip, not ROVA 30/31/32, no data 1, a bad
+    // line 11 or 1), and also for a file it converts with a positive code
+    // (12 a misplaced "Rutetype", 100 the waypoint limit), whose counts are
+    // then those of what was read. rc::Cancelled when settings.CancelFlag
+    // stopped the reading. Reason then says why. Notices (negative codes of
+    // a conversion) appear only among the warnings.
     int32_t Code = rc::OK;
     std::string Reason;
 };
 
 // Reads path (Olex plain or gzip, or ROVA, told from its content, else from
-// its extension). Uses the bounds and the cancel flag of settings; shows
-// nothing through its front end. geometry, when given, receives the drawing.
+// its extension). Uses the bounds, the waypoint limit and the cancel flag of
+// settings; shows nothing through its front end and writes no file, not
+// even a temporary one. Memory stays bounded whatever the file's size.
+// geometry, when given, receives the drawing, at most maxGeometryPoints
+// points in all. May run on any thread, while no other thread changes
+// settings.
 FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry = nullptr,
                           std::size_t maxGeometryPoints = 100000);
 

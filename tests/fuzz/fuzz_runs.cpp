@@ -5,7 +5,10 @@
 // checks two properties and traps when one fails:
 // - track points, routes and tracks read back from the temporary files give
 //   the same target as those kept in memory;
-// - a ROVA file converts to the same bytes alone and after another file.
+// - a ROVA file converts to the same bytes alone and after another file;
+// - the file summary of a source ends with the code of its conversion
+//   (notices aside) and counts what the conversion wrote, wherever both
+//   read the source alike (the summary tells the format by content).
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "core/globals.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
+#include "convert/summary.h"
 
 namespace {
 
@@ -83,6 +87,58 @@ struct Run {
     }
 };
 
+// Lines of text (LF or CR LF ends) for which keep is true.
+template <typename Keep>
+uint64_t CountLines(const std::string& text, Keep keep) {
+    uint64_t n = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (keep(line)) ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
+bool Starts(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+// The summary's code for a conversion's: a notice is no failure.
+int32_t SummaryCode(int32_t conversionCode) { return conversionCode < 0 ? 0 : conversionCode; }
+
+// An Olex source against its ROVA target.
+void CheckOlexSummary(const std::string& source, bool gzip, int32_t code, const std::string& rova) {
+    Run settings(false);
+    dedevuru::FileSummary s = dedevuru::SummarizeFile(settings.ctx, source);
+    const dedevuru::FileFormat read = gzip ? dedevuru::FileFormat::OlexGzip : dedevuru::FileFormat::Olex;
+    if (s.Format != read) return;
+    if (s.Code != SummaryCode(code)) __builtin_trap();
+    if (code > 0 && code != dedevuru::rc::SourceFormat && code != dedevuru::rc::TooManyWaypoints) return;
+    const uint64_t w = CountLines(rova, [](const std::string& l) { return Starts(l, "W "); });
+    const uint64_t r = CountLines(rova, [](const std::string& l) { return Starts(l, "R "); });
+    const uint64_t t = CountLines(rova, [](const std::string& l) { return Starts(l, "T "); });
+    if (w != s.Waypoints + s.RoutePoints || r != s.Routes || t != s.TrackPoints) __builtin_trap();
+}
+
+// A ROVA source against its Olex target (waypoint blocks carry the
+// waypoint layer mask, track point lines two fields).
+void CheckRovaSummary(const std::string& source, int32_t code, const std::string& olex) {
+    Run settings(false);
+    dedevuru::FileSummary s = dedevuru::SummarizeFile(settings.ctx, source);
+    if (s.Format != dedevuru::FileFormat::Rova) return;
+    if (s.Code != SummaryCode(code)) __builtin_trap();
+    if (code > 0) return;
+    const uint64_t w = CountLines(olex, [](const std::string& l) { return l == "Plottsett 512"; });
+    const uint64_t t = CountLines(olex, [](const std::string& l) {
+        const std::size_t space = l.find(' ');
+        return !l.empty() && ((l[0] >= '0' && l[0] <= '9') || l[0] == '-') && space != std::string::npos &&
+               space == l.rfind(' ');
+    });
+    if (w != s.Waypoints || t != s.TrackPoints) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t a = dedevuru::OlexToRova(usual.ctx, dir + source, dir + "a.gps");
         int32_t b = dedevuru::OlexToRova(low.ctx, dir + source, dir + "b.gps");
         if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();
+        CheckOlexSummary(dir + source, std::string(source) == "in.gz", a, Read(dir + "a.gps"));
         dedevuru::OlexToRova(tiny.ctx, dir + source, dir + "c.gps");
     }
 
@@ -109,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dedevuru::RovaToOlex(after.ctx, dir + "other.gps", dir + "o.olx");
     int32_t b = dedevuru::RovaToOlex(after.ctx, dir + "in.gps", dir + "b.olx");
     if (a != b || Read(dir + "a.olx") != Read(dir + "b.olx")) __builtin_trap();
+    CheckRovaSummary(dir + "in.gps", a, Read(dir + "a.olx"));
     dedevuru::RovaToOlex(tiny.ctx, dir + "in.gps", dir + "c.gz");
     return 0;
 }

@@ -354,6 +354,25 @@ TEST(Summary, WarningsAndLimits) {
     ExpectBox(s.East, 7.5, "east", "mixed");
 }
 
+// A time of day without a date names no day: no time of the file.
+TEST(Summary, RovaTimeWithoutDate) {
+    TempDir dir;
+    WriteFile(dir / "t.gps",
+              "I  ROVA\r\nS\tDateFormat=dd/mm/yy\r\nF\tID\tLatitude\tLongitude\tTime\r\n"
+              "W\tA\t60.5\t5.5\t12:30:00\r\n"
+              "F\tID\tLatitude\tLongitude\tDate\tTime\r\n"
+              "W\tB\t61.5\t6.5\t01/01/2010\t00:00:00\r\n"
+              "F\tID\tLatitude\tLongitude\tDate\r\n"
+              "W\tC\t62.5\t7.5\t02/01/2010\r\n");
+    FileSummary s = Summarize(dir / "t.gps");
+    EXPECT_EQ(s.Code, rc::OK) << s.Reason;
+    EXPECT_EQ(s.Waypoints, 3u);
+    EXPECT_EQ(s.FirstTime, 1262304000);
+    EXPECT_EQ(s.LastTime, 1262304000);
+    ExpectBox(s.South, 60.5, "south", "t.gps");
+    ExpectBox(s.East, 7.5, "east", "t.gps");
+}
+
 TEST(Summary, Cancelled) {
     std::atomic<bool> cancel{true};
     for (const char* file : {"olex2rova/routes.olx", "olex2rova/routes.gz", "rova2olex/writer_example.gps"}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ TEST(SummaryGeometry, LargeFileThinned) {
     FixedClock clock{0};
     ConvContext ctx{ui, clock};
     FileGeometry g;
+    // Bounds low enough that a conversion would spill to temporary files.
+    ctx.TrackSpillPoints = 100;
+    ctx.RouteSpillBytes = 100;
+    ctx.TrackListSpillBytes = 100;
     FileSummary s = SummarizeFile(ctx, path, &g, 1000);
     EXPECT_EQ(s.Code, rc::OK) << s.Reason;
     EXPECT_EQ(s.TrackPoints, static_cast<uint64_t>(tracks * points));
@@ -161,6 +166,13 @@ TEST(SummaryGeometry, LargeFileThinned) {
         EXPECT_NEAR(l.back().Lon, 1999 / 60.0, 1e-9);
     }
     EXPECT_FALSE(g.Waypoints.empty());
+    // Nothing was written beside the source, not even for a moment's use.
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str())) {
+        EXPECT_EQ(e.path().filename().string(), "big.olx");
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace
