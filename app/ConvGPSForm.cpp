@@ -59,6 +59,9 @@ TMainfrm::~TMainfrm() {
         while (!worker_->wait(10)) QCoreApplication::processEvents();
         delete worker_;
     }
+    // The preview's reads stop before the window's parts go.
+    delete sourcePreview_;
+    delete targetPreview_;
     Dialogs::setHelpHandler(nullptr);
 }
 
@@ -152,6 +155,7 @@ void TMainfrm::ShowPaths() {
     ebtarget->setText(PathText(trg));
     olexprefbtn->setVisible(ctx_.ToOlex);
     if (ctx_.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
+    PreviewSource();
 }
 
 void TMainfrm::ShowBatchMode() {
@@ -211,6 +215,10 @@ void TMainfrm::convbtnClick() {
         ui_.Message(kSameExtensionMessage);
         return;
     }
+    // Until this run ends, the target column shows nothing.
+    outcome_ = ConvertOutcome{};
+    convertedTarget_ = target;
+    PreviewTarget();
     cancel_ = false;
     ctx_.CancelFlag = &cancel_;
     SetRunning(true);
@@ -242,6 +250,7 @@ void TMainfrm::OnConvertFinished() {
         PlaceResultLabel();
     }
     lblprogress->clear();
+    PreviewTarget();
     emit convertFinished();
     if (closePending_) close();
 }

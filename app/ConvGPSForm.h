@@ -1,6 +1,7 @@
 // The main window: mode, batch mode, the two path boxes, Browse, Use Source
 // Name, Olex Preferences, Convert (run on a thread of its own so the window
-// stays responsive), progress, Cancel, Help and the result label.
+// stays responsive), progress, Cancel, Help and the result label; beside
+// them a preview of the source (and of the target after a Convert).
 #pragma once
 
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "filedialog.h"
 #include "core/globals.h"
 #include "guifrontend.h"
+#include "previewreader.h"
 #include "core/shellfns.h"
 
 class QCheckBox;
@@ -26,6 +28,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QThread;
+class QTimer;
 class QVBoxLayout;
 
 namespace dedevuru::gui {
@@ -36,6 +39,8 @@ namespace dedevuru::gui {
 int NextResultLabelTop(int top, int homeTop);
 
 class PathEdit;
+class PreviewPanel;
+class PreviewPlot;
 class TOlexPrefFrm;
 class TUseHTMLHelp;
 
@@ -51,6 +56,7 @@ struct MainDeps {
     ConvertRuns runs = DefaultRuns();
     SaveFn save;              // SaveSettings when empty
     ChooseFileFn chooseFile;  // a QFileDialog when empty
+    SummarizeFn summarize;    // SummarizeFile when empty (the preview)
 };
 
 class TMainfrm : public QWidget {
@@ -78,10 +84,14 @@ public:
     const ConvertOutcome& lastOutcome() const { return outcome_; }
     int rclblTop() const { return rclblTop_; }
     int rclblHomeTop() const { return rclblHomeTop_; }
+    PreviewPanel* previewPanel() const { return previewpanel; }
+    PreviewPlot* previewPlot() const { return previewplot; }
 
 signals:
     // A Convert ended and its outcome is shown.
     void convertFinished();
+    // The preview shows a finished read of the source or the target.
+    void previewShown();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -90,6 +100,13 @@ protected:
 
 private:
     void BuildControls();
+    void BuildPreview();
+    // Reads the source box's file (or the pattern's first file) for the
+    // preview unless it is shown already.
+    void PreviewSource();
+    void ShowSourcePreview(const PreviewResult& r);
+    void ShowTargetPreview(const PreviewResult& r);
+    void PreviewTarget();
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -120,6 +137,8 @@ private:
     int rclblHomeTop_ = 0;
     int rclblTop_ = 0;
     std::map<std::string, QString> exactPaths_;
+    std::string previewedSource_;  // batch flag and path of the source shown
+    std::string convertedTarget_;  // the target of the last Convert
 
     QLabel* Label2;
     QGroupBox* rgmode;
@@ -140,6 +159,11 @@ private:
     QPushButton* cancelbtn;
     QLabel* rclbl;
     QVBoxLayout* rclblPlace;
+    PreviewPanel* previewpanel;
+    PreviewPlot* previewplot;
+    PreviewReader* sourcePreview_;
+    PreviewReader* targetPreview_;
+    QTimer* previewDelay_;
 };
 
 }  // namespace dedevuru::gui

@@ -15,6 +15,8 @@
 
 #include "ConvGPSForm.h"
 #include "pathedit.h"
+#include "previewpanel.h"
+#include "previewplot.h"
 
 namespace dedevuru::gui {
 
@@ -147,14 +149,22 @@ void TMainfrm::BuildControls() {
     rclblPlace->addStretch();
     resultArea->setMinimumHeight(rclbl->sizeHint().height() + 32 + 4);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 12, 24, 12);
-    outer->addWidget(Label2);
-    outer->addSpacing(12);
-    outer->addLayout(grid);
-    outer->addSpacing(8);
-    outer->addWidget(resultArea);
-    outer->addStretch();
+    // The designed form on the left with the preview's summary below it,
+    // the preview's drawing on the right.
+    BuildPreview();
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label2);
+    left->addSpacing(12);
+    left->addLayout(grid);
+    left->addSpacing(8);
+    left->addWidget(resultArea);
+    left->addWidget(previewpanel);
+    left->addStretch();
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(24, 12, 16, 12);
+    outer->setSpacing(16);
+    outer->addLayout(left);
+    outer->addWidget(previewplot, 1);
 
     QWidget* order[] = {BtnBrowseSrc, btnBrowseTarg, convbtn,        cancelbtn,   ebsource,   ebtarget,
                         btnusesrc,    Helpbtn,       rgmodeItems[0], rgmodeItems[1], olexprefbtn, cbbatchmode};

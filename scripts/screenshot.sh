@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the window under Xvfb: ROVA to Olex mode with
-# a bundled example as source, after one Convert. Everything the window
-# writes goes to a temporary HOME.
+# Takes the README's picture of the window under Xvfb: Olex to ROVA mode with
+# a bundled example as source, after one Convert, so the preview shows the
+# source's drawing and both summaries. Everything the window writes goes to
+# a temporary HOME.
 #   scripts/screenshot.sh [BUILD_DIR] [OUTPUT_PNG]
 set -euo pipefail
 build=${1:-build}
@@ -15,9 +16,9 @@ trap 'rm -rf "$tmp"' EXIT
 work="$tmp/home/.local/share/Marvane/ROVA"
 charts="$tmp/home/Charts"
 mkdir -p "$work" "$charts" "$tmp/etc-xdg"
-cp examples/rova/harbour.gps "$charts/"
+cp examples/olex/fjord.gz "$charts/"
 # The target is named after the source at start-up, so it lands beside the copy.
-printf '[GENERAL]\r\nInFile=%s\r\nOutFile=%s\r\nConvMode=G\r\n' "$charts/harbour.gz" "$charts/harbour.gps" > "$work/dedevuru.ini"
+printf '[GENERAL]\r\nInFile=%s\r\nOutFile=%s\r\n' "$charts/fjord.gz" "$charts/fjord.gps" > "$work/dedevuru.ini"
 
 cat > "$tmp/shoot.sh" <<SHOT
 #!/usr/bin/env bash
