@@ -74,6 +74,9 @@ TEST(OlexFields, MinutesAndUnixTimes) {
         {"-0 ", true, 25569},
         {"000000000000000000123 ", true, 25569 + 123 / 86400.0},
         {"999999999999999999 ", false, 0},
+        {"99999999999999999999999 ", false, 0},  // more digits than 64 bits hold
+        {"1262304000  Kryss", true, testing::DayCount(2010, 1, 1)},
+        {"-1262304000 Kryss", true, 25569 - 1262304000 / 86400.0},
         {"12a ", false, 0},
         {"- ", false, 0},
         {"--1 ", false, 0},
