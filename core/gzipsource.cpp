@@ -359,6 +359,24 @@ const std::string& GzipLineSource::ReadLine() {
     }
 }
 
+std::string_view GzipLineSource::ReadLineView() {
+    if (chunkPos_ < chunkLen_) {
+        const unsigned char* from = chunk_ + chunkPos_;
+        const std::size_t n = static_cast<std::size_t>(chunkLen_ - chunkPos_);
+        if (const void* lf = std::memchr(from, '\n', n)) {
+            const std::size_t k = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1;
+            const std::size_t length = k - 1 - (k >= 2 && from[k - 2] == '\r' ? 1 : 0);
+            if (length <= maxLine_) {
+                chunkPos_ += static_cast<int32_t>(k);
+                ++lineNo_;
+                return std::string_view(reinterpret_cast<const char*>(from), k);
+            }
+        }
+    }
+    // Across pieces, at the end of the data or too long: the general way.
+    return ReadLine();
+}
+
 void GzipLineSource::Close() {
     StopInflating();
     if (isalDone_) {  // ISA-L has checked the trailer

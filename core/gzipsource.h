@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef DEDEVURU_HAVE_ISAL
@@ -66,6 +67,9 @@ public:
     // empty result means the end of the data (or a decompression error,
     // already shown as "Decompress Error ..."). Throws LineTooLongError.
     const std::string& ReadLine();
+    // The same line as ReadLine, valid until the next call: a line that lies
+    // whole in the piece being read is not copied.
+    std::string_view ReadLineView();
     // Checks the trailer (throws GzipDamagedError) and releases everything.
     void Close();
     // Releases everything without checking the trailer.

@@ -5,7 +5,9 @@
 // gives the same value and reports errors.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace dedevuru {
@@ -17,13 +19,88 @@ struct PlainShape {
     bool minus;
 };
 
+namespace plaindecimal_detail {
+inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+inline constexpr uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The number of decimal digits at the start of the 8 bytes at p (0 to 8),
+// and their value, found together in a few word operations (little-endian
+// only).
+inline unsigned LeadingDigits8(const char* p, uint64_t& value) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    const uint64_t t = v - 0x3030303030303030u;  // each digit byte to 0..9
+    // The top bit of each byte that is not a digit: below '0' the byte wraps
+    // to 0xD0 and above; above '9' adding 0x76 reaches 0x80. Borrows and
+    // carries go only from a non-digit upwards, past the first one that counts.
+    const uint64_t notDigit = (t | (t + 0x7676767676767676u)) & 0x8080808080808080u;
+    const unsigned n = notDigit == 0 ? 8u : static_cast<unsigned>(std::countr_zero(notDigit)) / 8;
+    if (n == 0) {
+        value = 0;
+        return 0;
+    }
+    // The n digits to the top, zeros (leading zeros) below, then pairs,
+    // fours and the eight digits combined.
+    uint64_t d = t << (8 * (8 - n));
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
+         (((d >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >> 32;
+    value = d;
+    return n;
+}
+
+// Reads the decimal digits from p on into m (m * 10 + digit for each, wrapping
+// beyond 19 digits); returns where they end.
+inline const char* ScanDigits(const char* p, const char* end, uint64_t& m) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            uint64_t chunk;
+            const unsigned n = LeadingDigits8(p, chunk);
+            m = m * kPow10Int[n] + chunk;
+            p += n;
+            if (n < 8) return p;
+        }
+    }
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) < 10; ++p)
+        m = m * 10 + d;
+    return p;
+}
+}  // namespace plaindecimal_detail
+
+// The same reading of the text before the first `stop` in s, in one pass
+// (no separate search for the end of the field): on success, length is the
+// field's length (s[length] is the stop). False (value untouched) when there
+// is no stop or the field is anything else.
+inline bool PlainDecimalBefore(std::string_view s, char stop, double& value, std::size_t& length, PlainShape shape) {
+    const char* const begin = s.data();
+    const char* const end = begin + s.size();
+    const char* p = begin;
+    const bool negative = shape.minus && p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t m = 0;  // wraps only when there are too many digits, which is refused below
+    const char* const digitsFrom = p;
+    p = plaindecimal_detail::ScanDigits(p, end, m);
+    std::ptrdiff_t digits = p - digitsFrom, decimals = 0;
+    if (p < end && *p == '.') {
+        const char* const fractionFrom = ++p;
+        p = plaindecimal_detail::ScanDigits(p, end, m);
+        decimals = p - fractionFrom;
+        digits += decimals;
+    }
+    if (p == end || *p != stop || digits == 0 || digits > shape.maxDigits || m >= (uint64_t{1} << 53)) return false;
+    const double v = static_cast<double>(m) / plaindecimal_detail::kPow10[decimals];
+    value = negative ? -v : v;
+    length = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
 // [-]digits[.digits] of the given shape, whose value in units of the last
 // digit stays below 2^53: both that integer and the power of ten are exact
 // doubles, so one division gives the correctly rounded value, as the general
 // reading does. False (value untouched) for anything else.
 inline bool PlainDecimal(std::string_view f, double& value, PlainShape shape) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    using plaindecimal_detail::kPow10;
     std::size_t i = 0;
     bool negative = false;
     if (shape.minus && i < f.size() && f[i] == '-') {

@@ -40,6 +40,24 @@ namespace {
 // Point fields: a sign, and up to 19 digits.
 constexpr PlainShape kPointField{19, true};
 
+// [-]digits, at most 18 of them, before the first space of line, in one
+// pass; length is the field's length. False for anything else.
+bool PlainIntegerBeforeSpace(std::string_view line, int64_t& value, std::size_t& length) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* const digitsFrom = p;
+    uint64_t v = 0;  // wraps only beyond 19 digits, which are refused below
+    p = plaindecimal_detail::ScanDigits(p, end, v);
+    const std::ptrdiff_t digits = p - digitsFrom;
+    if (p == end || *p != ' ' || digits == 0 || digits > 18) return false;
+    value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    length = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
 // [-]digits, at most 18 of them.
 bool PlainInteger(std::string_view f, int64_t& value) {
     std::size_t i = 0;
@@ -62,9 +80,10 @@ bool PlainInteger(std::string_view f, int64_t& value) {
 }  // namespace
 
 double ReadMinutes(std::string_view& line, char altDecimalSep) {
-    std::string_view field = CutField(line);
     double minutes;
-    if (!PlainDecimal(field, minutes, kPointField)) {
+    if (std::size_t length; PlainDecimalBefore(line, ' ', minutes, length, kPointField)) {
+        line = line.substr(length + 1, kFieldCap);
+    } else if (std::string_view field = CutField(line); !PlainDecimal(field, minutes, kPointField)) {
         try {
             minutes = ParseFloat(field, altDecimalSep);
         } catch (const ConversionError& e) {
@@ -75,9 +94,13 @@ double ReadMinutes(std::string_view& line, char altDecimalSep) {
 }
 
 double ReadUnixTime(std::string_view& line) {
-    std::string_view field = CutField(line);
     int64_t seconds;
-    if (!PlainInteger(field, seconds)) {
+    std::size_t length;
+    std::string_view field;
+    if (PlainIntegerBeforeSpace(line, seconds, length)) {
+        field = line.substr(0, length);
+        line = line.substr(length + 1, kFieldCap);
+    } else if (field = CutField(line); !PlainInteger(field, seconds)) {
         try {
             seconds = ParseInteger(field);
         } catch (const ConversionError& e) {

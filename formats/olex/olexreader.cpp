@@ -193,7 +193,7 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
         bool atLimit = false;
         for (;;) {
             nextLine();
-            const std::string& raw = src.ReadLine();
+            const std::string_view raw = src.ReadLineView();
             if (raw.empty()) break;
             std::string_view line = TrimControls(raw);
             if (line.empty()) continue;

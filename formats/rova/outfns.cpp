@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/calendar.h"
+#include "core/coordtext.h"
 #include "core/digits.h"
 #include "core/primfns.h"
 
@@ -46,12 +48,92 @@ void AppendPadRight(std::string& out, std::string_view text, std::size_t width) 
 
 }  // namespace
 
+namespace {
+
+// The degree-minute text of x right-aligned in width columns at p, with the
+// arithmetic of AppendDegMinColumn: the same rounding of the minutes, their
+// digits from a table. False (nothing written that counts) for what is left
+// to it: minutes within a hair of a rounding tie, 1000 degrees and more, a
+// text wider than the column, values not finite.
+bool FastDegMinColumn(double x, std::size_t width, char* p) {
+    const long double a = std::fabs(static_cast<long double>(x));
+    const double d = static_cast<double>(a * RadToDeg + 1.666666666666666667e-8L);
+    if (!(d < 1000.0)) return false;
+    const unsigned whole = static_cast<unsigned>(d);
+    const double fraction = d - static_cast<double>(whole);
+    const double y = fraction * 6000000.0;
+    const unsigned fl = static_cast<unsigned>(y);
+    const double rest = y - static_cast<double>(fl);
+    if (!(std::fabs(rest - 0.5) > 1e-3)) return false;
+    unsigned units = fl + (rest > 0.5 ? 1u : 0u);  // minutes times 1e5, 0 to 6000000
+    const std::size_t n = whole < 10 ? 12 : whole < 100 ? 13 : 14;
+    if (n > width) return false;
+    std::memset(p, ' ', width);
+    char* e = p + width;
+    e[-1] = '\'';
+    unsigned minutes = units / 100000;  // 60 when the minutes round up to it
+    units -= minutes * 100000;
+    Put2(e - 3, units % 100);
+    units /= 100;
+    Put2(e - 5, units % 100);
+    e[-6] = static_cast<char>('0' + units / 100);
+    e[-7] = '.';
+    Put2(e - 9, minutes);
+    e[-10] = '\xB0';
+    if (whole < 10) {
+        e[-11] = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        Put2(e - 12, whole);
+    } else {
+        Put2(e - 12, whole % 100);
+        e[-13] = static_cast<char>('0' + whole / 100);
+    }
+    e[-static_cast<std::ptrdiff_t>(n)] = x >= 0 ? '+' : '-';
+    return true;
+}
+
+}  // namespace
+
 void TrackPointFormatter::Append(std::string& out, double lat, double lon, double time) {
-    AppendDegMinColumn(out, lat, 13);
-    out.push_back(' ');
-    AppendDegMinColumn(out, lon, 14);
-    out.push_back(' ');
+    // The common case is made in buf and appended at once; anything left to
+    // the general routines goes straight to out after what buf holds.
+    char buf[13 + 1 + 14 + 1 + sizeof datePrefix_ + 8];
+    std::size_t n = 0;
+    if (FastDegMinColumn(lat, 13, buf)) {
+        n = 13;
+    } else {
+        AppendDegMinColumn(out, lat, 13);
+    }
+    buf[n++] = ' ';
+    if (FastDegMinColumn(lon, 14, buf + n)) {
+        n += 14;
+    } else {
+        out.append(buf, n);
+        n = 0;
+        AppendDegMinColumn(out, lon, 14);
+    }
+    buf[n++] = ' ';
+    if (std::size_t k = SameDayDateTime(time, buf + n)) {
+        out.append(buf, n + k);
+        return;
+    }
+    out.append(buf, n);
     AppendDateTime(out, time);
+}
+
+std::size_t TrackPointFormatter::SameDayDateTime(double t, char* p) const {
+    if (!haveDay_) return 0;
+    const int64_t ms = DayCountMilliseconds(t);
+    if (ms < 0 || ms / 86400000 != day_) return 0;
+    const unsigned secs = static_cast<unsigned>((ms - day_ * 86400000) / 1000);
+    std::memcpy(p, datePrefix_, datePrefixLen_);
+    p += datePrefixLen_;
+    Put2(p, secs / 3600);
+    p[2] = ':';
+    Put2(p + 3, secs / 60 % 60);
+    p[5] = ':';
+    Put2(p + 6, secs % 60);
+    return datePrefixLen_ + 8;
 }
 
 void TrackPointFormatter::AppendDateTime(std::string& out, double t) {
@@ -74,13 +156,8 @@ void TrackPointFormatter::AppendDateTime(std::string& out, double t) {
         }
         return;
     }
-    unsigned secs = static_cast<unsigned>((ms - days * 86400000) / 1000);
-    out.append(datePrefix_, datePrefixLen_);
-    Append2(out, secs / 3600);
-    out.push_back(':');
-    Append2(out, secs / 60 % 60);
-    out.push_back(':');
-    Append2(out, secs % 60);
+    char buf[sizeof datePrefix_ + 8];
+    out.append(buf, SameDayDateTime(t, buf));
 }
 
 void AppendTrackPointText(std::string& out, double lat, double lon, double time) {
@@ -153,6 +230,18 @@ void RovaWriter::WriteTrackHeader() {
 }
 
 void RovaWriter::WriteTrackPoint(std::string_view text, std::string_view name) {
+    constexpr std::size_t kUsual = 48;  // the text's width with a four-digit year
+    if (trkStarted_ && text.size() == kUsual) {
+        // Millions of these: the line is put together with fixed-size copies
+        // and appended in one piece.
+        char line[2 + kUsual + 4];
+        std::memcpy(line, "T ", 2);
+        std::memcpy(line + 2, text.data(), kUsual);
+        std::memcpy(line + 2 + kUsual, " 0\r\n", 4);
+        buf_.append(line, sizeof line);
+        if (buf_.size() >= kFlushAt) Flush();
+        return;
+    }
     buf_.append("T ");
     buf_.append(text);
     if (trkStarted_) {

@@ -56,17 +56,19 @@ std::string TrackPointText(const Trecdata& rec);
 void AppendTrackPointText(std::string& out, double lat, double lon, double time);
 
 // Makes the same bytes as AppendTrackPointText for millions of points. The
-// general routines convert long doubles to integers through slow changes of
-// the x87 rounding mode; here the same arithmetic rounds with llrintl, and
-// the date text is reused while the day stays the same. Values outside the
-// common range (and minutes within a hair of a rounding tie) go to the
-// general routines.
+// degrees and minutes come from the same arithmetic with their digits taken
+// from a table and written in place, and the date text is reused while the
+// day stays the same. Values outside the common range (and minutes within a
+// hair of a rounding tie) go to the general routines.
 class TrackPointFormatter {
 public:
     void Append(std::string& out, double lat, double lon, double time);
 
 private:
     void AppendDateTime(std::string& out, double time);
+    // "dd/mm/yyyy HH:nn:ss" at p when time falls on the day kept; its length,
+    // or 0 for another day.
+    std::size_t SameDayDateTime(double time, char* p) const;
 
     bool haveDay_ = false;
     int64_t day_ = 0;

@@ -74,6 +74,9 @@ TEST(OlexFields, MinutesAndUnixTimes) {
         {"-0 ", true, 25569},
         {"000000000000000000123 ", true, 25569 + 123 / 86400.0},
         {"999999999999999999 ", false, 0},
+        {"99999999999999999999999 ", false, 0},  // more digits than 64 bits hold
+        {"1262304000  Kryss", true, testing::DayCount(2010, 1, 1)},
+        {"-1262304000 Kryss", true, 25569 - 1262304000 / 86400.0},
         {"12a ", false, 0},
         {"- ", false, 0},
         {"--1 ", false, 0},
@@ -451,6 +454,74 @@ TEST(OlexGzipSource, LinesKeepTheirLf) {
     EXPECT_EQ(r.lines[4], "last");
     EXPECT_FALSE(r.damaged);
     EXPECT_TRUE(r.messages.empty());
+}
+
+// Lines handed out in place are the lines of the data: lines of every length
+// up to 300 bytes (LF and CR LF) cross the 4096-byte pieces and the batches
+// of 32 pieces, with ISA-L and with zlib alone; the expected lines come from
+// cutting the text at each LF.
+TEST(OlexGzipSource, LinesInPlaceAreTheLinesOfTheData) {
+    std::string text;
+    Strings expected;
+    uint32_t seed = 7;
+    while (text.size() < 600000) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line(seed >> 23, static_cast<char>('a' + (seed >> 8) % 26));  // 0 to 511 bytes
+        line.resize(line.size() % 301);
+        line += (seed & 0x10) ? "\r\n" : "\n";
+        expected.push_back(line);
+        text += line;
+    }
+    text += "no line end";
+    expected.push_back("no line end");
+    const std::string gz = testing::Gzip(text);
+    for (bool zlibOnly : {false, true}) {
+        TempDir dir;
+        const std::string path = dir / "src.gz";
+        WriteFile(path, gz);
+        ScriptedFrontEnd ui;
+        GzipLineSource src(ui);
+        src.ForceZlib(zlibOnly);
+        src.Open(path);
+        Strings got;
+        for (std::string_view l = src.ReadLineView(); !l.empty(); l = src.ReadLineView()) got.emplace_back(l);
+        src.Close();
+        EXPECT_EQ(got.size(), expected.size()) << zlibOnly;
+        EXPECT_TRUE(got == expected) << zlibOnly;
+    }
+}
+
+// The line limit holds in place as well: the line end (LF or CR LF) does
+// not count, one byte more ends reading with that line's number.
+TEST(OlexGzipSource, LinesInPlaceKeepTheLineLimit) {
+    const std::string at(100, 'x');
+    struct Case {
+        std::string text;
+        std::size_t linesRead;
+        uint64_t tooLong;  // the line number of the error, 0 for none
+    } cases[] = {
+        {"a\n" + at + "\n" + at + "\r\nb\n", 4, 0},
+        {"a\n" + at + "y\nb\n", 1, 2},
+        {"a\nb\n" + at + "\rz\r\n", 2, 3},  // a CR inside the line counts
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "src.gz";
+        WriteFile(path, testing::Gzip(c.text));
+        ScriptedFrontEnd ui;
+        GzipLineSource src(ui, 100);
+        src.Open(path);
+        std::size_t read = 0;
+        uint64_t tooLong = 0;
+        try {
+            while (!src.ReadLineView().empty()) ++read;
+        } catch (const LineTooLongError& e) {
+            tooLong = e.lineNo();
+        }
+        src.Abandon();
+        EXPECT_EQ(read, c.linesRead) << c.text.substr(0, 8);
+        EXPECT_EQ(tooLong, c.tooLong) << c.text.substr(0, 8);
+    }
 }
 
 TEST(OlexGzipSource, HeaderFields) {

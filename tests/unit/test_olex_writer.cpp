@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "formats/olex/olexfields.h"
 #include "formats/rova/outfns.h"
 #include "core/primfns.h"
 #include "core/sink.h"
@@ -171,6 +172,8 @@ TEST(RovaWriter, FastTrackPointTextEqualsTrackPointText) {
         points.push_back({Minutes(latMin), Minutes(lonMin), i % 3 ? t : t0 + i / 7.0});
         // Arbitrary doubles and fractions of milliseconds.
         points.push_back({(unit() - 0.5) * 3.2, (unit() - 0.5) * 6.3, 1.0 + unit() * 80000.0});
+        // Beyond the globe, up to about 1150 degrees: three and four digits.
+        if (i % 10 == 0) points.push_back({(unit() - 0.5) * 40.0, (unit() - 0.5) * 40.0, t});
     }
     for (long double m : {0.0L, 0.000005L, 0.0000049L, 59.999995L, 59.9999949L, 59.99999L, 60.0L, 0.015625L * 60,
                           0.046875L * 60, 12.515625L, 3623.45678L, 5400.0L, 10800.0L, -0.0L}) {
@@ -199,6 +202,44 @@ TEST(RovaWriter, FastTrackPointTextEqualsTrackPointText) {
         if (got != want && ++mismatches <= 5) ADD_FAILURE() << "got " << got << " want " << want;
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// Olex fields through the reader's conversions and the fast formatter, at the
+// edges of its fast path: minutes that round up to 60 (no carry into the
+// degrees), negative zero and values that round to zero, the 90 and 180
+// degree limits, three-digit degrees (too wide for the latitude column: cut
+// on the left), 1000 degrees, and a year change inside one run of points.
+TEST(RovaWriter, TrackPointTextAtTheEdgesOfTheFastPath) {
+    struct Case {
+        const char* lat;
+        const char* lon;
+        const char* time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"5399.999996", "10799.999996", "1262304000", "+89\xB0" "60.00000' +179\xB0" "60.00000' 01/01/2010 00:00:00"},
+        {"59.999993", "-59.999993", "1262304001", " +0\xB0" "59.99999'   -0\xB0" "59.99999' 01/01/2010 00:00:01"},
+        {"5400", "-10800", "1262390399", "+90\xB0" "00.00000' -180\xB0" "00.00000' 01/01/2010 23:59:59"},
+        {"-5400", "10800", "1262390400", "-90\xB0" "00.00000' +180\xB0" "00.00000' 02/01/2010 00:00:00"},
+        {"-0", "-0.000003", "1262390400", " +0\xB0" "00.00000'   -0\xB0" "00.00000' 02/01/2010 00:00:00"},
+        {"0.000006", "-0.000006", "0", " +0\xB0" "00.00001'   -0\xB0" "00.00001' 01/01/1970 00:00:00"},
+        {"-599.999996", "599.99999", "1293839999", " -9\xB0" "60.00000'   +9\xB0" "59.99999' 31/12/2010 23:59:59"},
+        {"6000", "-59999.9", "1293840000", "100\xB0" "00.00000' -999\xB0" "59.90000' 01/01/2011 00:00:00"},
+        {"-6000.5", "60000", "2147483647", "100\xB0" "00.50000' 1000\xB0" "00.00000' 19/01/2038 03:14:07"},
+        {"3623.45678", "312.345678", "-2147483648", "+60\xB0" "23.45678'   +5\xB0" "12.34568' 13/12/1901 20:45:52"},
+    };
+    TrackPointFormatter fast;  // one formatter for all: the date kept from the point before must not leak
+    for (const Case& c : cases) {
+        const std::string line = std::string(c.lat) + " " + c.lon + " " + c.time + " Kryss";
+        std::string_view rest = line;
+        const double la = ReadMinutes(rest);
+        const double lo = ReadMinutes(rest);
+        const double t = ReadUnixTime(rest);
+        EXPECT_EQ(rest, "Kryss");
+        std::string got = "x";
+        fast.Append(got, la, lo, t);
+        EXPECT_EQ(got, std::string("x") + c.text) << c.lat << " " << c.lon << " " << c.time;
+    }
 }
 
 // A sink that fails once more than `limit` bytes have been offered.

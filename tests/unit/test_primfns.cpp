@@ -156,6 +156,92 @@ TEST(Numbers, PlainDecimalShapes) {
     }
 }
 
+// The one-pass reading of the field before a stop character: the same
+// shapes as above, the field's length, and nothing without the stop.
+TEST(Numbers, PlainDecimalBeforeAStop) {
+    const PlainShape point{19, true}, coordinate{15, false};
+    struct Case {
+        const char* text;
+        char stop;
+        PlainShape shape;
+        bool taken;
+        double value;
+        std::size_t length;
+    } cases[] = {
+        {"3623.45678 -312.25 1262304000 Kryss", ' ', point, true, 3623.45678, 10},
+        {"-312.25 1262304000", ' ', point, true, -312.25, 7},
+        {"5830.5\t0130.25", '\t', coordinate, true, 5830.5, 6},
+        {"-5830.5\t", '\t', coordinate, false, 0, 0},  // no sign in a coordinate
+        {"12. x", ' ', point, true, 12, 3},
+        {".5 x", ' ', point, true, 0.5, 2},
+        {"-.5 x", ' ', point, true, -0.5, 3},
+        {"1 2", ' ', point, true, 1, 1},
+        {"0.000000000000000001 x", ' ', point, true, 1e-18, 20},                  // 19 digits
+        {"0.0000000000000000001 x", ' ', point, false, 0, 0},                     // 20
+        {"99999999999999999999999999 x", ' ', point, false, 0, 0},                // too many to hold
+        {"9007199254740991 x", ' ', point, true, 9007199254740991.0, 16},         // 2^53 - 1
+        {"9007199254740992 x", ' ', point, false, 0, 0},                          // 2^53
+        {"3623.45678", ' ', point, false, 0, 0},                                  // no stop
+        {"3623.45678\t", ' ', point, false, 0, 0},
+        {" 1", ' ', point, false, 0, 0},                                          // empty field
+        {"- 1", ' ', point, false, 0, 0},     {". 1", ' ', point, false, 0, 0},
+        {"1.2.3 x", ' ', point, false, 0, 0}, {"1e5 x", ' ', point, false, 0, 0},
+        {"+1 x", ' ', point, false, 0, 0},    {"1,5 x", ' ', point, false, 0, 0},
+        {"--1 x", ' ', point, false, 0, 0},   {"", ' ', point, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -7;
+        std::size_t length = 99;
+        EXPECT_EQ(PlainDecimalBefore(c.text, c.stop, v, length, c.shape), c.taken) << c.text;
+        EXPECT_EQ(v, c.taken ? c.value : -7) << c.text;
+        EXPECT_EQ(length, c.taken ? c.length : 99) << c.text;
+    }
+    double negativeZero = 1;
+    std::size_t length = 0;
+    ASSERT_TRUE(PlainDecimalBefore("-0.0 x", ' ', negativeZero, length, point));
+    EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+// Digits are taken eight at a time where eight bytes are left: every count
+// of digits before the end of a word, the characters next to '0' and '9',
+// bytes with the top bit set, and runs longer than a word.
+TEST(Numbers, ScanDigitsStopsAtTheFirstNonDigit) {
+    struct Case {
+        std::string text;
+        std::size_t digits;
+        uint64_t value;
+    } cases[] = {
+        {"/12345678", 0, 0},
+        {"1/2345678", 1, 1},
+        {"12:345678", 2, 12},
+        {"123 45678", 3, 123},
+        {"1234.5678", 4, 1234},
+        {"12345\xB0" "678", 5, 12345},
+        {"123456\x80" "78", 6, 123456},
+        {"1234567\xFF" "8", 7, 1234567},
+        {"12345678", 8, 12345678},
+        {"12345678 ", 8, 12345678},
+        {"00000009 x", 8, 9},
+        {"90000000a", 8, 90000000},
+        {"1234567890 x", 10, 1234567890},
+        {"1234567890123456789 x", 19, 1234567890123456789u},
+        {std::string("4711\0" "0000", 9), 4, 4711},
+        {"98", 2, 98},  // fewer than eight bytes left
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint64_t m = 0;
+        const char* begin = c.text.data();
+        const char* end = plaindecimal_detail::ScanDigits(begin, begin + c.text.size(), m);
+        EXPECT_EQ(static_cast<std::size_t>(end - begin), c.digits) << c.text;
+        EXPECT_EQ(m, c.value) << c.text;
+    }
+    uint64_t m = 7;  // digits go on from what m holds
+    const std::string more = "25 x";
+    plaindecimal_detail::ScanDigits(more.data(), more.data() + more.size(), m);
+    EXPECT_EQ(m, 725u);
+}
+
 TEST(Numbers, ParseInteger) {
     EXPECT_EQ(ParseInteger(" -42 "), -42);
     EXPECT_EQ(ParseInteger("+7"), 7);
