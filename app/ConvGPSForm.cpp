@@ -54,10 +54,12 @@ TMainfrm::TMainfrm(MainDeps deps, QWidget* parent)
 TMainfrm::~TMainfrm() {
     if (worker_) {
         // Normally closeEvent has waited already; keep serving the worker's
-        // questions until it stops.
+        // questions until it stops. Its end is not shown: the window is going.
+        destroying_ = true;
         cancel_ = true;
         while (!worker_->wait(10)) QCoreApplication::processEvents();
         delete worker_;
+        worker_ = nullptr;
     }
     // The preview's reads stop before the window's parts go.
     delete sourcePreview_;
@@ -232,6 +234,8 @@ void TMainfrm::cancelbtnClick() {
 }
 
 void TMainfrm::OnConvertFinished() {
+    // Delivered late, after the destructor has ended the worker itself.
+    if (destroying_ || !worker_) return;
     worker_->wait();
     delete worker_;
     worker_ = nullptr;

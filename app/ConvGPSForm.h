@@ -129,6 +129,7 @@ private:
     TOlexPrefFrm* prefs_ = nullptr;
 
     QThread* worker_ = nullptr;
+    bool destroying_ = false;  // the destructor is waiting for the worker
     std::atomic<bool> cancel_{false};
     ConvertOutcome outcome_;
     bool closePending_ = false;

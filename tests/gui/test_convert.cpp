@@ -2,6 +2,8 @@
 // golden files, the overwrite question answered No, the result label's text,
 // colour and movement, the batch error prompt, Cancel, and a window that is
 // closed while a Convert runs. Stand-in runs make the slow and failing cases.
+#include <atomic>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,7 @@ private slots:
     void batchErrorPrompt();
     void cancelStopsAndControlsComeBack();
     void closingDuringAConvertCancelsThenSaves();
+    void destroyingTheWindowDuringAConvert();
     void cancelledBatchSaysSo();
     void messagesFromTheConversionThread();
 };
@@ -251,6 +254,39 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     QCOMPARE(saves, 1);
     QVERIFY(h.script.shown.empty());
     QVERIFY(ReadBytes(h.sandbox.iniPath()).contains("InFile=" + source.toUtf8() + "\r\n"));
+}
+
+// The window deleted while its Convert runs (as when the program is ended
+// without a close): the destructor stops the run and waits for it, and the
+// run's end is not handled by a window that is going (no result, no signal,
+// no message).
+void ConvertTest::destroyingTheWindowDuringAConvert() {
+    Harness h;
+    std::atomic<bool> ran{false};
+    h.deps.runs.olexToRova = [&ran](ConvContext& ctx, const std::string&, const std::string&) {
+        ran = true;
+        // Ends on its own soon after the cancel, so its end is queued while
+        // the destructor is still serving events.
+        for (int i = 0; i < 400 && !ctx.CancelRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return rc::Cancelled;
+    };
+    TMainfrm& w = h.open();
+    w.show();
+    const QString source = h.sandbox.path("x.gz");
+    QVERIFY(WriteBytes(source, "x"));
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    bool finished = false;
+    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    w.convbtnClick();
+    QVERIFY(w.converting());
+    QVERIFY(QTest::qWaitFor([&] { return ran.load(); }, 5000));
+    h.window.reset();
+    // Events still queued for the window are gone with it.
+    QCoreApplication::processEvents();
+    QVERIFY(!finished);
+    QVERIFY(h.script.shown.empty());
 }
 
 void ConvertTest::cancelledBatchSaysSo() {
