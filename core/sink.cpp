@@ -54,8 +54,8 @@ void FileSink::Write(std::string_view bytes) {
     if (buf_.size() + bytes.size() > kBufferSize) {
         Flush();
         if (bytes.size() >= kBufferSize) {
-            buf_.assign(bytes);
-            Flush();
+            // A writer's own large buffer goes out as it is, not copied.
+            WriteAll(bytes.data(), bytes.size());
             return;
         }
     }
@@ -63,20 +63,25 @@ void FileSink::Write(std::string_view bytes) {
 }
 
 void FileSink::Flush() {
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
+    try {
+        WriteAll(buf_.data(), buf_.size());
+    } catch (...) {
+        buf_.clear();
+        throw;
+    }
+    buf_.clear();
+}
+
+void FileSink::WriteAll(const char* p, std::size_t left) {
     while (left > 0) {
         ssize_t n = platform::Write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            std::string why = std::strerror(errno);
-            buf_.clear();
-            throw WriteError(why);
+            throw WriteError(std::strerror(errno));
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    buf_.clear();
 }
 
 void FileSink::Close() {

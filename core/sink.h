@@ -46,6 +46,7 @@ public:
 private:
     FileSink(int fd, std::string path);
     void Flush();
+    void WriteAll(const char* p, std::size_t n);
     int fd_;
     std::string path_;
     std::string buf_;
