@@ -68,11 +68,10 @@ inline const char* ScanDigits(const char* p, const char* end, uint64_t& m) {
 }
 }  // namespace plaindecimal_detail
 
-// The same reading of the text before the first `stop` in s, in one pass
-// (no separate search for the end of the field): on success, length is the
-// field's length (s[length] is the stop). False (value untouched) when there
-// is no stop or the field is anything else.
-inline bool PlainDecimalBefore(std::string_view s, char stop, double& value, std::size_t& length, PlainShape shape) {
+namespace plaindecimal_detail {
+// The field ends at stop, or also at the end of s when endStops is set.
+template <bool endStops>
+inline bool PlainDecimalUpTo(std::string_view s, char stop, double& value, std::size_t& length, PlainShape shape) {
     const char* const begin = s.data();
     const char* const end = begin + s.size();
     const char* p = begin;
@@ -80,19 +79,36 @@ inline bool PlainDecimalBefore(std::string_view s, char stop, double& value, std
     if (negative) ++p;
     uint64_t m = 0;  // wraps only when there are too many digits, which is refused below
     const char* const digitsFrom = p;
-    p = plaindecimal_detail::ScanDigits(p, end, m);
+    p = ScanDigits(p, end, m);
     std::ptrdiff_t digits = p - digitsFrom, decimals = 0;
     if (p < end && *p == '.') {
         const char* const fractionFrom = ++p;
-        p = plaindecimal_detail::ScanDigits(p, end, m);
+        p = ScanDigits(p, end, m);
         decimals = p - fractionFrom;
         digits += decimals;
     }
-    if (p == end || *p != stop || digits == 0 || digits > shape.maxDigits || m >= (uint64_t{1} << 53)) return false;
-    const double v = static_cast<double>(m) / plaindecimal_detail::kPow10[decimals];
+    const bool ended = p == end ? endStops : *p == stop;
+    if (!ended || digits == 0 || digits > shape.maxDigits || m >= (uint64_t{1} << 53)) return false;
+    const double v = static_cast<double>(m) / kPow10[decimals];
     value = negative ? -v : v;
     length = static_cast<std::size_t>(p - begin);
     return true;
+}
+}  // namespace plaindecimal_detail
+
+// The same reading of the text before the first `stop` in s, in one pass
+// (no separate search for the end of the field): on success, length is the
+// field's length (s[length] is the stop). False (value untouched) when there
+// is no stop or the field is anything else.
+inline bool PlainDecimalBefore(std::string_view s, char stop, double& value, std::size_t& length, PlainShape shape) {
+    return plaindecimal_detail::PlainDecimalUpTo<false>(s, stop, value, length, shape);
+}
+
+// As PlainDecimalBefore, but the field may also run to the end of s (then
+// length is s.size()).
+inline bool PlainDecimalBeforeOrEnd(std::string_view s, char stop, double& value, std::size_t& length,
+                                    PlainShape shape) {
+    return plaindecimal_detail::PlainDecimalUpTo<true>(s, stop, value, length, shape);
 }
 
 // [-]digits[.digits] of the given shape, whose value in units of the last

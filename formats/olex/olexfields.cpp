@@ -77,20 +77,60 @@ bool PlainInteger(std::string_view f, int64_t& value) {
     return true;
 }
 
+double MinutesToRadians(double minutes) {
+    return static_cast<double>(static_cast<long double>(minutes) / 60.0L * DegToRad);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool OnlyBlanks(std::string_view s) {
+    for (char c : s)
+        if (!IsBlank(c)) return false;
+    return true;
+}
+
+// A field the fast path did not take, in the general way.
+double SlowMinutes(std::string_view field, char altDecimalSep) {
+    double minutes;
+    if (PlainDecimal(field, minutes, kPointField)) return minutes;
+    try {
+        return ParseFloat(field, altDecimalSep);
+    } catch (const ConversionError& e) {
+        throw OlexLineError(e.what());
+    }
+}
+
 }  // namespace
 
 double ReadMinutes(std::string_view& line, char altDecimalSep) {
     double minutes;
     if (std::size_t length; PlainDecimalBefore(line, ' ', minutes, length, kPointField)) {
         line = line.substr(length + 1, kFieldCap);
-    } else if (std::string_view field = CutField(line); !PlainDecimal(field, minutes, kPointField)) {
-        try {
-            minutes = ParseFloat(field, altDecimalSep);
-        } catch (const ConversionError& e) {
-            throw OlexLineError(e.what());
-        }
+    } else {
+        minutes = SlowMinutes(CutField(line), altDecimalSep);
     }
-    return static_cast<double>(static_cast<long double>(minutes) / 60.0L * DegToRad);
+    return MinutesToRadians(minutes);
+}
+
+double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecimalSep) {
+    double minutes;
+    if (std::size_t length; PlainDecimalBeforeOrEnd(line, ' ', minutes, length, kPointField)) {
+        line = length == line.size() ? std::string_view() : line.substr(length + 1, kFieldCap);
+    } else {
+        // Blanks at the end of the line belong to no field.
+        std::string_view field = line;
+        while (!field.empty() && IsBlank(field.back())) field.remove_suffix(1);
+        if (field.find(' ') == std::string_view::npos) {
+            line = {};
+        } else {
+            field = CutField(line);
+        }
+        minutes = SlowMinutes(field, altDecimalSep);
+    }
+    // A number field after it starts with a digit or "-": one look decides.
+    lineEnded = line.empty() || (IsBlank(line[0]) && OnlyBlanks(line));
+    if (lineEnded) line = {};
+    return MinutesToRadians(minutes);
 }
 
 double ReadUnixTime(std::string_view& line) {

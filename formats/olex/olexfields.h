@@ -31,6 +31,11 @@ std::string CutField(std::string& line);
 
 // A field in minutes of arc ("." or altDecimalSep as decimal mark), in radians.
 double ReadMinutes(std::string_view& line, char altDecimalSep = ',');
+// The same for a field that may be the last of the line: it ends at a space
+// or at the end of the line (blanks, tabs and CR after it are not part of
+// it). lineEnded tells that nothing but blanks follows it; line is then
+// empty.
+double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecimalSep = ',');
 // A field of signed 32-bit Unix seconds, as a day count.
 double ReadUnixTime(std::string_view& line);
 

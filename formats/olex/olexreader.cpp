@@ -45,9 +45,23 @@ void OlexReader::PointLine(std::string_view line) {
     Trecdata& rec = rec_;
     std::string_view rest = line;
     rec.Lat = ReadMinutes(rest, ctx_.AltDecimalSep);
-    rec.Lon = ReadMinutes(rest, ctx_.AltDecimalSep);
+    // Track points may stop after the position: the Olex track lines this
+    // program writes have no time.
+    bool noTime = false;
+    if (block_ == OlexBlock::Track) {
+        rec.Lon = ReadMinutesOrLast(rest, noTime, ctx_.AltDecimalSep);
+    } else {
+        rec.Lon = ReadMinutes(rest, ctx_.AltDecimalSep);
+    }
     if (rec.Lat == 0 && rec.Lon == 0) return;  // no position: the point is dropped
     if (!OnGlobe(rec.Lat, rec.Lon)) throw OlexLineError("the position is not on the globe");
+    if (noTime) {
+        rec.Time = 0;
+        rec.Symbol = kDefaultSymbol;
+        rec.SymbolText.clear();
+        HandOnTrackPoint();
+        return;
+    }
     rec.Time = ReadUnixTime(rest);
 
     if (rest != lastSymbolName_) {
@@ -63,16 +77,21 @@ void OlexReader::PointLine(std::string_view line) {
     rec.SymbolText = lastSymbolName_;
 
     if (block_ == OlexBlock::Track) {
-        if (!setName_.empty()) {
-            rec.FullID.Ident = setName_ + "-" + std::to_string(CountSetPoint());
-            sink_.RenameTrack("Track-" + rec.FullID.Ident);
-            setName_.clear();
-        }
-        sink_.TrackPoint(rec);
-        ++trackPoints_;
+        HandOnTrackPoint();
     } else {
         pointPending_ = true;
     }
+}
+
+void OlexReader::HandOnTrackPoint() {
+    Trecdata& rec = rec_;
+    if (!setName_.empty()) {
+        rec.FullID.Ident = setName_ + "-" + std::to_string(CountSetPoint());
+        sink_.RenameTrack("Track-" + rec.FullID.Ident);
+        setName_.clear();
+    }
+    sink_.TrackPoint(rec);
+    ++trackPoints_;
 }
 
 void OlexReader::KeywordLine(std::string_view line) {

@@ -52,6 +52,7 @@ public:
 
 private:
     void PointLine(std::string_view line);
+    void HandOnTrackPoint();
     void KeywordLine(std::string_view line);
     void StartTrack();
     void StartRoute();

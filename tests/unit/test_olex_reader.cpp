@@ -122,6 +122,51 @@ TEST(OlexFields, ShortPathReadsMinutesLikeTheGeneralReader) {
         std::string line = f + " ";
         std::string_view v = line;
         ASSERT_EQ(ReadMinutes(v), reference(f)) << f;
+        // The same field ending the line.
+        std::string_view last = f;
+        bool ended = false;
+        ASSERT_EQ(ReadMinutesOrLast(last, ended), reference(f)) << f;
+        ASSERT_TRUE(ended) << f;
+    }
+}
+
+// A field that may end the line: what follows it, and whether the line ended.
+TEST(OlexFields, MinutesThatMayEndTheLine) {
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* angle;  // as DegMinText writes it
+        bool ended;
+        const char* rest;
+    } cases[] = {
+        {"312.34567", true, "+5\xB0" "12.34567'", true, ""},
+        {"312.34567 ", true, "+5\xB0" "12.34567'", true, ""},
+        {"312.34567  \t\r", true, "+5\xB0" "12.34567'", true, ""},
+        {"312.34567\r", true, "+5\xB0" "12.34567'", true, ""},
+        {"312.34567\t \r", true, "+5\xB0" "12.34567'", true, ""},
+        {"-312,25", true, "-5\xB0" "12.25000'", true, ""},
+        {"312.500000000000000000000000", true, "+5\xB0" "12.50000'", true, ""},
+        {"312.34567 1262304000 Anker", true, "+5\xB0" "12.34567'", false, "1262304000 Anker"},
+        {"312,25 1262304000 Anker", true, "+5\xB0" "12.25000'", false, "1262304000 Anker"},
+        {"312.34567  Anker", true, "+5\xB0" "12.34567'", false, " Anker"},
+        {"312.34567 \t x", true, "+5\xB0" "12.34567'", false, "\t x"},
+        {"", false, "", false, ""},
+        {"\r", false, "", false, ""},
+        {" 312.5", false, "", false, ""},
+        {"31x.5", false, "", false, ""},
+        {"312.5x 7", false, "", false, ""},
+        {"312.5\tx", false, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string_view line = c.line;
+        bool ended = !c.ended;
+        if (!c.ok) {
+            EXPECT_THROW(ReadMinutesOrLast(line, ended), OlexLineError) << c.line;
+            continue;
+        }
+        EXPECT_EQ(DegMinText(ReadMinutesOrLast(line, ended)), c.angle) << c.line;
+        EXPECT_EQ(ended, c.ended) << c.line;
+        EXPECT_EQ(line, c.rest) << c.line;
     }
 }
 
@@ -300,6 +345,83 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
         std::string text;
         AppendTrackPointText(text, p.Lat, p.Lon, p.Time);
         EXPECT_EQ(text, testing::RefTrackPointText(lat, lon, 1262304000 + i)) << i;
+    }
+}
+
+// Olex track lines may hold just the position (the Olex writer writes them
+// so); only in a track block, and only with nothing but blanks after it.
+TEST(OlexClassify, TrackPointsWithoutTime) {
+    const std::string noTime = "30/12/1899 00:00:00";  // how the ROVA writer shows day count 0
+    const std::string p1 = "+60\xB0" "23.45678'   +5\xB0" "12.34567' ";
+    const std::string p2 = "+60\xB0" "23.50000'   -5\xB0" "12.25000' ";
+    const Strings linjefarge = {"Rute uten navn", "Rutetype Linje", "Linjefarge Bl\xE5", "Plottsett 2048"};
+    auto after = [](Strings head, const Strings& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    struct Case {
+        const char* what;
+        Strings lines;
+        Strings points;  // track point texts in order
+        Strings tracks;
+        int32_t code;
+        bool error;
+    } cases[] = {
+        {"two fields after Linjefarge", after(linjefarge, {"3623.45678 312.34567", "3623.5 -312.25"}),
+         {p1 + noTime, p2 + noTime}, {"Track-2048-1:2"}, 0, false},
+        {"two fields in a Slepestrek block, trailing blanks and CR",
+         {"Rute Slepestrek", "3623.45678 312.34567 ", "3623.5 -312.25\r", "3623.5 -312.25 \t\r"},
+         {p1 + noTime, p2 + noTime, p2 + noTime}, {"Track-0:3"}, 0, false},
+        {"comma decimals and long fields go the general way",
+         {"Rute ARPA-strek", "3623,45678 312.345670000000000000000", "3623.50000000000000000000 -312,25"},
+         {p1 + noTime, p2 + noTime}, {"Track-0:2"}, 0, false},
+        {"points with and without time in one track",
+         {"Rute Slepestrek", "3623.45678 312.34567", "3623.5 -312.25 1262304000 Anker"},
+         {p1 + noTime, p2 + "01/01/2010 00:00:00"}, {"Track-0:2"}, 0, false},
+        {"a timeless point at 0,0 is dropped", {"Rute Slepestrek", "0 0", "3623.45678 312.34567"},
+         {p1 + noTime}, {"Track-0:1"}, 0, false},
+        {"three fields stay an error", {"Rute Slepestrek", "3623.45678 312.34567 1262304000"}, {},
+         {"Track-0:0"}, 0, true},
+        {"an empty time before a symbol stays an error", {"Rute Slepestrek", "3623.45678 312.34567  Anker"}, {},
+         {"Track-0:0"}, 0, true},
+        {"a bad longitude stays an error", {"Rute Slepestrek", "3623.45678 312.3x"}, {}, {"Track-0:0"}, 0, true},
+        {"a missing longitude stays an error", {"Rute Slepestrek", "3623.45678 "}, {}, {"Track-0:0"}, 0, true},
+        {"two fields in a route block stay an error", {"Rute x", "3623.45678 312.34567"}, {}, {}, 0, true},
+        {"two fields after a route's Rutetype Linje stay an error",
+         {"Rute uten navn", "Rutetype Linje", "3623.45678 312.34567"}, {}, {}, 0, true},
+        {"two fields before any block stay an error", {"3623.45678 312.34567"}, {}, {}, 0, true},
+        {"a route after a track takes no timeless points",
+         {"Rute Slepestrek", "3623.45678 312.34567", "Rute x", "3623.5 -312.25"}, {p1 + noTime},
+         {"Track-0:1"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        ScriptedFrontEnd ui;
+        FixedClock clock(0);
+        ConvContext ctx(ui, clock);
+        StringSink sink;
+        RovaWriter out(sink);
+        RovaCollector st(ctx, out, ".");
+        OlexReader reader(ctx, st);
+        bool error = false;
+        try {
+            for (const std::string& l : c.lines) reader.ClassifyLine(l);
+            reader.Finish();
+        } catch (const OlexLineError&) {
+            error = true;
+        }
+        Strings points, tracks;
+        for (std::size_t i = 0; i < st.Points.size(); ++i) {
+            const TrackPointStore::Point& p = st.Points[i];
+            std::string text;
+            AppendTrackPointText(text, p.Lat, p.Lon, p.Time);
+            points.push_back(text);
+        }
+        for (const OlexTrack& t : st.Tracks) tracks.push_back(t.Name + ":" + std::to_string(t.Count));
+        EXPECT_EQ(points, c.points) << c.what;
+        EXPECT_EQ(tracks, c.tracks) << c.what;
+        EXPECT_EQ(reader.ResultCode, c.code) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(reader.TrackPointsRead(), c.points.size()) << c.what;
     }
 }
 

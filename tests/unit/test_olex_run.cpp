@@ -119,6 +119,34 @@ TEST(OlexToRovaRun, GoldenFiles) {
     }
 }
 
+// What the ROVA-to-Olex direction writes is read back, plain and gzipped: three
+// marks (one-point routes, which are not written) and one track of two points
+// without times.
+TEST(OlexToRovaRun, OlexWrittenByThisProgramConvertsBack) {
+    const std::string olex = ReadFile(testing::TestData("rova2olex/writer_example.olx"));
+    const std::string expected =
+        testing::RovaHeaderBytes() +
+        "W 512-1      +60\xB0" "23.45678'   +5\xB0" "12.34567' Brunsirkel       01/01/2010 00:00:00 W1\r\n"
+        "W 512-2      +60\xB0" "24.00000'   -5\xB0" "05.25000' Anker            01/01/2010 01:02:03 W2\r\n"
+        "W 512-3      +59\xB0" "05.10000' -121\xB0" "52.34567' Kryss            02/01/2010 00:00:00 8-1|Depth 12 m" +
+        std::string(49, '.') +
+        "\r\n"
+        "\r\n"
+        "F Latitude        Longitude    Date       Time     S Comment\r\n"
+        "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 30/12/1899 00:00:00 1 Track-2048-1\r\n"
+        "T +60\xB0" "23.50000'   +5\xB0" "12.25000' 30/12/1899 00:00:00 0\r\n";
+    TempDir dir;
+    WriteFile(dir / "trip.olx", olex);
+    WriteFile(dir / "trip.gz", testing::Gzip(olex));
+    for (const char* name : {"trip.olx", "trip.gz"}) {
+        Runner run;
+        const std::string target = dir / (std::string(name) + ".gps");
+        EXPECT_EQ(run(dir / name, target), 0) << name;
+        EXPECT_TRUE(run.ui.messages.empty()) << name;
+        EXPECT_TRUE(ReadFile(target) == expected) << name << "\n" << ReadFile(target);
+    }
+}
+
 // Every point line of a real export with a position becomes a "T" line, in
 // order; the export gives the same result gzipped.
 TEST(OlexToRovaRun, RealOlexExports) {

@@ -202,6 +202,38 @@ TEST(Numbers, PlainDecimalBeforeAStop) {
     EXPECT_TRUE(std::signbit(negativeZero));
 }
 
+// The same reading where the end of the text also ends the field.
+TEST(Numbers, PlainDecimalBeforeAStopOrTheEnd) {
+    const PlainShape point{19, true};
+    struct Case {
+        const char* text;
+        bool taken;
+        double value;
+        std::size_t length;
+    } cases[] = {
+        {"3623.45678", true, 3623.45678, 10},
+        {"-312.25", true, -312.25, 7},
+        {"-312.25 1262304000", true, -312.25, 7},
+        {"12.", true, 12, 3},
+        {"0.000000000000000001", true, 1e-18, 20},
+        {"0.0000000000000000001", false, 0, 0},  // 20 digits
+        {"9007199254740992", false, 0, 0},       // 2^53
+        {"3623.45678\t", false, 0, 0},
+        {"3623.45678\r", false, 0, 0},
+        {"1,5", false, 0, 0},
+        {"-", false, 0, 0},
+        {".", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        double v = -7;
+        std::size_t length = 99;
+        EXPECT_EQ(PlainDecimalBeforeOrEnd(c.text, ' ', v, length, point), c.taken) << c.text;
+        EXPECT_EQ(v, c.taken ? c.value : -7) << c.text;
+        EXPECT_EQ(length, c.taken ? c.length : 99) << c.text;
+    }
+}
+
 // Digits are taken eight at a time where eight bytes are left: every count
 // of digits before the end of a word, the characters next to '0' and '9',
 // bytes with the top bit set, and runs longer than a word.

@@ -71,6 +71,10 @@ const std::vector<Expected> kGolden = {
      3625.1 / 60, -312.25 / 60, 313.1 / 60, rc::OK, {}},
     {"olex2rova/writer_example.gz", FileFormat::OlexGzip, 3, 1, 2, 1, 2, 1262304000, 1262390400, 3545.1 / 60,
      3624 / 60.0, -7312.34567 / 60, 312.34567 / 60, rc::OK, {}},
+    // What the ROVA-to-Olex direction writes: three marks (one-point routes)
+    // and a "Linjefarge" track of two points without times.
+    {"rova2olex/writer_example.olx", FileFormat::Olex, 3, 0, 0, 1, 2, 1262304000, 1262390400, 3545.1 / 60,
+     3624 / 60.0, -7312.34567 / 60, 312.34567 / 60, rc::OK, {}},
     // Real exports: every point line lies in a "Linjefarge" block (grep
     // and awk on the files: 16 and 33 point lines, extremes of the fields).
     {"real-olex/ANDOYA_2026-04-08.olx", FileFormat::Olex, 0, 0, 0, 2, 16, 1775611921, 1775611921, 4139.33202 / 60,
