@@ -1,0 +1,375 @@
+// The Olex line sources: the plain-text source (line ends, the end of the
+// data, progress, lines across read blocks) and the gzip source (lines, the
+// line limit, header fields, trailer and damage, ISA-L handing over to zlib).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/gzipsource.h"
+#include "formats/olex/plainsource.h"
+#include "core/primfns.h"
+#include "core/sink.h"
+#include "test_olex_helpers.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+using testing::ScriptedFrontEnd;
+using testing::TempDir;
+using testing::WriteFile;
+
+using Strings = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------
+// Plain-text line source
+
+struct PlainRead {
+    Strings lines;
+    Strings progress;
+};
+
+PlainRead ReadPlain(const std::string& bytes) {
+    TempDir dir;
+    std::string path = dir / "src.olx";
+    WriteFile(path, bytes);
+    ScriptedFrontEnd ui;
+    PlainLineSource src(ui);
+    src.Open(path);
+    PlainRead r;
+    while (!src.AtEnd()) {
+        r.lines.push_back(src.ReadLine());
+        if (r.lines.size() > 100000) break;  // a source that never ends
+    }
+    r.progress = ui.progress;
+    return r;
+}
+
+TEST(OlexPlainSource, LineEndsAndTheEndOfData) {
+    struct Case {
+        std::string bytes;
+        Strings lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\n", {"a", ""}},
+        {"a\r\n\nb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb\n\r", {"a", "", "b", ""}},
+        {" a \r\n", {" a "}},
+        {"a\x1A" "b\r\nc", {"a"}},
+        {"a\r\n\x1A" "b\r\nc", {"a"}},
+        {"\x1A" "a", {}},
+        {"a\n\x1A" "b", {"a", ""}},
+        {"\r\n\r\n", {"", ""}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ReadPlain(cases[i].bytes).lines, cases[i].lines) << i;
+}
+
+TEST(OlexPlainSource, ProgressOfLfLinesOnly) {
+    struct Case {
+        std::string bytes;
+        Strings progress;
+    } cases[] = {
+        // LF at 3, 6, 9 of 9: 44.4, 77.8, 111.1.
+        {"ab\ncd\nef\n", {"44% processed.", "78% processed.", "Finalising data."}},
+        // No final LF: the last percentage stays; 87.5 rounds to 88.
+        {"ab\ncd\nef", {"50% processed.", "88% processed."}},
+        // 37.5 rounds to 38 and 62.5 to 62 (halves to even).
+        {"a\nb\ncdef", {"38% processed.", "62% processed."}},
+        // 99.9, 100 and 100.1 round alike and are shown once.
+        {std::string(1000, 'x') + "\n\n\n", {"Finalising data."}},
+        // The next raw line is measured by its own length; an unchanged
+        // percentage is not shown again.
+        {"a\nbcd\rabcd\nefghi", {"60% processed."}},
+        {"a\r\nb\r\nc\r\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadPlain(c.bytes).progress, c.progress) << c.bytes.substr(0, 12);
+}
+
+TEST(OlexPlainSource, LinesAcrossReadBlocks) {
+    // Several megabytes: raw lines and LF lines of many lengths cross the
+    // read blocks in every way.
+    std::string bytes;
+    Strings expected;
+    uint32_t seed = 12345;
+    auto rnd = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    while (bytes.size() < (3u << 20)) {
+        std::size_t len = rnd() % 5 == 0 ? rnd() % 300000 : rnd() % 80;
+        std::string line(len, static_cast<char>('a' + rnd() % 26));
+        bytes += line;
+        expected.push_back(line);
+        switch (rnd() % 3) {
+            case 0: bytes += "\n"; break;
+            case 1: bytes += "\r\n"; break;
+            default: bytes += "\r"; break;
+        }
+    }
+    bytes += "tail";
+    expected.push_back("tail");
+    PlainRead r = ReadPlain(bytes);
+    // An LF that ends a raw line leaves an empty rest, which is a line too.
+    Strings got;
+    for (const std::string& l : r.lines)
+        if (!l.empty()) got.push_back(l);
+    Strings want;
+    for (const std::string& l : expected)
+        if (!l.empty()) want.push_back(l);
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+}
+
+// ---------------------------------------------------------------------------
+// Gzip line source
+
+struct GzipRead {
+    Strings lines;
+    Strings messages;
+    bool headerError = false;
+    bool damaged = false;
+    bool fellBack = false;  // ISA-L handed the file over to zlib
+};
+
+// zlibOnly: inflate with zlib alone; otherwise ISA-L, with zlib taking over
+// on anything but a good file.
+GzipRead ReadGzip(const std::string& bytes, bool zlibOnly = false) {
+    TempDir dir;
+    std::string path = dir / "src.gz";
+    WriteFile(path, bytes);
+    ScriptedFrontEnd ui;
+    GzipLineSource src(ui);
+    src.ForceZlib(zlibOnly);
+    GzipRead r;
+    try {
+        src.Open(path);
+        for (;;) {
+            const std::string& l = src.ReadLine();
+            if (l.empty()) break;
+            r.lines.push_back(l);
+        }
+        src.Close();
+    } catch (const GzipHeaderError&) {
+        r.headerError = true;
+    } catch (const GzipDamagedError&) {
+        r.damaged = true;
+    }
+    r.fellBack = src.FellBackToZlib();
+    r.messages = ui.messages;
+    return r;
+}
+
+TEST(OlexGzipSource, LinesKeepTheirLf) {
+    std::string longLine(10000, 'q');
+    GzipRead r = ReadGzip(testing::Gzip("a\n\n \r\n" + longLine + "\nlast"));
+    ASSERT_EQ(r.lines.size(), 5u);
+    EXPECT_EQ(r.lines[0], "a\n");
+    EXPECT_EQ(r.lines[1], "\n");  // not the end of the data
+    EXPECT_EQ(r.lines[2], " \r\n");
+    EXPECT_TRUE(r.lines[3] == longLine + "\n");  // across several chunks
+    EXPECT_EQ(r.lines[4], "last");
+    EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.messages.empty());
+}
+
+// Lines handed out in place are the lines of the data: lines of every length
+// up to 300 bytes (LF and CR LF) cross the 4096-byte pieces and the batches
+// of 32 pieces, with ISA-L and with zlib alone; the expected lines come from
+// cutting the text at each LF.
+TEST(OlexGzipSource, LinesInPlaceAreTheLinesOfTheData) {
+    std::string text;
+    Strings expected;
+    uint32_t seed = 7;
+    while (text.size() < 600000) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line(seed >> 23, static_cast<char>('a' + (seed >> 8) % 26));  // 0 to 511 bytes
+        line.resize(line.size() % 301);
+        line += (seed & 0x10) ? "\r\n" : "\n";
+        expected.push_back(line);
+        text += line;
+    }
+    text += "no line end";
+    expected.push_back("no line end");
+    const std::string gz = testing::Gzip(text);
+    for (bool zlibOnly : {false, true}) {
+        TempDir dir;
+        const std::string path = dir / "src.gz";
+        WriteFile(path, gz);
+        ScriptedFrontEnd ui;
+        GzipLineSource src(ui);
+        src.ForceZlib(zlibOnly);
+        src.Open(path);
+        Strings got;
+        for (std::string_view l = src.ReadLineView(); !l.empty(); l = src.ReadLineView()) got.emplace_back(l);
+        src.Close();
+        EXPECT_EQ(got.size(), expected.size()) << zlibOnly;
+        EXPECT_TRUE(got == expected) << zlibOnly;
+    }
+}
+
+// The line limit holds in place as well: the line end (LF or CR LF) does
+// not count, one byte more ends reading with that line's number.
+TEST(OlexGzipSource, LinesInPlaceKeepTheLineLimit) {
+    const std::string at(100, 'x');
+    struct Case {
+        std::string text;
+        std::size_t linesRead;
+        uint64_t tooLong;  // the line number of the error, 0 for none
+    } cases[] = {
+        {"a\n" + at + "\n" + at + "\r\nb\n", 4, 0},
+        {"a\n" + at + "y\nb\n", 1, 2},
+        {"a\nb\n" + at + "\rz\r\n", 2, 3},  // a CR inside the line counts
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "src.gz";
+        WriteFile(path, testing::Gzip(c.text));
+        ScriptedFrontEnd ui;
+        GzipLineSource src(ui, 100);
+        src.Open(path);
+        std::size_t read = 0;
+        uint64_t tooLong = 0;
+        try {
+            while (!src.ReadLineView().empty()) ++read;
+        } catch (const LineTooLongError& e) {
+            tooLong = e.lineNo();
+        }
+        src.Abandon();
+        EXPECT_EQ(read, c.linesRead) << c.text.substr(0, 8);
+        EXPECT_EQ(tooLong, c.tooLong) << c.text.substr(0, 8);
+    }
+}
+
+TEST(OlexGzipSource, HeaderFields) {
+    const std::string data = "Rute x\n3600 300 0 Anker\n";
+    const std::string body = testing::RawDeflate(data) + testing::GzipTrailer(data);
+    const std::string h = testing::GzipHeader();
+    auto flagged = [&](unsigned char flags, const std::string& fields) { return testing::GzipHeader(flags) + fields; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"plain header", h + body, true},
+        {"extra field", flagged(0x04, std::string("\x03\x00" "abc", 5)) + body, true},
+        {"name and comment", flagged(0x18, std::string("name.olx\0comment\0", 17)) + body, true},
+        {"everything", flagged(0x1E, std::string("\x01\x00" "Xn\0c\0\x12\x34", 9)) + body, true},
+        {"text flag", flagged(0x01, "") + body, true},
+        {"empty file", "", false},
+        {"nine bytes", h.substr(0, 9), false},
+        {"not gzip", "Rute x\n3600 300 0 Anker\n", false},
+        {"method 7", std::string("\x1F\x8B\x07", 3) + h.substr(3) + body, false},
+        {"reserved flag 5", flagged(0x20, "") + body, false},
+        {"reserved flag 7", flagged(0x80, "") + body, false},
+        {"extra field cut", flagged(0x04, std::string("\x10\x00" "abc", 5)), false},
+        {"extra length cut", flagged(0x04, std::string("\x10", 1)), false},
+        {"name cut", flagged(0x08, "name.olx"), false},
+        {"comment cut", flagged(0x10, "comment"), false},
+        {"header CRC cut", flagged(0x02, "\x12"), false},
+    };
+    for (const Case& c : cases) {
+        for (bool zlibOnly : {false, true}) {
+            GzipRead r = ReadGzip(c.bytes, zlibOnly);
+            EXPECT_EQ(r.headerError, !c.valid) << c.what << " zlib only " << zlibOnly;
+            if (c.valid) {
+                EXPECT_EQ(r.lines, (Strings{"Rute x\n", "3600 300 0 Anker\n"})) << c.what;
+                EXPECT_FALSE(r.damaged) << c.what;
+                EXPECT_FALSE(r.fellBack) << c.what;
+            }
+        }
+    }
+}
+
+TEST(OlexGzipSource, TrailerAndDamage) {
+    const std::string data = "Rute x\n3600 300 0 Anker\n3601 300 0 Anker\n";
+    const std::string deflated = testing::RawDeflate(data);
+    const std::string good = testing::GzipHeader() + deflated + testing::GzipTrailer(data);
+    std::string badCrc = good;
+    badCrc[good.size() - 8] ^= 1;
+    std::string badLen = good;
+    badLen[good.size() - 1] ^= 1;
+    std::string badData = good;
+    for (std::size_t i = 12; i < 20 && i < good.size() - 8; ++i) badData[i] = static_cast<char>(0xFF);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+        bool message;  // a "Decompress Error" message
+    } cases[] = {
+        {"good", good, false, false},
+        {"a second member and garbage after the first are not read", good + good + "garbage", false, false},
+        {"wrong CRC", badCrc, true, false},
+        {"wrong length", badLen, true, false},
+        {"trailer cut", good.substr(0, good.size() - 3), true, false},
+        {"trailer missing", good.substr(0, good.size() - 8), true, false},
+        {"deflate data cut", good.substr(0, 14), true, false},
+        {"deflate data damaged", badData, true, true},
+    };
+    for (const Case& c : cases) {
+        for (bool zlibOnly : {false, true}) {
+            GzipRead r = ReadGzip(c.bytes, zlibOnly);
+            EXPECT_EQ(r.damaged, c.damaged) << c.what << " zlib only " << zlibOnly;
+            EXPECT_FALSE(r.headerError) << c.what;
+            // Only damage hands a file from ISA-L over to zlib.
+            EXPECT_EQ(r.fellBack, GzipLineSource::HasIsal() && c.damaged && !zlibOnly) << c.what << " zlib only " << zlibOnly;
+            if (c.message) {
+                ASSERT_EQ(r.messages.size(), 1u) << c.what;
+                EXPECT_EQ(r.messages[0].rfind("Decompress Error ", 0), 0u) << r.messages[0];
+                EXPECT_GT(r.messages[0].size(), 17u) << c.what;
+            } else {
+                EXPECT_TRUE(r.messages.empty()) << c.what;
+            }
+            // Whatever is read from damaged data are whole lines of the original.
+            for (const std::string& l : r.lines) EXPECT_NE(data.find(l), std::string::npos) << c.what;
+        }
+    }
+}
+
+// Damage far into a file: ISA-L has handed out several batches when it meets
+// it, and zlib, inflating anew, must go on exactly where it stopped.
+TEST(OlexGzipSource, LateDamageGoesOnWithZlibWhereIsalStopped) {
+    std::string data;
+    for (int i = 0; i < 60000; ++i) data += std::to_string(100000 + i) + " 300 0 Anker\n";  // 21 bytes a line
+    ASSERT_GT(data.size(), 6u * 131072);
+    const std::string deflated = testing::RawDeflate(data);
+    const std::string good = testing::GzipHeader() + deflated + testing::GzipTrailer(data);
+    std::string badCrc = good;
+    badCrc[good.size() - 6] ^= 0x10;
+    std::string damaged = good;
+    const std::size_t at = 10 + deflated.size() * 3 / 4;
+    for (std::size_t i = at; i < at + 16; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0xA5);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t minLines, maxLines;  // lines of the original read
+        bool exact;  // nothing else is read (damaged data may inflate to other text before it fails)
+    } cases[] = {
+        {"wrong CRC: every line is read, then the trailer fails", badCrc, 60000, 60000, true},
+        {"cut in the last quarter: whole pieces before the cut", good.substr(0, at), 30000, 59999, true},
+        {"damaged in the last quarter", damaged, 30000, 59999, false},
+    };
+    for (const Case& c : cases) {
+        GzipRead fast = ReadGzip(c.bytes);
+        GzipRead zlib = ReadGzip(c.bytes, true);
+        EXPECT_EQ(fast.fellBack, GzipLineSource::HasIsal()) << c.what;
+        EXPECT_TRUE(fast.damaged && zlib.damaged) << c.what;
+        std::size_t same = 0;  // leading lines of the original
+        while (same < fast.lines.size() && fast.lines[same] == std::to_string(100000 + same) + " 300 0 Anker\n") ++same;
+        EXPECT_GE(same, c.minLines) << c.what;
+        EXPECT_LE(same, c.maxLines) << c.what;
+        if (c.exact) {
+            EXPECT_EQ(same, fast.lines.size()) << c.what;
+            EXPECT_TRUE(fast.messages.empty()) << c.what;
+        }
+        // And exactly what zlib alone reads and says.
+        EXPECT_TRUE(fast.lines == zlib.lines) << c.what;
+        EXPECT_EQ(fast.messages, zlib.messages) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru
