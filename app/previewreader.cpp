@@ -9,18 +9,6 @@
 
 namespace dedevuru::gui {
 
-namespace {
-// A summary shows nothing; should anything still ask, it gets no answer
-// that could change a file.
-class SilentFrontEnd : public FrontEnd {
-public:
-    void Message(const std::string&) override {}
-    void Warning(const std::string&) override {}
-    Answer Question(const std::string&, unsigned, int) override { return Answer::No; }
-    void Progress(const std::string&) override {}
-};
-}  // namespace
-
 struct PreviewReader::Job {
     std::atomic<bool> cancel{false};
     PreviewResult result;

@@ -13,15 +13,6 @@
 namespace dedevuru {
 namespace {
 
-// A summary shows nothing; this front end stays silent should anything try.
-class SilentFrontEnd : public FrontEnd {
-public:
-    void Message(const std::string&) override {}
-    void Warning(const std::string&) override {}
-    Answer Question(const std::string&, unsigned, int) override { return Answer::No; }
-    void Progress(const std::string&) override {}
-};
-
 // Texts of the core are code page 1252, paths UTF-8: a text that is not
 // UTF-8 already is taken as code page 1252.
 std::string Utf8(const std::string& text) { return IsValidUtf8(text) ? text : Cp1252ToUtf8(text); }

@@ -27,18 +27,6 @@ std::string RouteTitle(const std::string& target) {
     return name.substr(0, name.find('.'));
 }
 
-// A refusal code carried by EInFileError, or nothing when its message is
-// not a decimal integer.
-std::optional<int32_t> RefusalCode(const EInFileError& e) {
-    try {
-        int64_t v = ParseInteger(e.what());
-        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-        return static_cast<int32_t>(v);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // A failure to read the source, with what had been read of the line.
 struct SourceReadFailure {
     std::string partLine;

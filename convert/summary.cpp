@@ -145,17 +145,6 @@ void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink&
     if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.MaxPoints) + " waypoints");
 }
 
-// A refusal code carried by EInFileError, or nothing.
-std::optional<int32_t> RefusalCode(const EInFileError& e) {
-    try {
-        int64_t v = ParseInteger(e.what());
-        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-        return static_cast<int32_t>(v);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 // As the ROVA-to-Olex run reads.
 void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, FileSummary& s) {
     ctx.Rova = RovaReaderMemory{};

@@ -42,6 +42,16 @@ public:
     virtual void Busy(bool /*on*/) {}
 };
 
+// Shows nothing and answers No to any question, so it can change no file:
+// for the settings of work that never talks to the user, such as a summary.
+class SilentFrontEnd : public FrontEnd {
+public:
+    void Message(const std::string&) override {}
+    void Warning(const std::string&) override {}
+    Answer Question(const std::string&, unsigned, int) override { return Answer::No; }
+    void Progress(const std::string&) override {}
+};
+
 // Current UTC time as a day count since 30 December 1899 (milliseconds included).
 class Clock {
 public:

@@ -64,6 +64,8 @@ const char* const kSymbolSetWarning = "Symbol Set in file is not Olex Symbol Set
 
 }  // namespace
 
+std::optional<int32_t> RefusalCode(const EInFileError& e) { return Int32(e.what()); }
+
 char LineSeparator(std::string_view line) {
     std::string_view head = line.substr(0, 4);
     if (head.find('\t') != std::string_view::npos) return '\t';

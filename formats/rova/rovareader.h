@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,10 @@ enum class Column : char {
 // The separator of one line, from its first four characters: a tab if there
 // is one, else a comma if there is one, else a blank.
 char LineSeparator(std::string_view line);
+
+// The return code an EInFileError carries ("30", "31", "32", "100"), or
+// nothing when its message is not a decimal integer.
+std::optional<int32_t> RefusalCode(const EInFileError& e);
 
 // Layout letters of an "F" line whose separators are already blanks. Sets
 // SymbolWidth, and may raise IdentWidth, set ValueKind and HasEquals.
