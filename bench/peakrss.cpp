@@ -5,6 +5,10 @@
 //
 //   peakrss [--repeat N] [--report FILE] [--] COMMAND [ARG...]
 //
+// Before each run the data written so far is flushed to disk (sync), outside
+// the timed span: a conversion writes hundreds of megabytes, and without it
+// each run would pay for the writing-back of the run before it.
+//
 // The command inherits standard input, output and error. After the last run
 // one line is written to FILE (standard error without --report):
 //   wall=SECONDS rss_kib=KIB status=STATUS runs=N cpu=SECONDS
@@ -43,6 +47,7 @@ struct RunResult {
 
 RunResult RunOnce(char** command) {
     RunResult r;
+    sync();
     double start = Now();
     pid_t pid = fork();
     if (pid < 0) {

@@ -37,13 +37,14 @@ bool SourceExists(const std::string& path) {
 
 bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) == ".GZ"; }
 
-// The texts of all track points in order, made in blocks. With more than
-// one block, a helper thread makes every other block while this thread
-// makes the rest and writes: formatting is most of the work of writing a
-// large track section.
-class TrackTexts {
+// The lines of all track points in order, as they follow a track's first
+// point ("T " + text + " 0" CR LF), made in blocks. With more than one block,
+// a helper thread makes every other block while this thread makes the rest
+// and writes: formatting is most of the work of writing a large track
+// section, and a run of lines then goes to the target in one piece.
+class TrackLines {
 public:
-    explicit TrackTexts(const TrackPointStore& points)
+    explicit TrackLines(const TrackPointStore& points)
         : points_(points),
           blocks_((points.size() + kBlock - 1) / kBlock),
           helper_(blocks_ < 2 ? 1 : 2, [this](Block& b) {
@@ -52,19 +53,29 @@ public:
               helped_ += 2;
               return helped_ < blocks_;
           }) {}
-    TrackTexts(const TrackTexts&) = delete;
-    TrackTexts& operator=(const TrackTexts&) = delete;
+    TrackLines(const TrackLines&) = delete;
+    TrackLines& operator=(const TrackLines&) = delete;
 
-    // The text of the next point.
-    std::string_view Next() {
+    // The lines of the next points, at most max of them (and at least one
+    // when max is): fewer where a block ends. taken says how many.
+    std::string_view Take(std::size_t max, std::size_t& taken) {
         if (!block_ || pos_ == block_->ends.size()) Advance();
+        taken = std::min(max, block_->ends.size() - pos_);
         std::size_t begin = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
-        std::size_t end = block_->ends[pos_++];
+        pos_ += taken;
+        std::size_t end = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
         return std::string_view(block_->text).substr(begin, end - begin);
+    }
+
+    // The point's text in one of those lines.
+    static std::string_view TextOf(std::string_view line) {
+        return line.substr(kLead.size(), line.size() - kLead.size() - kTail.size());
     }
 
 private:
     static constexpr std::size_t kBlock = 1 << 15;
+    static constexpr std::string_view kLead = "T ";
+    static constexpr std::string_view kTail = " 0\r\n";
     struct Block {
         std::string text;
         std::vector<std::size_t> ends;
@@ -76,12 +87,14 @@ private:
         std::size_t count = std::min(kBlock, points.size() - first);
         b.text.clear();
         b.ends.clear();
-        b.text.reserve(count * 48);
+        b.text.reserve(count * 54);
         b.ends.reserve(count);
         const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
         for (std::size_t i = 0; i < count; ++i) {
             const TrackPointStore::Point& p = range[i];
+            b.text.append(kLead);
             format.Append(b.text, p.Lat, p.Lon, p.Time);
+            b.text.append(kTail);
             b.ends.push_back(b.text.size());
         }
     }
@@ -115,12 +128,22 @@ private:
 void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
     if (!col.TrackOverflow.AnyTrack(col.Tracks)) return;
     out.WriteTrackHeader();
-    TrackTexts texts(col.Points);
-    std::size_t written = 0;
+    TrackLines lines(col.Points);
+    std::size_t sinceCheck = 0x10000;  // a look at the start, then every 65536 points
     col.TrackOverflow.ForEach(col.Tracks, [&](std::string_view name, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if ((written++ & 0xFFFF) == 0) CheckCancel(ctx);
-            out.WriteTrackPoint(texts.Next(), name);
+        std::size_t taken = 0;
+        for (std::size_t left = count; left > 0; left -= taken) {
+            if (sinceCheck >= 0x10000) {
+                sinceCheck = 0;
+                CheckCancel(ctx);
+            }
+            if (!out.TrkStarted()) {
+                // The first point names the track.
+                out.WriteTrackPoint(TrackLines::TextOf(lines.Take(1, taken)), name);
+            } else {
+                out.WriteTrackLines(lines.Take(left, taken));
+            }
+            sinceCheck += taken;
         }
         out.EndTrack();
     });

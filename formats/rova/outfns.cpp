@@ -254,4 +254,14 @@ void RovaWriter::WriteTrackPoint(std::string_view text, std::string_view name) {
     EndLine();
 }
 
+void RovaWriter::WriteTrackLines(std::string_view lines) {
+    if (buf_.size() + lines.size() < kFlushAt) {
+        buf_.append(lines);
+        return;
+    }
+    // A long run goes to the sink as it is, not through the buffer.
+    Flush();
+    sink_.Write(lines);
+}
+
 }  // namespace dedevuru

@@ -33,6 +33,9 @@ public:
     void WriteTrackHeader();
     // "T " + text, then " 1 " + name on a track's first point, " 0" after.
     void WriteTrackPoint(std::string_view text, std::string_view name);
+    // Lines of points after a track's first, each as WriteTrackPoint makes
+    // it ("T " + text + " 0" CR LF), in one piece.
+    void WriteTrackLines(std::string_view lines);
     // After each track, so that the next one's first point is marked again.
     void EndTrack() { trkStarted_ = false; }
     bool TrkStarted() const { return trkStarted_; }
