@@ -30,18 +30,41 @@ void TrackPointStore::Add(double lat, double lon, double time) {
     if (at == 0) {
         // Room first, so that the new block cannot leak.
         if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
-        void* mem = platform::AlignedAlloc(kBlockBytes, kBlockBytes);
-        if (!mem) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(mem, kBlockBytes, MADV_HUGEPAGE);  // only a hint
-#endif
-        blocks_.emplace_back(static_cast<Point*>(mem));
+        if (ahead_) {
+            toucher_.Finish();  // its pages are ready
+            blocks_.push_back(std::move(ahead_));
+        } else {
+            blocks_.push_back(NewBlock());
+        }
+        // A source with a second block of points most likely has more.
+        if (blocks_.size() >= 2) {
+            ahead_ = NewBlock();
+            Point* p = ahead_.get();
+            toucher_.Hand(p);
+        }
     }
     blocks_.back().get()[at] = Point{lat, lon, time};
     ++size_;
 }
 
+TrackPointStore::Block TrackPointStore::NewBlock() {
+    void* mem = platform::AlignedAlloc(kBlockBytes, kBlockBytes);
+    if (!mem) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(mem, kBlockBytes, MADV_HUGEPAGE);  // only a hint
+#endif
+    return Block(static_cast<Point*>(mem));
+}
+
+void TrackPointStore::TouchPages(Point* p) {
+    // One write per page of the smallest size makes each page present.
+    volatile unsigned char* bytes = reinterpret_cast<unsigned char*>(p);
+    for (std::size_t i = 0; i < kBlockBytes; i += 4096) bytes[i] = 0;
+}
+
 void TrackPointStore::EndAdding() {
+    toucher_.Finish();
+    ahead_.reset();
     if (spill_.IsOpen()) spill_.Flush();
 }
 

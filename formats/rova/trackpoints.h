@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pipeline.h"
 #include "core/spillfile.h"
 
 namespace dedevuru {
@@ -46,7 +47,16 @@ private:
     struct Free {
         void operator()(Point* p) const;
     };
-    std::vector<std::unique_ptr<Point, Free>> blocks_;
+    using Block = std::unique_ptr<Point, Free>;
+    static Block NewBlock();
+    std::vector<Block> blocks_;
+    // From the second block on, the next one is taken from the system ahead
+    // of need, its pages touched on a helper thread: the system clears a new
+    // page on first touch, which for millions of points is a large share of
+    // the reading thread's time.
+    Block ahead_;
+    Consumer<Point*> toucher_{[](Point*& p) { TouchPages(p); }};  // after ahead_: stops before it goes
+    static void TouchPages(Point* p);
     std::size_t size_ = 0;
     std::size_t maxInMemory_ = SIZE_MAX;
     std::string spillFolder_;
