@@ -14,6 +14,7 @@
 #include "convert/rovatoolex.h"
 #include "core/sink.h"
 #include "core/spillfile.h"
+#include "formats/rova/trackpoints.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -217,6 +218,42 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
             EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
             EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << threshold << " " << gzip;
             EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
+        }
+    }
+}
+
+// The store itself, over several of its blocks (the blocks after the second
+// are taken ahead and made ready on a helper thread) and across the move to
+// its temporary file: every point comes back in order, alone and in ranges
+// that cross block and file boundaries.
+TEST(TrackPointStore, PointsComeBackInOrderAcrossBlocksAndTheFile) {
+    const std::size_t n = 400000;  // between four and five blocks of 2 MiB
+    auto lat = [](std::size_t i) { return static_cast<double>(i) * 1e-6; };
+    auto lon = [](std::size_t i) { return -static_cast<double>(i) * 2e-6; };
+    auto time = [](std::size_t i) { return 40000.0 + static_cast<double>(i) / 86400.0; };
+    for (std::size_t inMemory : {SIZE_MAX, std::size_t{300000}, std::size_t{100000}, std::size_t{0}}) {
+        SCOPED_TRACE(inMemory);
+        TempDir dir;
+        TrackPointStore store;
+        store.SpillBeyond(inMemory, dir.str());
+        for (std::size_t i = 0; i < n; ++i) store.Add(lat(i), lon(i), time(i));
+        store.EndAdding();
+        ASSERT_EQ(store.size(), n);
+        EXPECT_EQ(store.spilled(), inMemory >= n ? 0 : n - inMemory);
+        for (std::size_t i = 0; i < n - store.spilled(); i += 997) {
+            ASSERT_EQ(store[i].Lat, lat(i)) << i;
+            ASSERT_EQ(store[i].Time, time(i)) << i;
+        }
+        std::vector<TrackPointStore::Point> scratch;
+        const std::size_t count = 50000;  // ranges over every boundary
+        for (std::size_t first = 0; first < n; first += count - 7) {
+            const std::size_t c = std::min(count, n - first);
+            const TrackPointStore::Point* r = store.Range(first, c, scratch);
+            for (std::size_t k = 0; k < c; ++k) {
+                ASSERT_EQ(r[k].Lat, lat(first + k)) << first + k;
+                ASSERT_EQ(r[k].Lon, lon(first + k)) << first + k;
+                ASSERT_EQ(r[k].Time, time(first + k)) << first + k;
+            }
         }
     }
 }
