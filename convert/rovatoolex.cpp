@@ -13,6 +13,7 @@
 #include "formats/olex/olexwriter.h"
 #include "core/primfns.h"
 #include "core/progress.h"
+#include "formats/rova/rovalines.h"
 #include "formats/rova/rovareader.h"
 #include "core/sink.h"
 #include "core/targetfile.h"
@@ -26,12 +27,6 @@ std::string RouteTitle(const std::string& target) {
     std::string name = FileNamePart(target);
     return name.substr(0, name.find('.'));
 }
-
-// A failure to read the source, with what had been read of the line.
-struct SourceReadFailure {
-    std::string partLine;
-    std::string reason;
-};
 
 }  // namespace
 
@@ -61,9 +56,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     ByteSink* out = &file->Sink();
     std::optional<OlexWriter> writer;
     std::optional<RovaReader> reader;
-    std::string_view line;  // the line being handled, for the error message
-    std::string scratch;
-    int64_t lineNo = 0;
+    RovaLines at;  // the line being handled, for the error messages
     // Delivers what was converted: the target is replaced only when it holds
     // a point; a run without one leaves it alone.
     auto deliver = [&](bool closeTrack) {
@@ -98,31 +91,8 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         writer.emplace(*out, ctx);
         reader.emplace(ctx, *writer);
         if (ctx.WptsOnly) writer->WriteOlexLine("Rute " + RouteTitle(target));
-        for (;;) {
-            if ((lineNo & 0xFFF) == 0) CheckCancel(ctx);
-            if (ctx.StopRead) break;
-            bool more;
-            try {
-                more = in.ReadLine(line, scratch);
-            } catch (const LineTooLongError&) {
-                throw;
-            } catch (const std::runtime_error& e) {
-                throw SourceReadFailure{scratch, e.what()};
-            }
-            if (!more) break;
-            ++lineNo;
-            try {
-                reader->ProcessRovaLine(line);
-            } catch (const EInFileError& e) {
-                std::optional<int32_t> refusal = RefusalCode(e);
-                if (!refusal) throw;
-                code = *refusal;
-                res.reason = e.reason();
-                res.line = static_cast<uint64_t>(lineNo);
-                break;
-            }
-        }
-        CheckCancel(ctx);
+        code = ReadRovaLines(ctx, in, *reader, at, &res.reason);
+        if (code != rc::OK) res.line = at.count;
         if (!deliver(true)) return code == rc::OK ? rc::NoData : code;
         if (code == rc::OK && reader->PointsLeftOut > 0) code = rc::PointsLeftOut;
     } catch (const RunCancelled&) {
@@ -135,15 +105,15 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         res.reason = e.what();
         res.line = e.lineNo();
         return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source, false);
-    } catch (const SourceReadFailure& f) {
+    } catch (const RovaReadFailure& f) {
         res.reason = f.reason;
-        res.line = static_cast<uint64_t>(lineNo + 1);
-        return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(lineNo + 1) + " of " + source +
+        res.line = at.count + 1;
+        return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(at.count + 1) + " of " + source +
                     ": " + f.reason, false);
     } catch (const std::exception& e) {
         res.reason = e.what();
-        res.line = static_cast<uint64_t>(lineNo);
-        return fail("Error at line " + std::string(line) + "\r\nLine " + std::to_string(lineNo) + " of " + source +
+        res.line = at.count;
+        return fail("Error at line " + std::string(at.line) + "\r\nLine " + std::to_string(at.count) + " of " + source +
                     ": " + e.what(), true);
     }
     return code;

@@ -21,6 +21,7 @@
 #include "core/targetfile.h"
 #include "formats/olex/olexreader.h"
 #include "formats/rova/linereader.h"
+#include "formats/rova/rovalines.h"
 #include "formats/rova/rovareader.h"
 
 namespace dedevuru {
@@ -157,45 +158,22 @@ void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, File
     RovaReader reader(ctx, sink);
     auto anyPoint = [&] { return s.Waypoints + s.TrackPoints > 0; };
     int32_t code = rc::OK;
-    std::string_view line;
-    std::string scratch;
-    uint64_t lineNo = 0;
+    RovaLines at;
     try {
-        for (;;) {
-            if ((lineNo & 0xFFF) == 0) CheckCancel(ctx);
-            if (ctx.StopRead) break;
-            bool more = false;
-            try {
-                more = in.ReadLine(line, scratch);
-            } catch (const LineTooLongError&) {
-                throw;
-            } catch (const std::runtime_error& e) {
-                Fail(s, rc::SourceOpen, e.what());
-                return;
-            }
-            if (!more) break;
-            ++lineNo;
-            try {
-                reader.ProcessRovaLine(line);
-            } catch (const EInFileError& e) {
-                std::optional<int32_t> refusal = RefusalCode(e);
-                if (!refusal) throw;
-                code = *refusal;
-                s.Reason = e.reason();
-                break;
-            }
-        }
-        CheckCancel(ctx);
+        code = ReadRovaLines(ctx, in, reader, at, &s.Reason);
     } catch (const RunCancelled&) {
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
     } catch (const LineTooLongError& e) {
         Fail(s, rc::SourceOpen, e.what());
         return;
+    } catch (const RovaReadFailure& f) {
+        Fail(s, rc::SourceOpen, f.reason);
+        return;
     } catch (const std::exception& e) {
         // A line the reader cannot take: without a point before it, the
         // source had no data.
-        Fail(s, anyPoint() ? rc::SourceOpen : rc::NoData, "line " + std::to_string(lineNo) + ": " + e.what());
+        Fail(s, anyPoint() ? rc::SourceOpen : rc::NoData, "line " + std::to_string(at.count) + ": " + e.what());
         return;
     }
     if (!anyPoint()) {
