@@ -29,8 +29,46 @@ inline bool HelperThreadsAllowed() {
     return !(v && std::string_view(v) == "1");
 }
 
+// The thread, lock and stop flag both kinds share.
+class HelperThread {
+public:
+    bool Threaded() const { return worker_.joinable(); }
+
+protected:
+    HelperThread() = default;
+    ~HelperThread() = default;
+    HelperThread(const HelperThread&) = delete;
+    HelperThread& operator=(const HelperThread&) = delete;
+
+    // Starts run on the helper thread; false when no thread is to be had.
+    template <class Run>
+    bool Start(Run run) {
+        try {
+            worker_ = std::thread(std::move(run));
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    // Tells the helper to stop and waits for it.
+    void StopAndJoin() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+    }
+
+    std::thread worker_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool stop_ = false;
+};
+
 template <class Item>
-class Pipeline {
+class Pipeline : public HelperThread {
 public:
     // Fills the item; returns false when it is the last one.
     using Produce = std::function<bool(Item&)>;
@@ -38,18 +76,10 @@ public:
     // slots: how many items may be made ahead (at least 2 for a thread to
     // be used).
     Pipeline(std::size_t slots, Produce produce) : slots_(slots < 1 ? 1 : slots), produce_(std::move(produce)) {
-        if (slots_.size() < 2 || !HelperThreadsAllowed()) return;
-        try {
-            worker_ = std::thread(&Pipeline::Run, this);
-        } catch (const std::system_error&) {
-            // No thread to be had: items are made on demand.
-        }
+        // Without a thread, items are made on demand.
+        if (slots_.size() >= 2 && HelperThreadsAllowed()) Start([this] { Run(); });
     }
     ~Pipeline() { Stop(); }
-    Pipeline(const Pipeline&) = delete;
-    Pipeline& operator=(const Pipeline&) = delete;
-
-    bool Threaded() const { return worker_.joinable(); }
 
     // The next item, or nullptr after the last. Rethrows what the producer
     // threw, once, in its place among the items. The item stays valid until
@@ -80,15 +110,7 @@ public:
     }
 
     // Stops the producer (after the item it is making) and waits for it.
-    void Stop() {
-        if (!worker_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mu_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        worker_.join();
-    }
+    void Stop() { StopAndJoin(); }
 
 private:
     void Run() {
@@ -123,19 +145,15 @@ private:
 
     std::vector<Item> slots_;
     Produce produce_;
-    std::thread worker_;
-    std::mutex mu_;
-    std::condition_variable cv_;
     std::size_t made_ = 0;      // items made
     std::size_t taken_ = 0;     // items handed to the consumer
     std::size_t released_ = 0;  // items the consumer is done with
     bool done_ = false;         // the last item is made, or the producer failed
-    bool stop_ = false;
     std::exception_ptr failure_;
 };
 
 template <class Item>
-class Consumer {
+class Consumer : public HelperThread {
 public:
     // Uses one item (on the helper thread, or on the caller's without one).
     using Consume = std::function<void(Item&)>;
@@ -144,10 +162,6 @@ public:
     // fills an item costs no thread.
     explicit Consumer(Consume consume) : consume_(std::move(consume)) {}
     ~Consumer() { Stop(); }
-    Consumer(const Consumer&) = delete;
-    Consumer& operator=(const Consumer&) = delete;
-
-    bool Threaded() const { return worker_.joinable(); }
 
     // Hands item over, swapping it with the previous item the helper has
     // finished with (so its storage is used again); without a helper, item
@@ -167,9 +181,7 @@ public:
             cv_.notify_all();
             return;
         }
-        try {
-            worker_ = std::thread(&Consumer::Run, this);
-        } catch (const std::system_error&) {
+        if (!Start([this] { Run(); })) {
             // No thread to be had: consumed here.
             busy_ = false;
             std::swap(job_, item);
@@ -188,15 +200,7 @@ public:
     }
 
     // Consumes what was handed over, then stops the helper and waits for it.
-    void Stop() {
-        if (!worker_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mu_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        worker_.join();
-    }
+    void Stop() { StopAndJoin(); }
 
 private:
     void Run() {
@@ -220,11 +224,7 @@ private:
 
     Consume consume_;
     Item job_;  // the item the helper uses
-    std::thread worker_;
-    std::mutex mu_;
-    std::condition_variable cv_;
     bool busy_ = false;  // job_ is handed over and not yet consumed
-    bool stop_ = false;
     std::exception_ptr failure_;
 };
 
