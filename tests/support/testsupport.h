@@ -58,6 +58,18 @@ public:
     }
 };
 
+// 14 November 2023, 22:13:20 UTC as a day count: the fixed "now" of tests.
+constexpr double kTestNow = 1700000000 / 86400.0 + 25569;
+
+// A conversion's settings with a scripted front end and the clock fixed at
+// kTestNow; overwriteAll answers the overwrite question beforehand.
+struct Job {
+    ScriptedFrontEnd ui;
+    FixedClock clock{kTestNow};
+    ConvContext ctx{ui, clock};
+    explicit Job(bool overwriteAll = true) { ctx.OverwriteAll = overwriteAll; }
+};
+
 // A fresh folder under the system temporary folder, removed afterwards.
 class TempDir {
 public:

@@ -26,14 +26,8 @@ using testing::WriteFile;
 
 namespace fs = std::filesystem;
 
-constexpr double kNow = 1700000000 / 86400.0 + 25569;
 
-struct Job {
-    ScriptedFrontEnd ui;
-    FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
-    Job() { ctx.OverwriteAll = true; }
-};
+using testing::Job;
 
 // Each file of a batch converts to the same bytes as alone, in any order:
 // nothing of one file's layout, widths, symbol or date format reaches the next.

@@ -30,18 +30,12 @@ using testing::WriteFile;
 
 namespace fs = std::filesystem;
 
-constexpr double kNow = 1700000000 / 86400.0 + 25569;
 const std::string kOlexMark = "Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\n";
 // Two points: the first is written before the line after them is read.
 const std::string kOlexTwoPoints = kOlexMark + "3623.5 312.5 1262304060 Brunsirkel\n";
 const std::string kRovaStart = "I  ROVA 5.12\r\nW,WPT1,N5830.500,E01005.250,-,-,Harbour\r\n";
 
-struct Job {
-    ScriptedFrontEnd ui;
-    FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
-    Job() { ctx.OverwriteAll = true; }
-};
+using testing::Job;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -27,7 +27,7 @@ using testing::TempDir;
 using testing::TestData;
 using testing::WriteFile;
 
-constexpr double kNow = 1700000000 / 86400.0 + 25569;
+constexpr double kNow = testing::kTestNow;
 
 // Greek and CJK letters: none of them exists in code page 1252.
 const char8_t kForeignStem[] = u8"Fjord-\u0391\u03b8\u03ae\u03bd\u03b1-\u6e2c\u8a66";
@@ -46,11 +46,7 @@ std::string ReadNative(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-struct Job {
-    ScriptedFrontEnd ui;
-    FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
-};
+using testing::Job;
 
 TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
     TempDir dir;
@@ -63,7 +59,7 @@ TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
     const std::string pattern = dir.str() + "*.gz";
     EXPECT_EQ(Getfilelist(pattern), std::vector<std::string>{Utf8(stem + u8".gz")});
 
-    Job job;
+    Job job(false);
     job.ctx.BatchMode = true;
     const std::string targetBox = dir.str() + Utf8(u8"\u00c5lesund-\u0416") + "/*.gps";
     ConvertOutcome out = Convert(job.ctx, pattern, targetBox, DefaultRuns());
@@ -74,7 +70,7 @@ TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
     EXPECT_TRUE(ReadNative(written) == ReadFile(TestData("olex2rova/routes.gps")));
 
     // And back, ROVA to Olex, with the foreign name as source and target.
-    Job back;
+    Job back(false);
     WriteNative(folder / (stem + u8".gps"), ReadFile(TestData("rova2olex/writer_example.gps")));
     EXPECT_EQ(RovaToOlex(back.ctx, dir.str() + Utf8(stem + u8".gps"), dir.str() + Utf8(stem + u8".olx")), 0);
     EXPECT_TRUE(ReadNative(folder / (stem + u8".olx")) == ReadFile(TestData("rova2olex/writer_example.olx")));
@@ -100,7 +96,7 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
     }
     EXPECT_EQ(ReadFile(dir / "raw.olx"), bytes);
 
-    Job job;
+    Job job(false);
     job.ctx.LineEnd = "\n";
     ASSERT_EQ(RovaToOlex(job.ctx, TestData("rova2olex/writer_example.gps"), dir / "unix.olx"), 0);
     const std::string unix = ReadFile(dir / "unix.olx");
