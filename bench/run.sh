@@ -25,9 +25,13 @@
 #   rova-to-olex to a gzip file       <= 1.1 x  gzip -6 -c of the same Olex text
 #     peak memory flat: the full size needs < 8 MiB more than a tenth of it
 #
+# Every timed run starts after a sync (see peakrss), so that no run pays for
+# writing out the data of the run before it.
+#
 # Side by side, in alternating pairs (PAIRS), as ratios min / median / max of
 # wall and CPU time (user + system):
 #   olex-to-rova of the gzip file     wall <= 0.6 x, CPU <= 1.0 x gzip -dc, peak <= 256 MiB
+#   the same to a new target each run (the target of the run before removed, untimed)
 #   the same with zlib alone (DEDEVURU_INFLATE=zlib), and ISA-L against zlib
 #   olex-to-rova of the plain file    against cat FILE > /dev/null and zlib alone
 #   rova-to-olex to a gzip file       wall <= 0.85 x gzip -6 -c
@@ -136,6 +140,7 @@ measure() {
 # min / median / max over the pairs, and A's peak memory. Output goes to
 # /dev/null. Sets RATIO_WALL_MAX, RATIO_CPU_MAX (the worst pair), RATIO_WALL_MED,
 # RATIO_CPU_MED and PAIR_RSS (KiB); PAIR_STATUS is A's last exit status.
+# PREP_A, when set, is a command run (untimed) before each run of A.
 pairs() {
     local runs=$1 alabel=$2 blabel
     shift 2
@@ -148,6 +153,7 @@ pairs() {
     local walls=() cpus=() i w c s rest aw ac
     PAIR_RSS=0 PAIR_STATUS=0
     for ((i = 0; i < runs; i++)); do
+        [[ -n ${PREP_A:-} ]] && eval "$PREP_A"
         "$peakrss" --report "$work/pair.a" -- "${a[@]}" >/dev/null 2>"$work/pair.err" || true
         "$peakrss" --report "$work/pair.b" -- "${b[@]}" >/dev/null 2>>"$work/pair.err" || true
         read -r w r s rest <"$work/pair.a"
@@ -268,6 +274,13 @@ echo "    goals: wall <= 0.60 x (median $(verdict le "$RATIO_WALL_MED" 0.60), ev
     "cpu <= 1.00 x (median $(verdict le "$RATIO_CPU_MED" 1.00), every pair $(verdict le "$RATIO_CPU_MAX" 1.00))," \
     "peak <= 256 MiB ($(verdict test "$PAIR_RSS" -le 262144))"
 fast_gz_rss=$PAIR_RSS
+# Replacing an existing target (above) makes the file system write the new
+# data out and drop the old file's pages within the rename; a new target
+# does neither.
+PREP_A="rm -f '$work/pair-new.gps'" pairs "$PAIRS" "olex-to-rova olex.gz to a new target" \
+    "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-new.gps" -- "gzip -dc olex.gz" gzip -dc "$work/olex.gz"
+echo "    goals: wall <= 0.60 x (median $(verdict le "$RATIO_WALL_MED" 0.60), every pair $(verdict le "$RATIO_WALL_MAX" 0.60))," \
+    "cpu <= 1.00 x (median $(verdict le "$RATIO_CPU_MED" 1.00), every pair $(verdict le "$RATIO_CPU_MAX" 1.00))"
 pairs "$PAIRS" "olex-to-rova olex.gz, zlib alone" env DEDEVURU_INFLATE=zlib "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-zlib.gps" -- \
     "gzip -dc olex.gz" gzip -dc "$work/olex.gz"
 pairs "$PAIRS" "olex-to-rova olex.gz (ISA-L)" "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-gz.gps" -- \
