@@ -195,6 +195,11 @@ void TMainfrm::Browse(bool sourceSide) {
     if (!chosen) return;
     stored = StorePath(*chosen);
     (sourceSide ? ebsource : ebtarget)->setText(*chosen);
+    // A file chosen again may have changed since it was read.
+    if (sourceSide) {
+        previewedSource_.clear();
+        PreviewSource();
+    }
 }
 
 void TMainfrm::BtnBrowseSrcClick() { Browse(true); }

@@ -136,6 +136,7 @@ private slots:
     void appearsAndFollowsTheSource();
     void typedTextIsReadAfterAPause();
     void missingAndBadFilesSayWhy();
+    void browsingTheSameFileReadsItAgain();
     void batchModeShowsThePatternsFirstFile();
     void targetBesideTheSourceAfterConvert();
     void newerSourceCancelsTheOlderRead();
@@ -203,6 +204,26 @@ void PreviewTest::missingAndBadFilesSayWhy() {
     src->clear();
     QVERIFY(QTest::qWaitFor([&] { return w.previewPanel()->text(kSource, PreviewRow::File).isEmpty(); }, 5000));
     QVERIFY(!w.previewPanel()->failed(kSource));
+}
+
+// A file changed on disk (a conversion's target, say) and chosen again with
+// Browse is read again; the same text set again by the program is not.
+void PreviewTest::browsingTheSameFileReadsItAgain() {
+    Harness h;
+    const QString path = h.sandbox.path("trip.olx");
+    QVERIFY(WriteBytes(path, "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Brunsirkel\n"));
+    h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(path); };
+    TMainfrm& w = h.open();
+    w.show();
+    w.BtnBrowseSrcClick();
+    QVERIFY(WaitFor(w, kSource, "trip.olx"));
+    QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("1"));
+
+    QVERIFY(WriteBytes(path, "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Brunsirkel\n"
+                             "\nRute uten navn\nPlottsett 8\n3601.0 601.0 1262304060 Brunsirkel\n"));
+    w.BtnBrowseSrcClick();
+    QVERIFY2(QTest::qWaitFor([&] { return w.previewPanel()->text(kSource, PreviewRow::Waypoints) == "2"; }, 10000),
+             qPrintable(Describe(w.previewPanel(), kSource)));
 }
 
 void PreviewTest::batchModeShowsThePatternsFirstFile() {
