@@ -67,15 +67,8 @@ public:
         return std::string_view(block_->text).substr(begin, end - begin);
     }
 
-    // The point's text in one of those lines.
-    static std::string_view TextOf(std::string_view line) {
-        return line.substr(kLead.size(), line.size() - kLead.size() - kTail.size());
-    }
-
 private:
     static constexpr std::size_t kBlock = 1 << 15;
-    static constexpr std::string_view kLead = "T ";
-    static constexpr std::string_view kTail = " 0\r\n";
     struct Block {
         std::string text;
         std::vector<std::size_t> ends;
@@ -92,9 +85,7 @@ private:
         const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
         for (std::size_t i = 0; i < count; ++i) {
             const TrackPointStore::Point& p = range[i];
-            b.text.append(kLead);
-            format.Append(b.text, p.Lat, p.Lon, p.Time);
-            b.text.append(kTail);
+            format.AppendLine(b.text, p.Lat, p.Lon, p.Time);
             b.ends.push_back(b.text.size());
         }
     }
@@ -139,7 +130,7 @@ void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
             }
             if (!out.TrkStarted()) {
                 // The first point names the track.
-                out.WriteTrackPoint(TrackLines::TextOf(lines.Take(1, taken)), name);
+                out.WriteTrackPoint(TrackPointFormatter::TextOfLine(lines.Take(1, taken)), name);
             } else {
                 out.WriteTrackLines(lines.Take(left, taken));
             }

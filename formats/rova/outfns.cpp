@@ -229,20 +229,24 @@ void RovaWriter::WriteTrackHeader() {
     trkStarted_ = false;
 }
 
+namespace {
+// What surrounds a point's text on the lines after a track's first.
+constexpr std::string_view kTrackLead = "T ";
+constexpr std::string_view kTrackTail = " 0\r\n";
+}  // namespace
+
+void TrackPointFormatter::AppendLine(std::string& out, double lat, double lon, double time) {
+    out.append(kTrackLead);
+    Append(out, lat, lon, time);
+    out.append(kTrackTail);
+}
+
+std::string_view TrackPointFormatter::TextOfLine(std::string_view line) {
+    return line.substr(kTrackLead.size(), line.size() - kTrackLead.size() - kTrackTail.size());
+}
+
 void RovaWriter::WriteTrackPoint(std::string_view text, std::string_view name) {
-    constexpr std::size_t kUsual = 48;  // the text's width with a four-digit year
-    if (trkStarted_ && text.size() == kUsual) {
-        // Millions of these: the line is put together with fixed-size copies
-        // and appended in one piece.
-        char line[2 + kUsual + 4];
-        std::memcpy(line, "T ", 2);
-        std::memcpy(line + 2, text.data(), kUsual);
-        std::memcpy(line + 2 + kUsual, " 0\r\n", 4);
-        buf_.append(line, sizeof line);
-        if (buf_.size() >= kFlushAt) Flush();
-        return;
-    }
-    buf_.append("T ");
+    buf_.append(kTrackLead);
     buf_.append(text);
     if (trkStarted_) {
         buf_.append(" 0");

@@ -34,7 +34,7 @@ public:
     // "T " + text, then " 1 " + name on a track's first point, " 0" after.
     void WriteTrackPoint(std::string_view text, std::string_view name);
     // Lines of points after a track's first, each as WriteTrackPoint makes
-    // it ("T " + text + " 0" CR LF), in one piece.
+    // it (TrackPointFormatter::AppendLine), in one piece.
     void WriteTrackLines(std::string_view lines);
     // After each track, so that the next one's first point is marked again.
     void EndTrack() { trkStarted_ = false; }
@@ -66,6 +66,10 @@ void AppendTrackPointText(std::string& out, double lat, double lon, double time)
 class TrackPointFormatter {
 public:
     void Append(std::string& out, double lat, double lon, double time);
+    // The whole line of a point after a track's first: "T " + text + " 0" CR LF.
+    void AppendLine(std::string& out, double lat, double lon, double time);
+    // The point's text in such a line.
+    static std::string_view TextOfLine(std::string_view line);
 
 private:
     void AppendDateTime(std::string& out, double time);
