@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <cmath>
 
 #include "convert/driver.h"
 #include "coretext.h"
@@ -46,12 +45,10 @@ QString FormatText(FileFormat format) {
 }
 
 QString DegMinText(double degrees, bool latitude) {
-    // In thousandths of a minute, so 59.9996' shows as the next degree.
-    long long thousandths = std::llround(std::fabs(degrees) * 60000);
-    long long whole = thousandths / 60000;
-    double minutes = static_cast<double>(thousandths % 60000) / 1000;
-    QString text = QString::number(whole) + QChar(0x00B0) + QString("%1'").arg(minutes, 6, 'f', 3, QChar('0'));
-    if (thousandths != 0) text += degrees > 0 ? (latitude ? "N" : "E") : (latitude ? "S" : "W");
+    const ShownDegrees d = ShowDegrees(degrees);
+    const double minutes = static_cast<double>(d.MinuteThousandths()) / 1000;
+    QString text = QString::number(d.Degrees()) + QChar(0x00B0) + QString("%1'").arg(minutes, 6, 'f', 3, QChar('0'));
+    if (d.thousandths != 0) text += d.negative ? (latitude ? "S" : "W") : (latitude ? "N" : "E");
     return text;
 }
 

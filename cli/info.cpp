@@ -1,7 +1,6 @@
 // dedevuru info; see info.h.
 #include "info.h"
 
-#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -41,13 +40,12 @@ std::string FailureText(const FileSummary& s) {
 
 std::string TwoDigits(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-// "N 58°30.500'": hemisphere, whole degrees, minutes to a thousandth (about 2 m).
+// "N 58°30.500'": hemisphere, whole degrees, minutes to a thousandth.
 std::string DegreesMinutes(double degrees, char positive, char negative) {
-    const long long thousandths = std::llround(std::fabs(degrees) * 60000.0);
-    const long long minutes = thousandths / 1000;
-    const std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
-    return std::string(1, degrees < 0 && thousandths > 0 ? negative : positive) + " " + std::to_string(minutes / 60) +
-           "\xC2\xB0" + TwoDigits(minutes % 60) + "." + fraction + "'";
+    const ShownDegrees d = ShowDegrees(degrees);
+    const long long m = d.MinuteThousandths();
+    return std::string(1, d.negative ? negative : positive) + " " + std::to_string(d.Degrees()) + "\xC2\xB0" +
+           TwoDigits(m / 1000) + "." + std::to_string(1000 + m % 1000).substr(1) + "'";
 }
 
 bool ReadSomething(const FileSummary& s) {

@@ -3,7 +3,7 @@
 #include "convert/summary.h"
 
 #include <cerrno>
-#include <climits>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -16,7 +16,6 @@
 #include "convert/summarysink.h"
 #include "core/calendar.h"
 #include "core/gzipsource.h"
-#include "core/numparse.h"
 #include "core/platform.h"
 #include "core/targetfile.h"
 #include "formats/olex/olexreader.h"
@@ -233,6 +232,13 @@ FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, 
         Fail(s, rc::SourceOpen, "out of memory");
     }
     return s;
+}
+
+ShownDegrees ShowDegrees(double degrees) {
+    ShownDegrees d;
+    d.thousandths = std::llround(std::fabs(degrees) * 60000.0);
+    d.negative = degrees < 0 && d.thousandths > 0;
+    return d;
 }
 
 std::string IsoTime(int64_t secondsSince1970) {

@@ -91,4 +91,14 @@ FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, 
 // "YYYY-MM-DDTHH:MM:SSZ".
 std::string IsoTime(int64_t secondsSince1970);
 
+// A box edge as shown to people: whole degrees and minutes to a thousandth
+// (about 2 m), rounded once, so that 59.9996' shows as the next degree.
+struct ShownDegrees {
+    long long thousandths = 0;  // the size in thousandths of a minute
+    bool negative = false;      // south or west (never for what rounds to 0)
+    long long Degrees() const { return thousandths / 60000; }
+    long long MinuteThousandths() const { return thousandths % 60000; }  // within the degree
+};
+ShownDegrees ShowDegrees(double degrees);
+
 }  // namespace dedevuru
