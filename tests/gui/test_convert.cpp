@@ -27,6 +27,16 @@ constexpr double kRovaNow = 1700000000 / 86400.0 + 25569;
 
 QColor TextColour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
 
+// A source file (for runs that never read it) and a target beside it, in
+// the boxes; the source's path, or nothing when it could not be written.
+QString EnterPaths(Harness& h) {
+    const QString source = h.sandbox.path("x.gz");
+    if (!WriteBytes(source, "x")) return {};
+    h.child<QLineEdit>("ebsource")->setText(source);
+    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    return source;
+}
+
 // A run that waits for the Cancel flag, showing progress as real runs do.
 RunFn WaitForCancel(double share = -1) {
     return [share](ConvContext& ctx, const std::string&, const std::string&) {
@@ -137,10 +147,7 @@ void ConvertTest::resultLabelTextColourAndSteps() {
     h.deps.runs.olexToRova = [&](ConvContext&, const std::string&, const std::string&) { return codes[next++]; };
     TMainfrm& w = h.open();
     w.show();
-    const QString source = h.sandbox.path("x.gz");
-    QVERIFY(WriteBytes(source, "x"));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    QVERIFY(!EnterPaths(h).isEmpty());
     auto* rclbl = h.child<QLabel>("rclbl");
     const struct {
         const char* text;
@@ -199,10 +206,7 @@ void ConvertTest::cancelStopsAndControlsComeBack() {
     h.deps.runs.olexToRova = WaitForCancel();
     TMainfrm& w = h.open();
     w.show();
-    const QString source = h.sandbox.path("x.gz");
-    QVERIFY(WriteBytes(source, "x"));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    QVERIFY(!EnterPaths(h).isEmpty());
     bool finished = false;
     connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
     QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
@@ -242,10 +246,8 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     TMainfrm& w = h.open();
     window = &w;
     w.show();
-    const QString source = h.sandbox.path("x.gz");
-    QVERIFY(WriteBytes(source, "x"));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    const QString source = EnterPaths(h);
+    QVERIFY(!source.isEmpty());
     w.convbtnClick();
     QVERIFY(w.converting());
     QVERIFY(!w.close());  // not yet: the Convert is told to stop first
@@ -273,10 +275,7 @@ void ConvertTest::destroyingTheWindowDuringAConvert() {
     };
     TMainfrm& w = h.open();
     w.show();
-    const QString source = h.sandbox.path("x.gz");
-    QVERIFY(WriteBytes(source, "x"));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    QVERIFY(!EnterPaths(h).isEmpty());
     bool finished = false;
     connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
     w.convbtnClick();
@@ -328,10 +327,8 @@ void ConvertTest::messagesFromTheConversionThread() {
     };
     TMainfrm& w = h.open();
     w.show();
-    const QString source = h.sandbox.path("x.gz");
-    QVERIFY(WriteBytes(source, "x"));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    const QString source = EnterPaths(h);
+    QVERIFY(!source.isEmpty());
     h.script.answers = {Answer::Yes};
     QVERIFY(h.convert());
     QVERIFY(runThread && runThread != QThread::currentThread());
