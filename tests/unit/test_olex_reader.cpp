@@ -183,6 +183,8 @@ struct Classified {
     std::vector<std::string> waypoints;  // "ident/symbol/comment" of each W line
     std::vector<std::string> routes;     // "title:name name ..."
     std::vector<std::string> tracks;     // "name:point count"
+    std::vector<std::string> points;     // track point texts in order
+    uint64_t trackPointsRead = 0;
     int32_t code = 0;
     bool error = false;
 };
@@ -216,6 +218,12 @@ Classified Classify(const std::vector<std::string>& lines) {
         r.routes.push_back(s);
     }
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
+    for (std::size_t i = 0; i < st.Points.size(); ++i) {
+        std::string text;
+        AppendTrackPointText(text, st.Points[i].Lat, st.Points[i].Lon, st.Points[i].Time);
+        r.points.push_back(text);
+    }
+    r.trackPointsRead = reader.TrackPointsRead();
     r.code = reader.ResultCode;
     return r;
 }
@@ -395,33 +403,12 @@ TEST(OlexClassify, TrackPointsWithoutTime) {
          {"Track-0:1"}, 0, true},
     };
     for (const Case& c : cases) {
-        ScriptedFrontEnd ui;
-        FixedClock clock(0);
-        ConvContext ctx(ui, clock);
-        StringSink sink;
-        RovaWriter out(sink);
-        RovaCollector st(ctx, out, ".");
-        OlexReader reader(ctx, st);
-        bool error = false;
-        try {
-            for (const std::string& l : c.lines) reader.ClassifyLine(l);
-            reader.Finish();
-        } catch (const OlexLineError&) {
-            error = true;
-        }
-        Strings points, tracks;
-        for (std::size_t i = 0; i < st.Points.size(); ++i) {
-            const TrackPointStore::Point& p = st.Points[i];
-            std::string text;
-            AppendTrackPointText(text, p.Lat, p.Lon, p.Time);
-            points.push_back(text);
-        }
-        for (const OlexTrack& t : st.Tracks) tracks.push_back(t.Name + ":" + std::to_string(t.Count));
-        EXPECT_EQ(points, c.points) << c.what;
-        EXPECT_EQ(tracks, c.tracks) << c.what;
-        EXPECT_EQ(reader.ResultCode, c.code) << c.what;
-        EXPECT_EQ(error, c.error) << c.what;
-        EXPECT_EQ(reader.TrackPointsRead(), c.points.size()) << c.what;
+        const Classified r = Classify(c.lines);
+        EXPECT_EQ(r.points, c.points) << c.what;
+        EXPECT_EQ(r.tracks, c.tracks) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.trackPointsRead, c.points.size()) << c.what;
     }
 }
 
