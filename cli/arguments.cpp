@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "core/vocabulary.h"
@@ -137,15 +138,18 @@ CLI::App* AddInfo(CLI::App& app, Invocation& inv, const std::string& version) {
     return sub;
 }
 
+// Every subcommand (no filter).
+std::vector<CLI::App*> Subcommands(CLI::App& app) { return app.get_subcommands(std::function<bool(CLI::App*)>()); }
+
 // The subcommand the arguments reached, or the program itself.
 CLI::App* Reached(CLI::App& app) {
-    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+    for (CLI::App* sub : Subcommands(app))
         if (sub->parsed()) return sub;
     return &app;
 }
 
 bool IsSubcommand(CLI::App& app, const std::string& name) {
-    for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+    for (const CLI::App* sub : Subcommands(app))
         if (sub->get_name() == name) return true;
     return false;
 }
@@ -174,7 +178,7 @@ std::string Reason(CLI::App& app, const CLI::ParseError& e) {
     if (first.empty() || first[0] != '-') return "unexpected argument '" + first + "'";
     const std::string name = first.substr(0, first.find('='));
     std::string owners;
-    for (CLI::App* other : app.get_subcommands([](CLI::App*) { return true; }))
+    for (CLI::App* other : Subcommands(app))
         if (other != sub && other->get_option_no_throw(name))
             owners += (owners.empty() ? "" : " and ") + other->get_name();
     if (owners.empty()) return "unknown option '" + first + "'";
