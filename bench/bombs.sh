@@ -43,31 +43,16 @@ TRACKS=${TRACKS:-10000000}
 export SOURCE_DATE_EPOCH=1700000000
 export LC_ALL=C
 
-die() {
-    echo "bombs: $*" >&2
-    exit 2
-}
-for v in LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS TRACKS; do
-    [[ ${!v} =~ ^[0-9]+$ ]] || die "$v must be a whole number, not '${!v}'"
-done
+script=bombs
+source "$root/bench/lib.sh"
+need_numbers LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS TRACKS
 command -v gzip >/dev/null || die "gzip is not installed"
 command -v truncate >/dev/null || die "truncate is not installed"
-[[ -f $build/CMakeCache.txt ]] || die "no configured CMake build in '$build'"
-cmake --build "$build" --target dedevuru peakrss >/dev/null || die "the build failed"
+build_targets "$build" dedevuru peakrss
 exe=$build/cli/dedevuru
 peakrss=$build/bench/peakrss
 [[ -x $exe && -x $peakrss ]] || die "dedevuru or peakrss was not built"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/dedevuru-bombs.XXXXXX") || die "cannot make a working folder"
-cleanup() {
-    if [[ ${KEEP:-0} == 1 ]]; then echo "Files kept in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-# repeat N LINE: LINE (with its LF) N times, fast.
-repeat() {
-    yes "$2" | head -n "$1" || true  # yes ends by SIGPIPE
-}
+make_work
 
 echo "Making the bombs in $work ..."
 GIB=$((1 << 30))

@@ -36,30 +36,15 @@ ROUTE=${ROUTE:-5000000}
 DRAW=${DRAW:-100000}
 export LC_ALL=C
 
-die() {
-    echo "summary: $*" >&2
-    exit 2
-}
-for v in LIMIT_MIB TRACK MARKS TRACKS ROUTE DRAW; do
-    [[ ${!v} =~ ^[0-9]+$ ]] || die "$v must be a whole number, not '${!v}'"
-done
+script=summary
+source "$root/bench/lib.sh"
+need_numbers LIMIT_MIB TRACK MARKS TRACKS ROUTE DRAW
 command -v gzip >/dev/null || die "gzip is not installed"
-[[ -f $build/CMakeCache.txt ]] || die "no configured CMake build in '$build'"
-cmake --build "$build" --target summarize peakrss >/dev/null || die "the build failed"
+build_targets "$build" summarize peakrss
 exe=$build/bench/summarize
 peakrss=$build/bench/peakrss
 [[ -x $exe && -x $peakrss ]] || die "summarize or peakrss was not built"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/dedevuru-summary.XXXXXX") || die "cannot make a working folder"
-cleanup() {
-    if [[ ${KEEP:-0} == 1 ]]; then echo "Files kept in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-# repeat N LINE: LINE (with its LF) N times, fast.
-repeat() {
-    yes "$2" | head -n "$1" || true  # yes ends by SIGPIPE
-}
+make_work
 
 echo "Making the inputs in $work ..."
 {
