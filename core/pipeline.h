@@ -189,6 +189,18 @@ public:
         }
     }
 
+    // Hands item over as Hand does, but only when that needs no wait: false,
+    // item untouched, while the helper is still busy with the last one.
+    // Without a helper, item is consumed here.
+    bool Offer(Item& item) {
+        if (worker_.joinable()) {
+            std::lock_guard<std::mutex> lock(mu_);
+            if (busy_) return false;
+        }
+        Hand(item);  // the helper only ever goes from busy to idle: no wait
+        return true;
+    }
+
     // Waits until every item handed over is consumed; rethrows, once, what
     // consuming one threw. Afterwards the caller may touch what the helper
     // used.

@@ -33,6 +33,14 @@ long long Write(int fd, const void* buf, std::size_t n);
 long long ReadAt(int fd, void* buf, std::size_t n, uint64_t offset);
 long long WriteAt(int fd, const void* buf, std::size_t n, uint64_t offset);
 
+// Whether StartWriteOut does anything on this system.
+bool CanStartWriteOut();
+// Starts writing n bytes of the file from offset out to its disk and returns
+// without waiting for them to get there; the file is left as it is. Only a
+// hint: a failure is ignored, and where the system has no such call
+// (CanStartWriteOut false) nothing is done.
+void StartWriteOut(int fd, uint64_t offset, uint64_t n);
+
 // Memory aligned to align (a power of two dividing n), freed by AlignedFree;
 // nullptr when there is none.
 void* AlignedAlloc(std::size_t align, std::size_t n);

@@ -36,6 +36,18 @@ long long WriteAt(int fd, const void* buf, std::size_t n, uint64_t offset) {
     return ::pwrite(fd, buf, n, static_cast<off_t>(offset));
 }
 
+#ifdef __linux__
+bool CanStartWriteOut() { return true; }
+
+void StartWriteOut(int fd, uint64_t offset, uint64_t n) {
+    (void)::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(n), SYNC_FILE_RANGE_WRITE);
+}
+#else
+bool CanStartWriteOut() { return false; }
+
+void StartWriteOut(int, uint64_t, uint64_t) {}
+#endif
+
 void* AlignedAlloc(std::size_t align, std::size_t n) { return std::aligned_alloc(align, n); }
 
 void AlignedFree(void* p) { std::free(p); }

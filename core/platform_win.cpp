@@ -140,6 +140,12 @@ long long WriteAt(int fd, const void* buf, std::size_t n, uint64_t offset) {
     return Transfer(fd, const_cast<void*>(buf), n, offset, true);
 }
 
+// Windows has no call that starts a write-out without waiting for it; its
+// cache writes lazily on its own.
+bool CanStartWriteOut() { return false; }
+
+void StartWriteOut(int, uint64_t, uint64_t) {}
+
 void* AlignedAlloc(std::size_t align, std::size_t n) { return ::_aligned_malloc(n, align); }
 
 void AlignedFree(void* p) { ::_aligned_free(p); }

@@ -6,13 +6,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/pipeline.h"
 #include "core/platform.h"
 
 namespace dedevuru {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 18;
-}
+// Write-out starts in steps of at least this; smaller files never start it.
+constexpr uint64_t kWriteOutStep = uint64_t{8} << 20;
+}  // namespace
 
 void FlushBuffer(ByteSink& sink, std::string& buf) {
     if (buf.empty()) return;
@@ -32,8 +35,15 @@ std::unique_ptr<FileSink> FileSink::Create(const std::string& path, std::string*
     return std::unique_ptr<FileSink>(new FileSink(fd, path));
 }
 
-std::unique_ptr<FileSink> FileSink::Adopt(int fd, std::string path) {
-    return std::unique_ptr<FileSink>(new FileSink(fd, std::move(path)));
+std::unique_ptr<FileSink> FileSink::Adopt(int fd, std::string path, bool writeOutEarly) {
+    std::unique_ptr<FileSink> sink(new FileSink(fd, std::move(path)));
+    // On a file system that writes a file's data out before it may replace
+    // another file (ext4 does), the commit would otherwise wait for all of it;
+    // and the writer is never held up, as the helper alone waits for the disk.
+    if (writeOutEarly && platform::CanStartWriteOut())
+        sink->writeOut_ = std::make_unique<Consumer<Range>>(
+            [fd](Range& range) { platform::StartWriteOut(fd, range.from, range.to - range.from); });
+    return sink;
 }
 
 FileSink::FileSink(int fd, std::string path) : fd_(fd), path_(std::move(path)) { buf_.reserve(kBufferSize); }
@@ -45,8 +55,15 @@ FileSink::~FileSink() {
         } catch (const WriteError&) {
             // Destruction after a failure: the caller has already reported it.
         }
+        StopWriteOut();
         ::close(fd_);
     }
+}
+
+void FileSink::StopWriteOut() {
+    // The helper uses the descriptor: it ends before the descriptor does.
+    if (writeOut_) writeOut_->Stop();
+    writeOut_.reset();
 }
 
 void FileSink::Write(std::string_view bytes) {
@@ -81,6 +98,12 @@ void FileSink::WriteAll(const char* p, std::size_t left) {
         }
         p += n;
         left -= static_cast<std::size_t>(n);
+        written_ += static_cast<uint64_t>(n);
+    }
+    if (writeOut_ && written_ - handedOut_ >= kWriteOutStep) {
+        // While the helper is busy, the next write offers a longer range.
+        Range range{handedOut_, written_};
+        if (writeOut_->Offer(range)) handedOut_ = written_;
     }
 }
 
@@ -90,10 +113,12 @@ void FileSink::Close() {
     try {
         Flush();
     } catch (...) {
+        StopWriteOut();
         fd_ = -1;
         ::close(fd);
         throw;
     }
+    StopWriteOut();
     fd_ = -1;
     if (::close(fd) != 0) throw WriteError(std::strerror(errno));
 }

@@ -3,12 +3,16 @@
 // silently short file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace dedevuru {
+
+template <class Item>
+class Consumer;
 
 class WriteError : public std::runtime_error {
 public:
@@ -34,8 +38,10 @@ public:
     // *reason when it cannot be created.
     static std::unique_ptr<FileSink> Create(const std::string& path, std::string* reason = nullptr);
     // Takes over an open descriptor (closed by Close); path names the file
-    // in messages.
-    static std::unique_ptr<FileSink> Adopt(int fd, std::string path);
+    // in messages. With writeOutEarly, a large file's data is sent on to the
+    // disk while more is written, where the system allows it, so that little
+    // is left to write when the file is closed or put in place.
+    static std::unique_ptr<FileSink> Adopt(int fd, std::string path, bool writeOutEarly = false);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
@@ -44,12 +50,20 @@ public:
     void Close() override;
 
 private:
+    // Bytes of the file, from and to.
+    struct Range {
+        uint64_t from = 0, to = 0;
+    };
     FileSink(int fd, std::string path);
     void Flush();
     void WriteAll(const char* p, std::size_t n);
+    void StopWriteOut();
     int fd_;
     std::string path_;
     std::string buf_;
+    uint64_t written_ = 0;     // bytes written to the file so far
+    uint64_t handedOut_ = 0;   // of those, the bytes whose write-out has been started
+    std::unique_ptr<Consumer<Range>> writeOut_;  // starts the write-outs without holding up the writer
 };
 
 // Collects everything in memory; for tests and for callers that want a string.

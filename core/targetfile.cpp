@@ -111,7 +111,7 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
         Discard();
         return false;
     }
-    sink_ = FileSink::Adopt(sinkFd, target_);
+    sink_ = FileSink::Adopt(sinkFd, target_, /*writeOutEarly=*/true);
     return true;
 }
 

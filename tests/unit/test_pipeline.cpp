@@ -2,6 +2,7 @@
 // (DEDEVURU_THREADS=1 runs this whole program without).
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,6 +136,35 @@ TEST(Consumer, StoppingConsumesWhatWasHandedOver) {
         helper.Hand(item);
     }
     EXPECT_EQ(consumed, 2);
+}
+
+// Offer never waits: while the helper is busy it refuses and leaves the item
+// as it is; once the helper is free it hands over as Hand does.
+TEST(Consumer, AnOfferWaitsForNothing) {
+    std::mutex gate;
+    std::vector<int> used;
+    std::unique_lock<std::mutex> closed(gate);
+    Consumer<Item> helper([&](Item& item) {
+        std::lock_guard<std::mutex> pass(gate);
+        used.push_back(item.value);
+    });
+    Item item;
+    item.value = 1;
+    if (!HelperThreadsAllowed()) {
+        closed.unlock();
+        EXPECT_TRUE(helper.Offer(item));  // consumed here, at once
+        EXPECT_EQ(used, std::vector<int>{1});
+        return;
+    }
+    EXPECT_TRUE(helper.Offer(item));  // the helper starts and waits at the gate
+    item.value = 2;
+    EXPECT_FALSE(helper.Offer(item));
+    EXPECT_EQ(item.value, 2);
+    closed.unlock();
+    helper.Finish();
+    EXPECT_TRUE(helper.Offer(item));
+    helper.Finish();
+    EXPECT_EQ(used, (std::vector<int>{1, 2}));
 }
 
 TEST(Consumer, TheSwitchDecidesOnAThread) {

@@ -58,17 +58,42 @@ TEST_F(TargetFileTest, NewTargetAppearsOnlyAtCommit) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A large target goes out to the disk while it is written; the file put in
+// place holds every byte in order, whatever the sizes of the writes.
+TEST_F(TargetFileTest, ALargeTargetArrivesWhole) {
+    const std::string target = dir / "out.gps";
+    WriteFile(target, "old");
+    ctx.OverwriteAll = true;
+    std::string expected;
+    std::unique_ptr<TargetFile> file;
+    ASSERT_EQ(Open(target, &file), rc::OK);
+    // Buffered and direct writes mixed, 25 MiB in all, no two pieces alike.
+    const std::size_t sizes[] = {1, 4093, 262144, 300000, 3 << 20, 77, 9 << 20};
+    for (int round = 0; expected.size() < (25u << 20); ++round) {
+        for (std::size_t size : sizes) {
+            std::string piece(size, '\0');
+            for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(round)) % 26);
+            file->Sink().Write(piece);
+            expected += piece;
+        }
+    }
+    file->Commit();
+    EXPECT_TRUE(ReadFile(target) == expected) << "the target differs from what was written";
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"}));
+}
+
 TEST_F(TargetFileTest, EveryWayOutButCommitKeepsTheOldTarget) {
     const std::string target = dir / "out.gps";
-    for (int way = 0; way < 3; ++way) {
+    // The larger size has the data going out to the disk when the run ends.
+    for (int way = 0; way < 6; ++way) {
         WriteFile(target, "old");
         ctx.OverwriteAll = true;
         std::unique_ptr<TargetFile> file;
         ASSERT_EQ(Open(target, &file), rc::OK);
-        file->Sink().Write(std::string(600000, 'n'));
-        if (way == 0) {
+        file->Sink().Write(std::string(way < 3 ? 600000u : 20u << 20, 'n'));
+        if (way % 3 == 0) {
             file->Discard();
-        } else if (way == 1) {
+        } else if (way % 3 == 1) {
             file->Sink().Close();  // closed but never committed
             file.reset();
         } else {
