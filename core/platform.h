@@ -41,6 +41,10 @@ bool CanStartWriteOut();
 // (CanStartWriteOut false) nothing is done.
 void StartWriteOut(int fd, uint64_t offset, uint64_t n);
 
+// Asks the system to drop the file's data from its cache; the file itself
+// is left as it is. Only a hint, as StartWriteOut.
+void DropCachedData(int fd);
+
 // Memory aligned to align (a power of two dividing n), freed by AlignedFree;
 // nullptr when there is none.
 void* AlignedAlloc(std::size_t align, std::size_t n);

@@ -48,6 +48,14 @@ bool CanStartWriteOut() { return false; }
 void StartWriteOut(int, uint64_t, uint64_t) {}
 #endif
 
+void DropCachedData(int fd) {
+#ifdef POSIX_FADV_DONTNEED
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+#else
+    (void)fd;
+#endif
+}
+
 void* AlignedAlloc(std::size_t align, std::size_t n) { return std::aligned_alloc(align, n); }
 
 void AlignedFree(void* p) { std::free(p); }

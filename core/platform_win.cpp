@@ -146,6 +146,8 @@ bool CanStartWriteOut() { return false; }
 
 void StartWriteOut(int, uint64_t, uint64_t) {}
 
+void DropCachedData(int) {}
+
 void* AlignedAlloc(std::size_t align, std::size_t n) { return ::_aligned_malloc(n, align); }
 
 void AlignedFree(void* p) { ::_aligned_free(p); }

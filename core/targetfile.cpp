@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "core/pathrules.h"
+#include "core/pipeline.h"
+#include "core/platform.h"
 
 namespace dedevuru {
 
@@ -112,7 +114,30 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
         return false;
     }
     sink_ = FileSink::Adopt(sinkFd, target_, /*writeOutEarly=*/true);
+    if (replacing) ForgetOldData();
     return true;
+}
+
+void TargetFile::ForgetOldData() {
+    // Once the run commits, the old target's data in the system's cache is
+    // of no more use, and the system would drop it inside the commit, holding
+    // that up (a tenth of a second for a few hundred megabytes): it is dropped
+    // now instead, on a helper, while the run goes on. The file stays whole.
+    constexpr off_t kWorthIt = off_t{8} << 20;
+    int fd = platform::OpenRead(place_);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kWorthIt) {
+        ::close(fd);
+        return;
+    }
+    oldData_ = std::make_unique<Consumer<OldFile>>([](OldFile& old) {
+        platform::DropCachedData(old.fd);
+        ::close(old.fd);
+        old.fd = -1;
+    });
+    OldFile old{fd};
+    oldData_->Hand(old);
 }
 
 TargetFile::~TargetFile() { Discard(); }
@@ -139,6 +164,7 @@ void TargetFile::LinkUnnamed() {
 void TargetFile::Commit() {
     if (done_) throw WriteError("the target file is already closed");
     sink_->Close();
+    oldData_.reset();  // done with the old file before it goes
     if (!direct_) {
         if (unnamed_) {
             LinkUnnamed();

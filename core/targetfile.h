@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/pipeline.h"
 #include "core/sink.h"
 
 namespace dedevuru {
@@ -83,6 +84,12 @@ private:
     TargetFile() = default;
     bool Create(const Found& existing, std::string* reason);
     void LinkUnnamed();
+    void ForgetOldData();
+
+    // An open file whose cached data the helper drops.
+    struct OldFile {
+        int fd = -1;
+    };
 
     ConvContext* ctx_ = nullptr;
     std::string target_;    // as the user named it
@@ -93,6 +100,7 @@ private:
     bool direct_ = false;   // a device or other non-regular file, written in place
     bool done_ = false;
     std::unique_ptr<FileSink> sink_;
+    std::unique_ptr<Consumer<OldFile>> oldData_;  // drops the replaced file's cached data
 };
 
 }  // namespace dedevuru

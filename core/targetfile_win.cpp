@@ -16,6 +16,7 @@
 #include <io.h>
 
 #include "core/pathrules.h"
+#include "core/pipeline.h"
 #include "core/platform.h"
 
 namespace dedevuru {

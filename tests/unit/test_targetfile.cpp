@@ -62,7 +62,7 @@ TEST_F(TargetFileTest, NewTargetAppearsOnlyAtCommit) {
 // place holds every byte in order, whatever the sizes of the writes.
 TEST_F(TargetFileTest, ALargeTargetArrivesWhole) {
     const std::string target = dir / "out.gps";
-    WriteFile(target, "old");
+    WriteFile(target, std::string(12u << 20, 'o'));
     ctx.OverwriteAll = true;
     std::string expected;
     std::unique_ptr<TargetFile> file;
@@ -84,9 +84,13 @@ TEST_F(TargetFileTest, ALargeTargetArrivesWhole) {
 
 TEST_F(TargetFileTest, EveryWayOutButCommitKeepsTheOldTarget) {
     const std::string target = dir / "out.gps";
-    // The larger size has the data going out to the disk when the run ends.
+    // With the larger sizes the new data is going out to the disk and the
+    // old target's cached data is being dropped when the run ends.
+    std::string large(9u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('A' + i % 23);
     for (int way = 0; way < 6; ++way) {
-        WriteFile(target, "old");
+        const std::string old = way < 3 ? std::string("old") : large;
+        WriteFile(target, old);
         ctx.OverwriteAll = true;
         std::unique_ptr<TargetFile> file;
         ASSERT_EQ(Open(target, &file), rc::OK);
@@ -99,7 +103,7 @@ TEST_F(TargetFileTest, EveryWayOutButCommitKeepsTheOldTarget) {
         } else {
             file.reset();  // as on an exception
         }
-        EXPECT_EQ(ReadFile(target), "old") << way;
+        EXPECT_TRUE(ReadFile(target) == old) << way;
         EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"})) << way;
     }
 }
