@@ -1,6 +1,7 @@
 // File sink over a POSIX descriptor; see sink.h.
 #include "core/sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,9 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 18;
 // Write-out starts in steps of at least this; smaller files never start it.
 constexpr uint64_t kWriteOutStep = uint64_t{8} << 20;
+// and of at most this, so that closing the file never waits for the helper
+// to hand more than this to a slow disk.
+constexpr uint64_t kWriteOutMost = uint64_t{32} << 20;
 }  // namespace
 
 void FlushBuffer(ByteSink& sink, std::string& buf) {
@@ -102,8 +106,8 @@ void FileSink::WriteAll(const char* p, std::size_t left) {
     }
     if (writeOut_ && written_ - handedOut_ >= kWriteOutStep) {
         // While the helper is busy, the next write offers a longer range.
-        Range range{handedOut_, written_};
-        if (writeOut_->Offer(range)) handedOut_ = written_;
+        Range range{handedOut_, std::min(written_, handedOut_ + kWriteOutMost)};
+        if (writeOut_->Offer(range)) handedOut_ = range.to;
     }
 }
 
