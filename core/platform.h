@@ -41,9 +41,12 @@ bool CanStartWriteOut();
 // (CanStartWriteOut false) nothing is done.
 void StartWriteOut(int fd, uint64_t offset, uint64_t n);
 
-// Asks the system to drop the file's data from its cache; the file itself
-// is left as it is. Only a hint, as StartWriteOut.
-void DropCachedData(int fd);
+// Asks the system to drop the file's data from its cache, but only when all
+// of it there is clean: data still waiting to be written would first be
+// written out, for nothing when the file is about to go. The file itself is
+// left as it is. Does nothing where the system cannot tell (before Linux
+// 6.5, and elsewhere).
+void DropCleanCachedData(int fd);
 
 // Memory aligned to align (a power of two dividing n), freed by AlignedFree;
 // nullptr when there is none.

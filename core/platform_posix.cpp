@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace dedevuru::platform {
@@ -48,13 +49,29 @@ bool CanStartWriteOut() { return false; }
 void StartWriteOut(int, uint64_t, uint64_t) {}
 #endif
 
-void DropCachedData(int fd) {
-#ifdef POSIX_FADV_DONTNEED
+#ifdef __linux__
+namespace {
+// cachestat(2), Linux 6.5 on; the C library does not wrap it yet. Its number
+// is the same on every architecture.
+constexpr long kCachestat = 451;
+struct CachestatRange {
+    uint64_t off, len;
+};
+struct Cachestat {
+    uint64_t nrCache, nrDirty, nrWriteback, nrEvicted, nrRecentlyEvicted;
+};
+}  // namespace
+
+void DropCleanCachedData(int fd) {
+    CachestatRange all{0, 0};  // length 0: to the end of the file
+    Cachestat st{};
+    if (::syscall(kCachestat, fd, &all, &st, 0u) != 0) return;  // ENOSYS before 6.5
+    if (st.nrCache == 0 || st.nrDirty != 0 || st.nrWriteback != 0) return;
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-#else
-    (void)fd;
-#endif
 }
+#else
+void DropCleanCachedData(int) {}
+#endif
 
 void* AlignedAlloc(std::size_t align, std::size_t n) { return std::aligned_alloc(align, n); }
 

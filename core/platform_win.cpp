@@ -146,7 +146,7 @@ bool CanStartWriteOut() { return false; }
 
 void StartWriteOut(int, uint64_t, uint64_t) {}
 
-void DropCachedData(int) {}
+void DropCleanCachedData(int) {}
 
 void* AlignedAlloc(std::size_t align, std::size_t n) { return ::_aligned_malloc(n, align); }
 

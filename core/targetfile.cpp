@@ -122,9 +122,12 @@ void TargetFile::ForgetOldData() {
     // Once the run commits, the old target's data in the system's cache is
     // of no more use, and the system would drop it inside the commit, holding
     // that up (a tenth of a second for a few hundred megabytes): it is dropped
-    // now instead, on a helper, while the run goes on. The file stays whole.
+    // now instead, on a helper, while the run goes on, when it is all clean
+    // (written data not yet on the disk would be written first, for nothing).
+    // The file stays whole.
     constexpr off_t kWorthIt = off_t{8} << 20;
-    int fd = platform::OpenRead(place_);
+    // Not blocking: should a pipe have taken the file's place meanwhile.
+    int fd = ::open(place_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kWorthIt) {
@@ -132,7 +135,7 @@ void TargetFile::ForgetOldData() {
         return;
     }
     oldData_ = std::make_unique<Consumer<OldFile>>([](OldFile& old) {
-        platform::DropCachedData(old.fd);
+        platform::DropCleanCachedData(old.fd);
         ::close(old.fd);
         old.fd = -1;
     });
