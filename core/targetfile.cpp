@@ -126,14 +126,11 @@ void TargetFile::ForgetOldData() {
     // (written data not yet on the disk would be written first, for nothing).
     // The file stays whole.
     constexpr off_t kWorthIt = off_t{8} << 20;
+    struct stat st {};
+    if (::stat(place_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kWorthIt) return;
     // Not blocking: should a pipe have taken the file's place meanwhile.
     int fd = ::open(place_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kWorthIt) {
-        ::close(fd);
-        return;
-    }
     oldData_ = std::make_unique<Consumer<OldFile>>([](OldFile& old) {
         platform::DropCleanCachedData(old.fd);
         ::close(old.fd);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,8 +182,23 @@ TEST(Hostile, PositionsOffTheGlobeOrUnreadable) {
     EXPECT_EQ(olex.find("WPT3"), std::string::npos);
 }
 
-// The first descriptor of pid open on a file in folder with some bytes in
-// it; "" when there is none. Its link text tells whether it has a name.
+// Whether descriptor fd of pid is open for writing (its flags in fdinfo).
+bool OpenForWriting(pid_t pid, const char* fd) {
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);
+    std::string key;
+    while (info >> key) {
+        if (key == "flags:") {
+            std::string octal;
+            info >> octal;
+            return (std::stoul(octal, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+        }
+    }
+    return false;
+}
+
+// The first descriptor of pid open for writing on a file in folder with
+// some bytes in it; "" when there is none. Its link text tells whether it
+// has a name.
 std::string WrittenFileOf(pid_t pid, const std::string& folder, const std::string& except) {
     std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     DIR* d = opendir(fds.c_str());
@@ -194,7 +211,8 @@ std::string WrittenFileOf(pid_t pid, const std::string& folder, const std::strin
         if (n <= 0) continue;
         std::string to(link, static_cast<std::size_t>(n));
         struct stat st {};
-        if (to.rfind(folder, 0) == 0 && to != except && ::stat(fd.c_str(), &st) == 0 && st.st_size > 0) {
+        if (to.rfind(folder, 0) == 0 && to != except && ::stat(fd.c_str(), &st) == 0 && st.st_size > 0 &&
+            OpenForWriting(pid, e->d_name)) {
             found = to;
             break;
         }
