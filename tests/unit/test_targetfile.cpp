@@ -70,9 +70,10 @@ TEST_F(TargetFileTest, ALargeTargetArrivesWhole) {
     // Buffered and direct writes mixed, 25 MiB in all, no two pieces alike.
     const std::size_t sizes[] = {1, 4093, 262144, 300000, 3 << 20, 77, 9 << 20};
     for (int round = 0; expected.size() < (25u << 20); ++round) {
+        const std::size_t shift = static_cast<std::size_t>(round);
         for (std::size_t size : sizes) {
             std::string piece(size, '\0');
-            for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(round)) % 26);
+            for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (i * 7 + shift) % 26);
             file->Sink().Write(piece);
             expected += piece;
         }
