@@ -3,9 +3,6 @@
 
 #include <cstdlib>
 #include <new>
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
 
 #include "core/platform.h"
 
@@ -50,9 +47,6 @@ void TrackPointStore::Add(double lat, double lon, double time) {
 TrackPointStore::Block TrackPointStore::NewBlock() {
     void* mem = platform::AlignedAlloc(kBlockBytes, kBlockBytes);
     if (!mem) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(mem, kBlockBytes, MADV_HUGEPAGE);  // only a hint
-#endif
     return Block(static_cast<Point*>(mem));
 }
 

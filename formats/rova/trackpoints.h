@@ -40,8 +40,10 @@ public:
 
 private:
     std::size_t InMemory() const { return size_ < maxInMemory_ ? size_ : maxInMemory_; }
-    // Blocks of 2 MiB, aligned so that the system may back each with one
-    // large page: millions of points then cost few page faults.
+    // Blocks of 2 MiB, aligned so that a system that hands out large pages
+    // unasked may back each with one. They are not asked for: where that is
+    // only done on request, a request makes the system defragment memory on
+    // the spot when none is free, which took 1.5 s for 120 MiB here.
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
     static constexpr std::size_t kBlock = kBlockBytes / sizeof(Point);
     struct Free {
