@@ -51,9 +51,16 @@ void StartWriteOut(int, uint64_t, uint64_t) {}
 
 #ifdef __linux__
 namespace {
-// cachestat(2), Linux 6.5 on; the C library does not wrap it yet. Its number
-// is the same on every architecture.
+// cachestat(2), Linux 6.5 on; the C library does not wrap it yet, and older
+// system headers lack its number, which is 451 on the common architectures
+// (elsewhere the call is left out).
+#if defined(SYS_cachestat)
+constexpr long kCachestat = SYS_cachestat;
+#elif defined(__x86_64__) || defined(__aarch64__) || defined(__i386__) || defined(__arm__) || defined(__riscv)
 constexpr long kCachestat = 451;
+#else
+constexpr long kCachestat = -1;
+#endif
 struct CachestatRange {
     uint64_t off, len;
 };
@@ -65,7 +72,7 @@ struct Cachestat {
 void DropCleanCachedData(int fd) {
     CachestatRange all{0, 0};  // length 0: to the end of the file
     Cachestat st{};
-    if (::syscall(kCachestat, fd, &all, &st, 0u) != 0) return;  // ENOSYS before 6.5
+    if (kCachestat < 0 || ::syscall(kCachestat, fd, &all, &st, 0u) != 0) return;  // ENOSYS before 6.5
     if (st.nrCache == 0 || st.nrDirty != 0 || st.nrWriteback != 0) return;
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 }

@@ -47,6 +47,7 @@ TargetFile::Found TargetFile::Inspect(const std::string& path) {
     found.folder = S_ISDIR(st.st_mode);
     found.inPlace = !S_ISREG(st.st_mode);
     found.mode = st.st_mode & 0777;
+    found.size = static_cast<uint64_t>(st.st_size);
     if (::access(path.c_str(), W_OK) != 0) found.notWritable = Reason(errno);
     return found;
 }
@@ -114,30 +115,29 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
         return false;
     }
     sink_ = FileSink::Adopt(sinkFd, target_, /*writeOutEarly=*/true);
-    if (replacing) ForgetOldData();
+    if (replacing) ForgetOldData(existing);
     return true;
 }
 
-void TargetFile::ForgetOldData() {
+void TargetFile::ForgetOldData(const Found& old) {
     // Once the run commits, the old target's data in the system's cache is
     // of no more use, and the system would drop it inside the commit, holding
     // that up (a tenth of a second for a few hundred megabytes): it is dropped
     // now instead, on a helper, while the run goes on, when it is all clean
     // (written data not yet on the disk would be written first, for nothing).
     // The file stays whole.
-    constexpr off_t kWorthIt = off_t{8} << 20;
-    struct stat st {};
-    if (::stat(place_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kWorthIt) return;
+    constexpr uint64_t kWorthIt = uint64_t{8} << 20;
+    if (old.size < kWorthIt) return;
     // Not blocking: should a pipe have taken the file's place meanwhile.
     int fd = ::open(place_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
-    oldData_ = std::make_unique<Consumer<OldFile>>([](OldFile& old) {
-        platform::DropCleanCachedData(old.fd);
-        ::close(old.fd);
-        old.fd = -1;
+    oldData_ = std::make_unique<Consumer<OldFile>>([](OldFile& file) {
+        platform::DropCleanCachedData(file.fd);
+        ::close(file.fd);
+        file.fd = -1;
     });
-    OldFile old{fd};
-    oldData_->Hand(old);
+    OldFile file{fd};
+    oldData_->Hand(file);
 }
 
 TargetFile::~TargetFile() { Discard(); }

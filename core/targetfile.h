@@ -76,6 +76,7 @@ private:
         bool inPlace = false;     // a device or the like: written in place, not replaced
         uint64_t volume = 0, index = 0;
         uint32_t mode = 0;        // permission bits, where the system has them
+        uint64_t size = 0;        // bytes, where a replaced file's cache is dropped (POSIX)
         std::string notWritable;  // why the file may not be replaced; empty when it may
     };
     static Found Inspect(const std::string& path);
@@ -84,7 +85,7 @@ private:
     TargetFile() = default;
     bool Create(const Found& existing, std::string* reason);
     void LinkUnnamed();
-    void ForgetOldData();
+    void ForgetOldData(const Found& old);
 
     // An open file whose cached data the helper drops.
     struct OldFile {
