@@ -65,8 +65,7 @@ FileSink::~FileSink() {
 }
 
 void FileSink::StopWriteOut() {
-    // The helper uses the descriptor: it ends before the descriptor does.
-    if (writeOut_) writeOut_->Stop();
+    // The helper uses the descriptor: it ends (joined) before the descriptor does.
     writeOut_.reset();
 }
 
