@@ -33,8 +33,9 @@ void TrackPointStore::Add(double lat, double lon, double time) {
         } else {
             blocks_.push_back(NewBlock());
         }
-        // A source with a second block of points most likely has more.
-        if (blocks_.size() >= 2) {
+        // A source with a second block of points most likely has more; none
+        // is taken ahead once the points beyond these blocks go to the file.
+        if (blocks_.size() >= 2 && blocks_.size() * kBlock < maxInMemory_) {
             ahead_ = NewBlock();
             Point* p = ahead_.get();
             toucher_.Hand(p);
