@@ -5,10 +5,13 @@
 #include "convert/olextorova.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -39,19 +42,24 @@ bool IsGzipName(const std::string& path) { return FoldCase(ExtensionOf(path)) ==
 
 // The lines of all track points in order, as they follow a track's first
 // point ("T " + text + " 0" CR LF), made in blocks. With more than one block,
-// a helper thread makes every other block while this thread makes the rest
-// and writes: formatting is most of the work of writing a large track
-// section, and a run of lines then goes to the target in one piece.
+// a helper thread makes blocks one after another while this thread writes
+// them, and makes one itself whenever the next is not ready: formatting is
+// most of the work of writing a large track section, writing the rest, and
+// so both threads stay busy whatever their speeds. A run of lines then goes
+// to the target in one piece.
 class TrackLines {
 public:
     explicit TrackLines(const TrackPointStore& points)
         : points_(points),
           blocks_((points.size() + kBlock - 1) / kBlock),
-          helper_(blocks_ < 2 ? 1 : 2, [this](Block& b) {
-              // The helper makes the even blocks.
-              Make(points_, helped_, helperFormat_, b);
-              helped_ += 2;
-              return helped_ < blocks_;
+          helper_(blocks_ < 2 ? 1 : 3, [this](Block& b) {
+              // Each block is made by whichever thread claims it first.
+              std::size_t index = claimed_.fetch_add(1);
+              b.text.clear();
+              b.ends.clear();
+              if (index >= blocks_) return false;  // none left: an empty item nobody takes
+              Make(points_, index, helperFormat_, b);
+              return true;
           }) {}
     TrackLines(const TrackLines&) = delete;
     TrackLines& operator=(const TrackLines&) = delete;
@@ -69,6 +77,7 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 1 << 15;
+    static constexpr std::size_t kNone = SIZE_MAX;
     struct Block {
         std::string text;
         std::vector<std::size_t> ends;
@@ -90,28 +99,57 @@ private:
         }
     }
 
+    // Makes block index in own_.
+    void MakeOwn(std::size_t index) {
+        Make(points_, index, format_, own_);
+        ownIndex_ = index;
+    }
+
     void Advance() {
-        std::size_t index = next_++;
         // The helper's previous block has been written: its slot is free.
-        if (index % 2 == 1) helper_.Release();
-        if (index % 2 == 0) {
+        if (block_ && block_ != &own_) helper_.Release();
+        const std::size_t index = next_++;
+        for (;;) {
+            if (ownIndex_ == index) {
+                block_ = &own_;
+                break;
+            }
+            if (std::size_t unclaimed = index; claimed_.compare_exchange_strong(unclaimed, index + 1)) {
+                MakeOwn(index);
+                continue;
+            }
+            // The helper has it: the blocks it makes come in order, and all
+            // before this one have been taken.
+            if (Block* ready = helper_.TryNext()) {
+                block_ = ready;
+                break;
+            }
+            // Not ready yet: meanwhile this thread makes a later one, unless
+            // own_ still holds one to come.
+            if (ownIndex_ == kNone || ownIndex_ < index) {
+                if (std::size_t later = claimed_.fetch_add(1); later < blocks_) {
+                    MakeOwn(later);
+                    continue;
+                }
+            }
             block_ = helper_.Next();
-        } else {
-            Make(points_, index, format_, own_);
-            block_ = &own_;
+            // It made every block it claimed, or threw; this is a safeguard.
+            if (!block_) throw std::logic_error("a block of track lines is missing");
+            break;
         }
         pos_ = 0;
     }
 
     const TrackPointStore& points_;
     std::size_t blocks_ = 0;
-    std::size_t next_ = 0;  // the next block to take
+    std::atomic<std::size_t> claimed_{0};  // blocks below it are claimed by one thread or the other
+    std::size_t next_ = 0;                 // the next block to take
     const Block* block_ = nullptr;
     std::size_t pos_ = 0;
     Block own_;
+    std::size_t ownIndex_ = kNone;  // the block own_ holds
     TrackPointFormatter format_;
     // Used by the helper only.
-    std::size_t helped_ = 0;
     TrackPointFormatter helperFormat_;
     Pipeline<Block> helper_;  // last: stops before the members it uses go
 };

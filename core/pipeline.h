@@ -98,6 +98,15 @@ public:
         return nullptr;
     }
 
+    // The next item if it is made already, else nullptr at once (then Next
+    // tells whether one is still to come). Only with a thread: without one,
+    // always nullptr, as items are made when Next asks for them.
+    Item* TryNext() {
+        if (!Threaded()) return nullptr;
+        std::lock_guard<std::mutex> lock(mu_);
+        return made_ > taken_ ? &slots_[taken_++ % slots_.size()] : nullptr;
+    }
+
     // The item Next returned last is no longer used: its slot may be made
     // again.
     void Release() {

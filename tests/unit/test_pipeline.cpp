@@ -5,6 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/pipeline.h"
@@ -136,6 +137,34 @@ TEST(Consumer, StoppingConsumesWhatWasHandedOver) {
         helper.Hand(item);
     }
     EXPECT_EQ(consumed, 2);
+}
+
+// TryNext never waits: nothing while the producer is held at a gate, the
+// item once it is made, then the rest in order through Next. Without a
+// thread nothing is made ahead, so it has nothing to give.
+TEST(Pipeline, TryNextWaitsForNothing) {
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate);
+    int made = 0;
+    Pipeline<Item> pipe(3, [&](Item& item) {
+        std::lock_guard<std::mutex> pass(gate);
+        item.value = 100 + made;
+        return ++made < 3;
+    });
+    if (!pipe.Threaded()) {
+        closed.unlock();
+        EXPECT_EQ(pipe.TryNext(), nullptr);
+        EXPECT_EQ(Drain(pipe), (std::vector<int>{100, 101, 102}));
+        return;
+    }
+    EXPECT_EQ(pipe.TryNext(), nullptr);  // the producer waits at the gate
+    closed.unlock();
+    Item* first = nullptr;
+    while (!(first = pipe.TryNext())) std::this_thread::yield();
+    EXPECT_EQ(first->value, 100);
+    pipe.Release();
+    EXPECT_EQ(Drain(pipe), (std::vector<int>{101, 102}));
+    EXPECT_EQ(pipe.TryNext(), nullptr);
 }
 
 // Offer never waits: while the helper is busy it refuses and leaves the item
