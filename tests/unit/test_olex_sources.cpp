@@ -177,14 +177,14 @@ TEST(OlexGzipSource, LinesKeepTheirLf) {
 }
 
 // Lines handed out in place are the lines of the data: lines of every length
-// up to 300 bytes (LF and CR LF) cross the 4096-byte pieces and the batches
-// of 32 pieces, with ISA-L and with zlib alone; the expected lines come from
-// cutting the text at each LF.
+// up to 300 bytes (LF and CR LF) cross the 4096-byte pieces and the batches,
+// with ISA-L and with zlib alone; the expected lines come from cutting the
+// text at each LF.
 TEST(OlexGzipSource, LinesInPlaceAreTheLinesOfTheData) {
     std::string text;
     Strings expected;
     uint32_t seed = 7;
-    while (text.size() < 600000) {
+    while (text.size() < 4 * GzipLineSource::kBatchBytes + 100000) {
         seed = seed * 1103515245u + 12345u;
         std::string line(seed >> 23, static_cast<char>('a' + (seed >> 8) % 26));  // 0 to 511 bytes
         line.resize(line.size() % 301);
@@ -333,8 +333,9 @@ TEST(OlexGzipSource, TrailerAndDamage) {
 // it, and zlib, inflating anew, must go on exactly where it stopped.
 TEST(OlexGzipSource, LateDamageGoesOnWithZlibWhereIsalStopped) {
     std::string data;
-    for (int i = 0; i < 60000; ++i) data += std::to_string(100000 + i) + " 300 0 Anker\n";  // 21 bytes a line
-    ASSERT_GT(data.size(), 6u * 131072);
+    const std::size_t n = 6 * GzipLineSource::kBatchBytes / 19 + 1000;  // over six batches
+    for (std::size_t i = 0; i < n; ++i) data += std::to_string(100000 + i) + " 300 0 Anker\n";  // 19 bytes a line
+    ASSERT_GT(data.size(), 6 * GzipLineSource::kBatchBytes);
     const std::string deflated = testing::RawDeflate(data);
     const std::string good = testing::GzipHeader() + deflated + testing::GzipTrailer(data);
     std::string badCrc = good;
@@ -348,9 +349,9 @@ TEST(OlexGzipSource, LateDamageGoesOnWithZlibWhereIsalStopped) {
         std::size_t minLines, maxLines;  // lines of the original read
         bool exact;  // nothing else is read (damaged data may inflate to other text before it fails)
     } cases[] = {
-        {"wrong CRC: every line is read, then the trailer fails", badCrc, 60000, 60000, true},
-        {"cut in the last quarter: whole pieces before the cut", good.substr(0, at), 30000, 59999, true},
-        {"damaged in the last quarter", damaged, 30000, 59999, false},
+        {"wrong CRC: every line is read, then the trailer fails", badCrc, n, n, true},
+        {"cut in the last quarter: whole pieces before the cut", good.substr(0, at), n / 2, n - 1, true},
+        {"damaged in the last quarter", damaged, n / 2, n - 1, false},
     };
     for (const Case& c : cases) {
         GzipRead fast = ReadGzip(c.bytes);
