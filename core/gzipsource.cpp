@@ -117,12 +117,14 @@ void GzipLineSource::Open(const std::string& path) {
 
     current_ = nullptr;
     nextPiece_ = 0;
+    nextLf_ = 0;
     ended_ = failed_ = false;
     chunk_ = nullptr;
     chunkLen_ = chunkPos_ = 0;
     // Three batches: one being read, one ready, one being inflated.
     pipe_ = std::make_unique<Pipeline<Batch>>(3, [this](Batch& b) {
         FillBatch(b);
+        FindLineEnds(b);
         return b.end == End::None;
     });
 }
@@ -147,6 +149,22 @@ void GzipLineSource::FillBatch(Batch& b) {
         b.count = 0;
         b.failure = std::current_exception();
         b.end = End::Failure;
+    }
+}
+
+// The reader finds its lines through these: the search for line ends is
+// done here, on the inflating thread, which has time to spare, rather than on
+// the reading thread, which has none.
+void GzipLineSource::FindLineEnds(Batch& b) {
+    b.lfs.clear();
+    for (int i = 0; i < b.count; ++i) {
+        const unsigned char* const piece = b.bytes + static_cast<std::size_t>(i) * 4096;
+        const unsigned char* const end = piece + b.lens[i];
+        for (const unsigned char* p = piece; p < end; ++p) {
+            p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!p) break;
+            b.lfs.push_back(static_cast<uint32_t>(p - b.bytes));
+        }
     }
 }
 
@@ -288,7 +306,8 @@ bool GzipLineSource::NextPiece() {
         if (ended_) return false;
         if (current_) {
             if (nextPiece_ < current_->count) {
-                chunk_ = current_->bytes + static_cast<std::size_t>(nextPiece_) * 4096;
+                chunkAt_ = static_cast<uint32_t>(nextPiece_) * 4096;
+                chunk_ = current_->bytes + chunkAt_;
                 chunkLen_ = current_->lens[nextPiece_];
                 chunkPos_ = 0;
                 ++nextPiece_;
@@ -320,6 +339,7 @@ bool GzipLineSource::NextPiece() {
         if (!current_) return false;
         meter_.Update(current_->inDone);
         nextPiece_ = 0;
+        nextLf_ = 0;
     }
 }
 
@@ -361,13 +381,18 @@ const std::string& GzipLineSource::ReadLine() {
 
 std::string_view GzipLineSource::ReadLineView() {
     if (chunkPos_ < chunkLen_) {
-        const unsigned char* from = chunk_ + chunkPos_;
-        const std::size_t n = static_cast<std::size_t>(chunkLen_ - chunkPos_);
-        if (const void* lf = std::memchr(from, '\n', n)) {
-            const std::size_t k = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1;
+        // The next LF at or after the line's start, if it is in this piece
+        // (lines read the general way may have passed some).
+        const std::vector<uint32_t>& lfs = current_->lfs;
+        const uint32_t at = chunkAt_ + static_cast<uint32_t>(chunkPos_);
+        while (nextLf_ < lfs.size() && lfs[nextLf_] < at) ++nextLf_;
+        if (nextLf_ < lfs.size() && lfs[nextLf_] < chunkAt_ + static_cast<uint32_t>(chunkLen_)) {
+            const unsigned char* from = chunk_ + chunkPos_;
+            const std::size_t k = lfs[nextLf_] - at + 1;
             const std::size_t length = k - 1 - (k >= 2 && from[k - 2] == '\r' ? 1 : 0);
             if (length <= maxLine_) {
                 chunkPos_ += static_cast<int32_t>(k);
+                ++nextLf_;
                 ++lineNo_;
                 return std::string_view(reinterpret_cast<const char*>(from), k);
             }

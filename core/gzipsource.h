@@ -106,10 +106,12 @@ private:
         std::string error;           // the decompressor's description (End::Error)
         std::exception_ptr failure;  // a read failure (End::Failure)
         uint64_t inDone = 0;         // compressed bytes used up to the end of this batch
+        std::vector<uint32_t> lfs;   // where each LF lies in bytes, in order
     };
 
     // Inflating side.
     void FillBatch(Batch& b);
+    static void FindLineEnds(Batch& b);
     void FillBatchZlib(Batch& b);
     bool FillBatchIsal(Batch& b);
     bool RestartWithZlib(Batch& b);
@@ -148,6 +150,8 @@ private:
     // Used by the reading side only.
     Batch* current_ = nullptr;
     int nextPiece_ = 0;
+    uint32_t chunkAt_ = 0;     // where chunk_ lies in the batch
+    std::size_t nextLf_ = 0;   // the first LF of current_ not yet passed
     bool ended_ = false;   // the end of the pieces has been reached
     bool failed_ = false;  // ...through damaged or cut-off data
     const unsigned char* chunk_ = nullptr;
