@@ -1,6 +1,8 @@
 // The Olex symbol, colour and layer vocabularies; see vocabulary.h.
 #include "core/vocabulary.h"
 
+#include <vector>
+
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -43,17 +45,40 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-int32_t SymbolIndex(std::string_view name) {
-    if (name.empty()) return -1;
-    for (int32_t i = 0; i < 24; ++i) {
-        std::string_view rest = OlexSymbols[i];
-        for (;;) {
-            std::size_t bar = rest.find('|');
-            if (EqualFolded(rest.substr(0, bar), name)) return i + 1;
-            if (bar == std::string_view::npos) break;
-            rest.remove_prefix(bar + 1);
+namespace {
+struct SymbolSpelling {
+    std::string_view text;
+    int32_t index;
+};
+
+// Every spelling of the symbols, split once and kept by length (no two are
+// the same text): a mark file asks for each of its points.
+using SpellingsByLength = std::vector<std::vector<SymbolSpelling>>;
+const SpellingsByLength& SymbolSpellings() {
+    static const SpellingsByLength all = [] {
+        SpellingsByLength v;
+        for (int32_t i = 0; i < 24; ++i) {
+            std::string_view rest = OlexSymbols[i];
+            for (;;) {
+                const std::size_t bar = rest.find('|');
+                const std::string_view text = rest.substr(0, bar);
+                if (v.size() <= text.size()) v.resize(text.size() + 1);
+                v[text.size()].push_back({text, i + 1});
+                if (bar == std::string_view::npos) break;
+                rest.remove_prefix(bar + 1);
+            }
         }
-    }
+        return v;
+    }();
+    return all;
+}
+}  // namespace
+
+int32_t SymbolIndex(std::string_view name) {
+    const SpellingsByLength& spellings = SymbolSpellings();
+    if (name.empty() || name.size() >= spellings.size()) return -1;
+    for (const SymbolSpelling& s : spellings[name.size()])
+        if (EqualFolded(s.text, name)) return s.index;
     return -1;
 }
 

@@ -1,6 +1,8 @@
 // The Olex file reader; see olexreader.h.
 #include "formats/olex/olexreader.h"
 
+#include <charconv>
+
 #include "core/cp1252.h"
 #include "core/gzipsource.h"
 #include "core/primfns.h"
@@ -109,7 +111,7 @@ void OlexReader::KeywordLine(std::string_view line) {
             StartTrack();
         } else {
             StartRoute();
-            routeTitle_ = "Route " + std::string(value);
+            routeTitle_.assign("Route ").append(value);
         }
     } else if (keyword == "Navn") {
         rec_.Comment.assign(value);
@@ -137,11 +139,15 @@ void OlexReader::KeywordLine(std::string_view line) {
 
 void OlexReader::EmitWaypoint() {
     Trecdata& rec = rec_;
+    // Made in place: a mark file has a waypoint every few lines.
+    char number[16];
     if (setName_.empty()) {
-        rec.FullID.Ident = "W" + std::to_string(nextWptNo_);
+        rec.FullID.Ident.assign("W").append(number, std::to_chars(number, number + sizeof number, nextWptNo_).ptr);
         nextWptNo_ = Next32(nextWptNo_);
     } else {
-        rec.FullID.Ident = setName_ + "-" + std::to_string(CountSetPoint());
+        const int32_t n = CountSetPoint();
+        rec.FullID.Ident.assign(setName_).append("-").append(number,
+                                                             std::to_chars(number, number + sizeof number, n).ptr);
     }
     // A waypoint's comment titles its route.
     if (routeStarted_ && !rec.Comment.empty()) sink_.RetitleRoute(rec.Comment);

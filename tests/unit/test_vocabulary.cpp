@@ -16,6 +16,7 @@ TEST(Vocabulary, SymbolIndexFoldsOnlyAsciiLetters) {
         {"GRONNKRYSS", 10},     // second spelling
         {"GR\xD8NNKRYSS", -1},  // capital "Ø" is not folded
         {"Bl\xE5kryss", 2}, {"blakryss", 2}, {"Blakryss|Blaramme", -1}, {" Anker", -1},
+        {"Gronnpyramide", 11}, {"Gronnpyramidene", -1}, {"Gronnpyramid", -1},  // the longest, and around it
     };
     for (const Case& c : cases) EXPECT_EQ(SymbolIndex(c.name), c.index) << c.name;
 }
