@@ -31,7 +31,8 @@
 # Side by side, in alternating pairs (PAIRS), as ratios min / median / max of
 # wall and CPU time (user + system):
 #   olex-to-rova of the gzip file     wall <= 0.6 x, CPU <= 1.0 x gzip -dc, peak <= 256 MiB
-#   the same to a new target each run (the target of the run before removed, untimed)
+#   the same to a new target each run (the target of the run before removed, untimed),
+#     and the time a removal of a file of the target's size takes here
 #   the same with zlib alone (DEDEVURU_INFLATE=zlib), and ISA-L against zlib
 #   olex-to-rova of the plain file    against cat FILE > /dev/null and zlib alone
 #   rova-to-olex to a gzip file       wall <= 0.85 x gzip -6 -c
@@ -281,6 +282,15 @@ PREP_A="rm -f '$work/pair-new.gps'" pairs "$PAIRS" "olex-to-rova olex.gz to a ne
     "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-new.gps" -- "gzip -dc olex.gz" gzip -dc "$work/olex.gz"
 echo "    goals: wall <= 0.60 x (median $(verdict le "$RATIO_WALL_MED" 0.60), every pair $(verdict le "$RATIO_WALL_MAX" 0.60))," \
     "cpu <= 1.00 x (median $(verdict le "$RATIO_CPU_MED" 1.00), every pair $(verdict le "$RATIO_CPU_MAX" 1.00))"
+# What the file system takes to free a file of the target's size, which every
+# replacing run pays in its rename (on some, e.g. ext4 mounted with discard,
+# a good part of the difference between the two above).
+if cp "$work/pair-new.gps" "$work/freeing.gps" 2>/dev/null && sync; then
+    t0=$EPOCHREALTIME
+    rm -f "$work/freeing.gps"
+    t1=$EPOCHREALTIME
+    echo "    removing a file of the target's size (flushed) takes $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }') s here"
+fi
 pairs "$PAIRS" "olex-to-rova olex.gz, zlib alone" env DEDEVURU_INFLATE=zlib "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-zlib.gps" -- \
     "gzip -dc olex.gz" gzip -dc "$work/olex.gz"
 pairs "$PAIRS" "olex-to-rova olex.gz (ISA-L)" "$exe" olex-to-rova -y "$work/olex.gz" "$work/pair-gz.gps" -- \
