@@ -50,8 +50,6 @@ void GzipSink::Write(std::string_view bytes) {
 // Runs on the helper thread, or on the caller's while the helper is idle;
 // the helper's hand-over orders the two.
 void GzipSink::Deflate(std::string& in, int flush) {
-    crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(in.size())));
-    length_ += static_cast<uint32_t>(in.size());
     strm_.next_in = reinterpret_cast<Bytef*>(in.data());
     strm_.avail_in = static_cast<uInt>(in.size());
     for (;;) {
@@ -70,7 +68,14 @@ void GzipSink::Deflate(std::string& in, int flush) {
     in.clear();
 }
 
+// On the caller's thread: the helper's deflate is the slower side.
+void GzipSink::Count(const std::string& in) {
+    crc_ = static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(in.size())));
+    length_ += static_cast<uint32_t>(in.size());
+}
+
 void GzipSink::HandOff() {
+    Count(in_);
     try {
         helper_.Hand(in_);
     } catch (...) {
@@ -85,6 +90,7 @@ void GzipSink::Close() {
     closed_ = true;  // also when a failure of an earlier piece surfaces here
     helper_.Finish();
     helper_.Stop();
+    Count(in_);
     Deflate(in_, Z_FINISH);
     std::string trailer;
     PutLE32(trailer, crc_);

@@ -38,6 +38,7 @@ public:
 private:
     void Init();
     void HandOff();  // gives the full input piece to the helper
+    void Count(const std::string& in);  // the trailer's CRC-32 and length
     void Deflate(std::string& in, int flush);
 
     std::unique_ptr<ByteSink> owned_;
