@@ -20,6 +20,13 @@ constexpr std::size_t kMTekstPiece = 59;
 // than two billion points to reach the end of the range.
 int32_t Next32(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
 
+// ident = head + sep + n, made in place: a mark file names a waypoint every
+// few lines.
+void AssignNumbered(std::string& ident, std::string_view head, std::string_view sep, int32_t n) {
+    char number[16];
+    ident.assign(head).append(sep).append(number, std::to_chars(number, number + sizeof number, n).ptr);
+}
+
 }  // namespace
 
 // The next number of a set: counters go on across blocks and are shared by
@@ -88,7 +95,7 @@ void OlexReader::PointLine(std::string_view line) {
 void OlexReader::HandOnTrackPoint() {
     Trecdata& rec = rec_;
     if (!setName_.empty()) {
-        rec.FullID.Ident = setName_ + "-" + std::to_string(CountSetPoint());
+        AssignNumbered(rec.FullID.Ident, setName_, "-", CountSetPoint());
         sink_.RenameTrack("Track-" + rec.FullID.Ident);
         setName_.clear();
     }
@@ -139,15 +146,11 @@ void OlexReader::KeywordLine(std::string_view line) {
 
 void OlexReader::EmitWaypoint() {
     Trecdata& rec = rec_;
-    // Made in place: a mark file has a waypoint every few lines.
-    char number[16];
     if (setName_.empty()) {
-        rec.FullID.Ident.assign("W").append(number, std::to_chars(number, number + sizeof number, nextWptNo_).ptr);
+        AssignNumbered(rec.FullID.Ident, "W", "", nextWptNo_);
         nextWptNo_ = Next32(nextWptNo_);
     } else {
-        const int32_t n = CountSetPoint();
-        rec.FullID.Ident.assign(setName_).append("-").append(number,
-                                                             std::to_chars(number, number + sizeof number, n).ptr);
+        AssignNumbered(rec.FullID.Ident, setName_, "-", CountSetPoint());
     }
     // A waypoint's comment titles its route.
     if (routeStarted_ && !rec.Comment.empty()) sink_.RetitleRoute(rec.Comment);
