@@ -8,7 +8,10 @@
 #   olex-line-raw  1 GiB line without a line end (sparse plain file)
 #   olex-mtekst    one mark followed by MTEKST "MTekst" lines (gzip)
 #   olex-track     TRACK identical track points (gzip)       -> spills to a temporary file
-#   olex-route     one route of ROUTE points (gzip)          -> its names spill
+#   olex-route     one route of ROUTE points and a short one after it (gzip)
+#                                                           -> the long one's names spill;
+#                                                              both route sections list
+#                                                              every name in order
 #   olex-marks     MARKS marks, each a route of one point (gzip)
 #   olex-tracks    TRACKS tracks of one point each (gzip)
 #   rova-line      1 GiB line without a line end (sparse file)
@@ -70,6 +73,8 @@ truncate -s "$GIB" "$work/line-raw.olx"
 {
     printf 'Rute Lang\n'
     repeat "$ROUTE" "3623.45678 312.34567 1262304000 Brunsirkel"
+    printf 'Rute Kort\n'
+    repeat 3 "3623.45678 312.34567 1262304000 Brunsirkel"
 } | gzip -9 >"$work/route.gz"
 repeat $((4 * MARKS)) "$(printf 'Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Harbour')" |
     gzip -9 >"$work/marks.gz"
@@ -99,9 +104,26 @@ done
 
 failed=0
 limit_kib=$((LIMIT_MIB * 1024))
-# bomb NAME EXPECTED_STATUS MODE SOURCE TARGET
+# The route sections of the route bomb: ROUTE names W1, W2, ... and then
+# the three of the short route, each in order.
+check_routes() {
+    awk -v long="$ROUTE" '
+        { sub(/\r$/, "") }
+        /^R / { section++; next }
+        section > 0 && /^W / {
+            n++
+            want = "W" n
+            if ($2 != want || (section == 1 && n > long) || (section == 2 && n <= long)) {
+                print "route section " section ": " $2 " where " want " belongs"; bad = 1; exit
+            }
+        }
+        END { if (!bad && (section != 2 || n != long + 3)) { print section + 0 " route sections, " n + 0 " names"; bad = 1 }
+              exit bad }' "$1"
+}
+
+# bomb NAME EXPECTED_STATUS MODE SOURCE TARGET [CHECK]: CHECK is given the target.
 bomb() {
-    local name=$1 expect=$2 mode=$3 src=$4 dst=$5
+    local name=$1 expect=$2 mode=$3 src=$4 dst=$5 check=${6:-}
     local report=$work/$name.report
     "$peakrss" --report "$report" -- "$exe" "$mode" -y "$work/$src" "$work/$dst" \
         >"$work/$name.out" 2>"$work/$name.err" || true
@@ -112,6 +134,9 @@ bomb() {
     local verdict=ok
     if ((rss >= limit_kib)) || [[ $status != "$expect" ]]; then
         verdict=FAILED
+        failed=1
+    elif [[ -n $check ]] && ! "$check" "$work/$dst" >"$work/$name.check"; then
+        verdict="FAILED: $(head -c 200 "$work/$name.check")"
         failed=1
     fi
     printf '%-14s status %3s (expected %3s)  peak %6d MiB  %6.1f s  %s\n' \
@@ -125,7 +150,7 @@ bomb olex-line 11 olex-to-rova line.gz line-out.gps
 bomb olex-line-raw 11 olex-to-rova line-raw.olx line-raw-out.gps
 bomb olex-mtekst 0 olex-to-rova mtekst.gz mtekst.gps
 bomb olex-track 0 olex-to-rova track.gz track-out.gps
-bomb olex-route 0 olex-to-rova route.gz route-out.gps
+bomb olex-route 0 olex-to-rova route.gz route-out.gps check_routes
 bomb olex-marks 0 olex-to-rova marks.gz marks-out.gps
 bomb olex-tracks 0 olex-to-rova tracks.gz tracks-out.gps
 bomb rova-line 11 rova-to-olex line.gps line-out.olx

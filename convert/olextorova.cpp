@@ -274,9 +274,19 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         res.reason = e.what();
         show("Could not write target file:\r\n" + target + "\r\n" + e.what());
         return rc::TargetOpen;
+    } catch (const std::bad_alloc&) {
+        res.reason = "out of memory";
+        show("Not enough memory to convert:\r\n" + source);
+        return rc::SourceOpen;
+    } catch (const std::exception& e) {
+        // Anything else unforeseen: the target stays as it was, and the
+        // user learns what failed.
+        res.reason = e.what();
+        show("The conversion failed:\r\n" + source + "\r\n" + e.what());
+        return rc::SourceOpen;
     } catch (...) {
-        // Out of memory or anything else unforeseen: the target stays as it was.
-        show(kInternalError + ("\r\n" + source));
+        res.reason = "an unknown failure";
+        show("The conversion failed:\r\n" + source);
         return rc::SourceOpen;
     }
 }

@@ -17,7 +17,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 corpus=$(mktemp -d "${TMPDIR:-/tmp}/dedevuru-corpus.XXXXXX")
 log=$corpus.log
 trap 'rm -rf "$corpus" "$log"' EXIT
-find "$root/tests/data" "$root/examples" -type f -size -64k -exec cp {} "$corpus/" \;
+find "$root/tests/data" "$root/tests/fuzz/corpus" "$root/examples" -type f -size -64k -exec cp {} "$corpus/" \;
 
 echo "Fuzzing both runs for $seconds s, seed $seed ($(find "$corpus" -type f | wc -l) seed files) ..."
 status=0

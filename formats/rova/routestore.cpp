@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace dedevuru {
 
@@ -71,7 +73,10 @@ void RouteSpill::AppendName(SpillFile& f, std::string_view name) {
 
 void RouteSpill::BeforeNewRoute(std::vector<OlexRoute>& routes, NameStore& names) {
     if (!routes.empty()) titleBytes_ += routes.back().Title.capacity();
-    if (Estimate(routes, names) > maxBytes_) MoveRoutes(routes, names, false);
+    // A route whose first names went to the overflow file leaves memory as
+    // soon as it is finished: only the last route can be matched with those
+    // names, and it is about to stop being the last.
+    if (overflowCount_ > 0 || Estimate(routes, names) > maxBytes_) MoveRoutes(routes, names, false);
 }
 
 void RouteSpill::Relieve(std::vector<OlexRoute>& routes, NameStore& names) {
@@ -97,6 +102,10 @@ void RouteSpill::MoveRoutes(std::vector<OlexRoute>& routes, NameStore& names, bo
         // Only the last route can have names in the overflow file.
         const bool overflowed = r + 1 == routes.size() && overflowCount_ > 0;
         const std::size_t inMemory = overflowed ? route.Count - overflowCount_ : route.Count;
+        // Each route's names in memory are its own run in the store; one that
+        // reached past the store would write another route's names, or none.
+        if (route.First > names.size() || inMemory > names.size() - route.First)
+            throw std::logic_error("the route store lost count of the names of route " + std::to_string(r + 1));
         if (route.Count < 2) {  // never written
             if (overflowed) {
                 overflowStart_ = overflow_.Size();

@@ -4,7 +4,9 @@
 // through the temporary file). Besides crashes and sanitizer reports it
 // checks two properties and traps when one fails:
 // - track points, routes and tracks read back from the temporary files give
-//   the same target as those kept in memory;
+//   the same target and code as those kept in memory, whether everything
+//   leaves memory at once or only once a small budget is passed (then a
+//   route can leave memory in parts while others follow it);
 // - a ROVA file converts to the same bytes alone and after another file;
 // - the file summary of a source ends with the code of its conversion
 //   (notices aside) and counts what the conversion wrote, wherever both
@@ -149,13 +151,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Write(dir + "other.gps", reinterpret_cast<const uint8_t*>(kOtherRova), sizeof kOtherRova - 1);
 
     for (const char* source : {"in.olx", "in.gz"}) {
-        Run usual(false), low(false), tiny(true);
+        Run usual(false), low(false), some(false), tiny(true);
         // Every track point and route through the temporary files.
         low.ctx.TrackSpillPoints = 0;
         low.ctx.RouteSpillBytes = 0;
         low.ctx.TrackListSpillBytes = 0;
+        // Budgets that the input passes somewhere in the middle, varied with it.
+        some.ctx.TrackSpillPoints = 1 + size % 5;
+        some.ctx.RouteSpillBytes = 40 + size % 400;
+        some.ctx.TrackListSpillBytes = 40 + size % 300;
         int32_t a = dedevuru::OlexToRova(usual.ctx, dir + source, dir + "a.gps");
         int32_t b = dedevuru::OlexToRova(low.ctx, dir + source, dir + "b.gps");
+        if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();
+        b = dedevuru::OlexToRova(some.ctx, dir + source, dir + "b.gps");
         if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();
         CheckOlexSummary(dir + source, std::string(source) == "in.gz", a, Read(dir + "a.gps"));
         dedevuru::OlexToRova(tiny.ctx, dir + source, dir + "c.gps");

@@ -284,8 +284,9 @@ TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
     }
 }
 
-// Many routes of zero, one and two points, a closed one and a long last one;
-// the route section expected is written out here by hand.
+// Many routes of zero, one and two points, a closed one, a long one in the
+// middle (its first names leave memory before routes follow it) and a long
+// last one; the route section expected is written out here by hand.
 TEST(RouteSpill, ManyRoutesAndALongOne) {
     std::string text;
     std::string expected;
@@ -317,6 +318,14 @@ TEST(RouteSpill, ManyRoutesAndALongOne) {
             for (int p = 1; p <= 3; ++p) expected += "W " + name(wpt + p) + "\r\n";
             expected += "W " + name(wpt + 1) + "\r\n";
             wpt += 3;
+        }
+        if (r == 2000) {
+            text += "Rute Midt\n";
+            header("Rute:");
+            for (int p = 0; p < 20000; ++p) {
+                text += point;
+                expected += "W " + name(++wpt) + "\r\n";
+            }
         }
     }
     text += "Rute Lang\nRutetype Linje\n";

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -611,26 +613,46 @@ TEST(OlexToRovaRun, LargeSources) {
     EXPECT_EQ(LinesStartingWith(ReadFile(dir / "out.gps"), "T ").size(), 0u);
 }
 
-// A front end that fails the way an exhausted machine does.
+// A front end that fails with what throw() makes: an exhausted machine, or
+// any failure nobody foresaw.
 class FailingFrontEnd : public ScriptedFrontEnd {
 public:
+    explicit FailingFrontEnd(std::function<void()> fail) : fail_(std::move(fail)) {}
     void Progress(const std::string& text) override {
         ScriptedFrontEnd::Progress(text);
-        throw std::bad_alloc();
+        fail_();
     }
+
+private:
+    std::function<void()> fail_;
 };
 
-TEST(OlexToRovaRun, UnexpectedFailuresAreContained) {
+// Contained, with the reason in the message and the result, and no target.
+TEST(OlexToRovaRun, UnexpectedFailuresAreContainedWithTheirReason) {
     TempDir dir;
     WriteFile(dir / "src.olx", SampleOlex(1));
-    FailingFrontEnd ui;
-    FixedClock clock(0);
-    ConvContext ctx(ui, clock);
-    int32_t code = -100;
-    EXPECT_NO_THROW(code = OlexToRova(ctx, dir / "src.olx", dir / "out.gps"));
-    EXPECT_EQ(code, 11);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{kInternal + "\r\n" + dir / "src.olx"});
-    EXPECT_FALSE(FileExists(dir / "out.gps"));  // an unforeseen failure never leaves a partial target
+    const std::string src = dir / "src.olx";
+    struct Case {
+        std::function<void()> fail;
+        std::string message;
+        std::string reason;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "Not enough memory to convert:\r\n" + src, "out of memory"},
+        {[] { throw std::logic_error("a store lost count"); }, "The conversion failed:\r\n" + src + "\r\na store lost count",
+         "a store lost count"},
+        {[] { throw 42; }, "The conversion failed:\r\n" + src, "an unknown failure"},
+    };
+    for (const Case& c : cases) {
+        FailingFrontEnd ui(c.fail);
+        FixedClock clock(0);
+        ConvContext ctx(ui, clock);
+        RunResult res;
+        EXPECT_NO_THROW(res = OlexToRovaRun(ctx, src, dir / "out.gps"));
+        EXPECT_EQ(res.code, 11);
+        EXPECT_EQ(res.reason, c.reason);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(FileExists(dir / "out.gps"));  // an unforeseen failure never leaves a partial target
+    }
 }
 
 }  // namespace
