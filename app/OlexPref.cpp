@@ -37,6 +37,7 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
     Label1 = Named(new QLabel("ROVA to Olex Preferences", this), "Label1");
     cbwptsonly = Named(new QCheckBox("Write as Single Route Only", this), "cbwptsonly");
     cbunixfile = Named(new QCheckBox("Write as Unix format file", this), "cbunixfile");
+    cbtrktimes = Named(new QCheckBox("Write &times of track points", this), "cbtrktimes");
     Label2 = Named(new QLabel("Waypoint Layer(s)", this), "Label2");
     ebWptLayers = Named(new QLineEdit("XXX", this), "ebWptLayers");
     Label3 = Named(new QLabel("Trackpoint Layer(s)", this), "Label3");
@@ -67,6 +68,7 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
     checks->setContentsMargins(24, 0, 0, 0);
     checks->addWidget(cbwptsonly);
     checks->addWidget(cbunixfile);
+    checks->addWidget(cbtrktimes);
     auto* fields = new QGridLayout;
     fields->setContentsMargins(8, 8, 8, 8);
     fields->setHorizontalSpacing(24);
@@ -95,6 +97,7 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
     setTabOrder(BitBtn2, helpbtn);
     setTabOrder(helpbtn, cbwptsonly);
     setTabOrder(cbwptsonly, cbunixfile);
+    setTabOrder(cbunixfile, cbtrktimes);
     resize(358, 278);
 }
 
@@ -109,6 +112,7 @@ void TOlexPrefFrm::FormShow() {
     cbtrkcolour->setCurrentIndex(ColourIndex(ctx_.TrkColour));
     cbwptsonly->setChecked(ctx_.WptsOnly);
     cbunixfile->setChecked(!ctx_.LineEnd.empty() && ctx_.LineEnd[0] == '\n');
+    cbtrktimes->setChecked(ctx_.TrkTimes);
     ebWptLayers->setFocus();  // the first of the tab order
 }
 
@@ -119,6 +123,7 @@ void TOlexPrefFrm::OKbtnClick() {
     ctx_.TrkColour = kColours[i >= 0 && i < 7 ? i : 0];
     ctx_.WptsOnly = cbwptsonly->isChecked();
     ctx_.LineEnd = cbunixfile->isChecked() ? "\n" : "\r\n";
+    ctx_.TrkTimes = cbtrktimes->isChecked();
     accept();
 }
 

@@ -34,6 +34,7 @@ private:
     QLabel* Label1;
     QCheckBox* cbwptsonly;
     QCheckBox* cbunixfile;
+    QCheckBox* cbtrktimes;
     QLabel* Label2;
     QLineEdit* ebWptLayers;
     QLabel* Label3;

@@ -106,6 +106,9 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
             ->disable_flag_override();
         sub->add_flag("--unix-line-ends", inv.unixLineEnds, "End the Olex lines with LF instead of CR LF")
             ->disable_flag_override();
+        sub->add_flag("--track-times", inv.trackTimes,
+                      "Write the time of every track point (four-field\npoint lines, as Olex's own exports)")
+            ->disable_flag_override();
         sub->add_option("--waypoint-layers", inv.waypointLayers,
                         "Layer codes of waypoints, e.g. J or A,B1\n(default J)")
             ->type_name("CODES");

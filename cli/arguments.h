@@ -23,6 +23,7 @@ struct Invocation {
     OverwritePolicy policy = OverwritePolicy::Ask;
     bool singleRoute = false;
     bool unixLineEnds = false;
+    bool trackTimes = false;
     std::string waypointLayers = "J";
     std::string trackLayers = "B1";
     std::string trackColour = "Blue";

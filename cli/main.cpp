@@ -25,6 +25,7 @@ int RunConvert(const Invocation& inv, Clock& clock) {
     ctx.BatchMode = inv.batch;
     ctx.WptsOnly = inv.singleRoute;
     ctx.LineEnd = inv.unixLineEnds ? "\n" : "\r\n";
+    ctx.TrkTimes = inv.trackTimes;
     ctx.WptLayers = inv.waypointLayers;
     ctx.TrkLayers = inv.trackLayers;
     ctx.TrkColour = inv.trackColour;

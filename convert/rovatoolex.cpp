@@ -61,7 +61,11 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     // a point; a run without one leaves it alone.
     auto deliver = [&](bool closeTrack) {
         if (writer->PointsWritten == 0) return false;
-        if (closeTrack) writer->CloseTrack();
+        if (closeTrack) {
+            writer->CloseTrack();
+        } else {
+            writer->LeaveTrackOpen();
+        }
         writer->Flush();
         out->Close();
         file->Commit();
@@ -88,9 +92,9 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
             gzip = std::make_unique<GzipSink>(file->Sink());
             out = gzip.get();
         }
-        writer.emplace(*out, ctx);
+        writer.emplace(*out, ctx, FolderPart(target));
         reader.emplace(ctx, *writer);
-        if (ctx.WptsOnly) writer->WriteOlexLine("Rute " + RouteTitle(target));
+        if (ctx.WptsOnly) writer->BeginSingleRoute(RouteTitle(target));
         code = ReadRovaLines(ctx, in, *reader, at, &res.reason);
         if (code != rc::OK) res.line = at.count;
         if (!deliver(true)) return code == rc::OK ? rc::NoData : code;

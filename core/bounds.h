@@ -37,6 +37,10 @@ constexpr std::size_t kRouteSpillBytes = std::size_t{32} << 20;
 // copies it leaves behind as it grows stay with the process.
 constexpr std::size_t kTrackListSpillBytes = std::size_t{4} << 20;
 
+// Olex waypoint blocks held back while a track is open (they are written
+// after it) before further ones go to a temporary file beside the target.
+constexpr std::size_t kWaypointSpillBytes = std::size_t{8} << 20;
+
 // A source line longer than the limit; reading ends there. Carries the line's
 // number (from 1) and its first bytes, for the message.
 class LineTooLongError : public std::runtime_error {

@@ -137,6 +137,8 @@ struct ConvContext {
     std::string WptLayers = "J";
     std::string TrkLayers = "B1";
     std::string TrkColour = "Blue";
+    // Olex track point lines carry the point's time and a symbol.
+    bool TrkTimes = false;
 
     // State of the Convert action.
     int32_t MaxPoints = 999999999;
@@ -165,6 +167,7 @@ struct ConvContext {
     std::size_t TrackSpillPoints = kTrackSpillPoints;
     std::size_t RouteSpillBytes = kRouteSpillBytes;
     std::size_t TrackListSpillBytes = kTrackListSpillBytes;
+    std::size_t WaypointSpillBytes = kWaypointSpillBytes;
     // Least time in seconds between two progress reports of a run.
     double ProgressSeconds = 0.25;
 

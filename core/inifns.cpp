@@ -272,6 +272,7 @@ void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
     ctx.WptLayers = ini.ReadString("SETTINGS", "WptLayers", "J");
     ctx.TrkLayers = ini.ReadString("SETTINGS", "TrkLayers", "B1");
     ctx.TrkColour = ini.ReadString("SETTINGS", "TrkColour", "Blue");
+    ctx.TrkTimes = ini.ReadBool("SETTINGS", "TrkTimes", false);
 }
 
 bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason) {
@@ -289,6 +290,10 @@ bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::strin
     ini.WriteString("SETTINGS", "WptLayers", ctx.WptLayers);
     ini.WriteString("SETTINGS", "TrkLayers", ctx.TrkLayers);
     ini.WriteString("SETTINGS", "TrkColour", ctx.TrkColour);
+    // Only once it was ever turned on: other programs read this file, and
+    // the file of a user who never did stays as it was.
+    if (ctx.TrkTimes || ini.HasKey("SETTINGS", "TrkTimes"))
+        ini.WriteString("SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0");
     return ini.Save(iniPath, reason);
 }
 

@@ -33,6 +33,7 @@ public:
     // A boolean read as an integer (decimal, or hexadecimal after "0x", "0X"
     // or "$"): non-zero is true; a value that is not a number gives def.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    bool HasKey(std::string_view section, std::string_view key) const { return FindKey(section, key) != nullptr; }
 
     // Sets a value, adding the section at the end of the file (directly
     // after the last line, no blank line before it, as Windows writes it)

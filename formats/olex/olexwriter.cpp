@@ -1,7 +1,10 @@
 // Olex text output; see olexwriter.h.
 #include "formats/olex/olexwriter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <utility>
 
 #include "core/digits.h"
 #include "core/primfns.h"
@@ -31,16 +34,20 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {
     return result;
 }
 
-OlexWriter::OlexWriter(ByteSink& sink, ConvContext& ctx)
+OlexWriter::OlexWriter(ByteSink& sink, ConvContext& ctx, std::string spillFolder)
     : sink_(sink),
       ctx_(ctx),
       lineEnd_(ctx.LineEnd),
       wptsOnly_(ctx.WptsOnly),
+      trackTimes_(ctx.TrkTimes),
       wptLayerMask_(std::to_string(LayerMask(ctx.WptLayers))),
-      trkLayerMask_(std::to_string(LayerMask(ctx.TrkLayers))) {
+      trkLayerMask_(std::to_string(LayerMask(ctx.TrkLayers))),
+      heldBackMax_(ctx.WaypointSpillBytes),
+      spillFolder_(std::move(spillFolder)) {
     trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " +
                    OlexColour(ctx.TrkColour) + lineEnd_ + "Plottsett " + trkLayerMask_ + lineEnd_;
     buf_.reserve(kFlushSize + 4096);
+    if (trackTimes_) WriteOlexLine("Ferdig forenklet");
 }
 
 void OlexWriter::MaybeFlush() {
@@ -55,30 +62,81 @@ void OlexWriter::WriteOlexLine(std::string_view text) {
     MaybeFlush();
 }
 
-void OlexWriter::Waypoint(const Trecdata& rec) {
-    if (!wptsOnly_) buf_.append("Rute uten navn").append(lineEnd_);
-    buf_.append("Plottsett ").append(wptLayerMask_).append(lineEnd_);
-    AppendMinutesText(buf_, rec.Lat);
-    buf_.push_back(' ');
-    AppendMinutesText(buf_, rec.Lon);
+void OlexWriter::BeginSingleRoute(std::string_view title) {
+    routeLine_.assign("Rute ").append(title);
+    trackSinceRoute_ = false;
+    WriteOlexLine(routeLine_);
+}
+
+void OlexWriter::RouteLineIfNeeded() {
+    if (!wptsOnly_ || !trackSinceRoute_) return;
+    trackSinceRoute_ = false;
+    if (!routeLine_.empty()) WriteOlexLine(routeLine_);
+}
+
+void OlexWriter::AppendWaypointBlock(std::string& out, const Trecdata& rec) {
+    if (!wptsOnly_) out.append("Rute uten navn").append(lineEnd_);
+    out.append("Plottsett ").append(wptLayerMask_).append(lineEnd_);
+    AppendMinutesText(out, rec.Lat);
+    out.push_back(' ');
+    AppendMinutesText(out, rec.Lon);
     double t = rec.Time != 0 ? rec.Time : ctx_.clock->UtcNow();
     const std::string fallback = rec.SymbolText.empty() ? SymbolName(rec.Symbol) : std::string();
     const std::string& symbol = rec.SymbolText.empty() ? fallback : rec.SymbolText;
-    buf_.push_back(' ');
-    AppendInt(buf_, UnixSeconds(t));
-    buf_.push_back(' ');
-    buf_.append(symbol).append(lineEnd_);
-    buf_.append("Navn ").append(rec.FullID.Ident);
-    if (!rec.Comment.empty()) buf_.append(MarkTextLines(rec.Comment, lineEnd_));
-    buf_.append(lineEnd_);
-    buf_.append(lineEnd_);
+    out.push_back(' ');
+    AppendInt(out, UnixSeconds(t));
+    out.push_back(' ');
+    out.append(symbol).append(lineEnd_);
+    out.append("Navn ").append(rec.FullID.Ident);
+    if (!rec.Comment.empty()) out.append(MarkTextLines(rec.Comment, lineEnd_));
+    out.append(lineEnd_);
+    out.append(lineEnd_);
+}
+
+void OlexWriter::Waypoint(const Trecdata& rec) {
     ++PointsWritten;
+    if (trackOpen_) {
+        AppendWaypointBlock(heldBack_, rec);
+        if (heldBack_.size() > heldBackMax_) {
+            if (!heldBackFile_.IsOpen()) heldBackFile_.Open(spillFolder_);
+            heldBackFile_.Append(heldBack_.data(), heldBack_.size());
+            heldBack_.clear();
+        }
+        return;
+    }
+    RouteLineIfNeeded();
+    AppendWaypointBlock(buf_, rec);
+    MaybeFlush();
+}
+
+void OlexWriter::WriteHeldBack() {
+    trackOpen_ = false;
+    if (heldBack_.empty() && !heldBackFile_.IsOpen()) return;
+    RouteLineIfNeeded();
+    if (heldBackFile_.IsOpen()) {
+        heldBackFile_.Flush();
+        Flush();
+        std::string piece;
+        const uint64_t size = heldBackFile_.Size();
+        for (uint64_t at = 0; at < size;) {
+            piece.resize(static_cast<std::size_t>(std::min<uint64_t>(size - at, kFlushSize)));
+            heldBackFile_.ReadAt(at, piece.data(), piece.size());
+            sink_.Write(piece);
+            at += piece.size();
+        }
+        heldBackFile_.Close();
+    }
+    buf_.append(heldBack_);
+    heldBack_.clear();
     MaybeFlush();
 }
 
 void OlexWriter::BeginTrack(std::string_view name) {
     if (!trkName_.empty()) buf_.append("Navn ").append(trkName_).append(lineEnd_).append(lineEnd_);
+    WriteHeldBack();
     buf_.append(trackHeader_);
+    trackOpen_ = true;
+    trackSinceRoute_ = true;
     if (name.empty()) {
         trkName_ = "Track";
     } else {
@@ -87,13 +145,28 @@ void OlexWriter::BeginTrack(std::string_view name) {
 }
 
 void OlexWriter::CloseTrack() {
-    if (!trkName_.empty()) WriteOlexLine("Navn " + trkName_);
+    if (!trkName_.empty()) {
+        WriteOlexLine("Navn " + trkName_);
+        // An empty line between the track and the waypoints that follow, as
+        // between any two blocks.
+        if (!heldBack_.empty() || heldBackFile_.IsOpen()) WriteOlexLine("");
+    }
+    WriteHeldBack();
 }
 
+void OlexWriter::LeaveTrackOpen() { WriteHeldBack(); }
+
 void OlexWriter::TrackPoint(const Trecdata& rec) {
+    trackOpen_ = true;
+    trackSinceRoute_ = true;
     AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
     AppendMinutesText(buf_, rec.Lon);
+    if (trackTimes_) {
+        buf_.push_back(' ');
+        AppendInt(buf_, UnixSeconds(rec.Time != 0 ? rec.Time : ctx_.clock->UtcNow()));
+        buf_.append(" Brunsirkel");
+    }
     buf_.append(lineEnd_);
     ++PointsWritten;
     MaybeFlush();

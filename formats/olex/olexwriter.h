@@ -1,15 +1,20 @@
 // Writes Olex route and mark files: each waypoint as a block of keyword lines
 // ("Rute uten navn", "Plottsett", the point line, "Navn", "MTekst"), each track
-// as its header lines and point lines closed by a "Navn" line. Output is
-// gathered into large pieces before it goes to the sink.
+// as its header lines and point lines closed by a "Navn" line. A track's
+// lines are never interrupted: a waypoint that comes while a track is open
+// is held back and written after the track's "Navn" line (readers take the
+// lines after a block's points as that block's). Output is gathered into
+// large pieces before it goes to the sink.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "core/globals.h"
 #include "core/pointsink.h"
 #include "core/sink.h"
+#include "core/spillfile.h"
 
 namespace dedevuru {
 
@@ -20,29 +25,42 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd);
 
 class OlexWriter : public PointSink {
 public:
-    // Takes the line end, single-route mode, layer masks and track colour from
-    // ctx as they are now (the start of a run).
-    OlexWriter(ByteSink& sink, ConvContext& ctx);
+    // Takes the line end, single-route mode, layer masks, track colour and
+    // track times from ctx as they are now (the start of a run). With track
+    // times the file begins with "Ferdig forenklet", as Olex's own exports do.
+    // Waypoints held back beyond ctx.WaypointSpillBytes go to a temporary
+    // file in spillFolder.
+    OlexWriter(ByteSink& sink, ConvContext& ctx, std::string spillFolder = std::string());
 
     // The text followed by the line end.
     void WriteOlexLine(std::string_view text);
+    // Single-route mode: the route line "Rute " + title that holds the
+    // waypoints. Written now, and again before waypoints that follow a track,
+    // which would otherwise be read as points of that track.
+    void BeginSingleRoute(std::string_view title);
     // Routes are not written: waypoints each go into a route of their own.
     void BeginRoute(std::string_view) override {}
     void RetitleRoute(std::string_view) override {}
-    // A waypoint's block, followed by an empty line. A waypoint without time
-    // gets the current time; the symbol is written as rec.SymbolText spells
-    // it, or by its index when that is empty.
+    // A waypoint's block, followed by an empty line; held back while a track
+    // is open. A waypoint without time gets the current time; the symbol is
+    // written as rec.SymbolText spells it, or by its index when that is empty.
     void Waypoint(const Trecdata& rec) override;
-    // Closes the open track with its name (when it has one) and writes the
-    // header of a new one, named name or else "Track".
+    // Closes the open track with its name (when it has one), writes the
+    // waypoints held back, and then the header of a new track, named name or
+    // else "Track".
     void BeginTrack(std::string_view name) override;
     void RenameTrack(std::string_view name) override { trkName_.assign(name); }
     // The name the open track will be closed with; empty when none.
     const std::string& TrackName() const { return trkName_; }
-    // A point line of the open track.
+    // A point line of the open track: the position, and with track times the
+    // time (the current time when the point has none) and "Brunsirkel".
     void TrackPoint(const Trecdata& rec) override;
-    // The name line of the open track, when it has a name.
+    // The end of the source: the name line of the open track, when it has a
+    // name, and the waypoints held back.
     void CloseTrack();
+    // The end of a source that failed: the waypoints held back follow the
+    // open track's points without its name line.
+    void LeaveTrackOpen();
     // Hands everything gathered so far to the sink.
     void Flush();
 
@@ -54,16 +72,34 @@ public:
 
 private:
     void MaybeFlush();
+    void AppendWaypointBlock(std::string& out, const Trecdata& rec);
+    // The route line again in single-route mode, when a track came since.
+    void RouteLineIfNeeded();
+    // Writes the waypoints held back, in the order they came.
+    void WriteHeldBack();
+
     ByteSink& sink_;
     ConvContext& ctx_;
     std::string lineEnd_;
     bool wptsOnly_;
+    bool trackTimes_;
     std::string wptLayerMask_;
     std::string trkLayerMask_;
     std::string trackHeader_;  // the four lines that open a track
     std::string buf_;
-    // Name written after the points of the open track; empty when none is open.
+    // Name written after the points of the open track; empty when none.
     std::string trkName_;
+    // Track lines were written and not yet closed (a track without a name,
+    // or points before any track start, count too).
+    bool trackOpen_ = false;
+    std::string routeLine_;         // single-route mode: "Rute " + title
+    bool trackSinceRoute_ = false;  // single-route mode: a track since the route line
+    // Waypoint blocks held back while a track is open; beyond the budget in
+    // a temporary file, in order.
+    std::string heldBack_;
+    std::size_t heldBackMax_;
+    std::string spillFolder_;
+    SpillFile heldBackFile_;
 };
 
 }  // namespace dedevuru

@@ -399,6 +399,7 @@ TEST(Command, RovaToOlexOptions) {
 TEST(Command, TrackOptions) {
     TempDir dir;
     WriteFile(dir / "t.gps",
+              "S DateFormat=dd/mm/yy\r\n"
               "F Latitude        Longitude    Date       Time     S Comment\r\n"
               "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00 1 Trip\r\n");
     ProcessResult r = Dedevuru({"rova-to-olex", "--track-layers", "A", "--track-colour", "red", dir / "t.gps",
@@ -407,6 +408,12 @@ TEST(Command, TrackOptions) {
     EXPECT_EQ(ReadFile(dir / "t.olx"),
               "Rute uten navn\r\nRutetype Linje\r\nLinjefarge R\xF8" "d\r\nPlottsett 1\r\n"
               "3623.45678 312.34567\r\nNavn Trip\r\n");
+    r = Dedevuru({"rova-to-olex", "--track-times", dir / "t.gps", dir / "times.olx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "times.olx"),
+              "Ferdig forenklet\r\nRute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n"
+              "3623.45678 312.34567 1262304000 Brunsirkel\r\nNavn Trip\r\n");
+    EXPECT_NE(Dedevuru({"olex-to-rova", "--track-times", dir / "t.olx", dir / "t2.gps"}).status, 0);
 }
 
 }  // namespace

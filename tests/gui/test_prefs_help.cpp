@@ -9,6 +9,7 @@
 
 #include "OlexPref.h"
 #include "convert/driver.h"
+#include "core/inifns.h"
 #include "guitestsupport.h"
 
 using namespace dedevuru;
@@ -21,6 +22,7 @@ private slots:
     void prefsShowsTheSettings();
     void prefsCancelStoresNothing();
     void prefsOkStoresAndIsSaved();
+    void prefsTrackTimesByItsAccessKey();
     void prefsColour_data();
     void prefsColour();
     void prefsKeys();
@@ -123,6 +125,32 @@ void PrefsHelpTest::prefsOkStoresAndIsSaved() {
                         "Unixfile=U\r\nWptLayers= a,b \r\nTrkLayers=\xE5\r\nTrkColour=Yellow\r\n"));
 }
 
+// Off by default and then absent from the settings file; once turned on it
+// is kept there, also when turned off again.
+void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
+    PrefsFixture f;
+    f.dlg->show();
+    QApplication::setActiveWindow(f.dlg);
+    QVERIFY(QTest::qWaitForWindowActive(f.dlg));
+    QVERIFY(!f.c<QCheckBox>("cbtrktimes")->isChecked());
+    QCOMPARE(f.c<QCheckBox>("cbtrktimes")->text(), QString("Write &times of track points"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(f.c<QCheckBox>("cbtrktimes")->isChecked());  // an access key clicks after a short delay
+    QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
+    QVERIFY(f.ctx().TrkTimes);
+    f.h.window->close();
+    QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=1\r\n"));
+
+    ConvContext& ctx = f.ctx();
+    ctx.TrkTimes = false;
+    std::string why;
+    QVERIFY(SaveSettings(ctx, f.h.sandbox.iniPath().toStdString(), &why));
+    QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=0\r\n"));
+    ctx.TrkTimes = true;
+    LoadSettings(ctx, f.h.sandbox.iniPath().toStdString());
+    QVERIFY(!ctx.TrkTimes);
+}
+
 void PrefsHelpTest::prefsColour_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("index");
@@ -171,7 +199,7 @@ void PrefsHelpTest::prefsTabOrder() {
     QVERIFY(QTest::qWaitForWindowActive(f.dlg));
     QCOMPARE(QApplication::focusWidget(), f.c<QWidget>("ebWptLayers"));
     for (const char* name : {"ebtrkLayers", "cbtrkcolour", "OKbtn", "BitBtn2", "helpbtn", "cbwptsonly", "cbunixfile",
-                             "ebWptLayers"}) {
+                             "cbtrktimes", "ebWptLayers"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
     }

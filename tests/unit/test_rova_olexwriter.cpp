@@ -150,17 +150,18 @@ TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
     Trecdata wpt = Point(1, 2, "MID");
     wpt.Time = testing::DayCount(2010, 1, 1);
     wpt.Symbol = kDefaultSymbol;
-    w.Waypoint(wpt);  // does not close the track
+    w.Waypoint(wpt);  // held back until the track is closed
     point(p);
     p.NewTrk = 2;
     p.Comment = "";
     point(p);
+    w.Waypoint(wpt);
+    w.CloseTrack();
     EXPECT_EQ(w.TrackName(), "Track");
     const std::string head = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
-    EXPECT_EQ(Written(w), head + "3600.00000 300.00000\r\n3600.00000 300.00000\r\n"
-                          "Rute uten navn\r\nPlottsett 512\r\n60.00000 120.00000 1262304000 Brunsirkel\r\nNavn MID\r\n\r\n"
-                          "3600.00000 300.00000\r\n"
-                          "Navn Trip\r\n\r\n" + head + "3600.00000 300.00000\r\n");
+    const std::string mark = "Rute uten navn\r\nPlottsett 512\r\n60.00000 120.00000 1262304000 Brunsirkel\r\nNavn MID\r\n\r\n";
+    EXPECT_EQ(Written(w), head + "3600.00000 300.00000\r\n3600.00000 300.00000\r\n3600.00000 300.00000\r\n"
+                          "Navn Trip\r\n\r\n" + mark + head + "3600.00000 300.00000\r\nNavn Track\r\n\r\n" + mark);
 }
 
 TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartIsAPlainPointLine) {

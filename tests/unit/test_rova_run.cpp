@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
-
-#include "formats/rova/linereader.h"
-#include "core/primfns.h"
+#include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
+#include "convert/summary.h"
+#include "core/primfns.h"
+#include "formats/rova/linereader.h"
+#include "test_olex_helpers.h"
 #include "testsupport.h"
 
 namespace dedevuru {
 namespace {
 
 using testing::Gunzip;
+using testing::Job;
 using testing::ReadFile;
 using testing::ScriptedFrontEnd;
 using testing::TempDir;
@@ -321,6 +324,119 @@ TEST_F(RunFixture, RoundTripFromTheRovaTextOfTheOtherDirection) {
     std::string out;
     ASSERT_EQ(RunText(rova, &out), 0);
     EXPECT_EQ(out, expected);
+}
+
+// The lines of a ROVA text that start with prefix.
+std::vector<std::string> RovaLines(const std::string& rova, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& l : testing::SplitCrLf(rova))
+        if (l.rfind(prefix, 0) == 0) found.push_back(l);
+    return found;
+}
+
+const char* const kTrackLayout = "F Latitude        Longitude    Date       Time     S Comment";
+const char* const kWaypointLayout = "F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment";
+
+// A waypoint between the points of a track is written after the track's
+// "Navn" line, never inside the track, in both settings of single-route
+// mode; the track's name stays the track's.
+TEST_F(RunFixture, AWaypointInsideATrackFollowsTheTrack) {
+    const std::string source = Lines({"I  ROVA 5.12", "S DateFormat=dd/mm/yy", kTrackLayout,
+                                      "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00 1 Trip",
+                                      "T +60\xB0" "23.50000'   +5\xB0" "12.25000' 01/01/2010 00:01:00 0", kWaypointLayout,
+                                      "W MID2       +60\xB0" "31.00000'   +5\xB0" "01.00000' Gulfare          01/01/2010 12:30:00"});
+    const std::string track = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n"
+                              "3623.45678 312.34567\r\n3623.50000 312.25000\r\nNavn Trip\r\n\r\n";
+    const std::string mark = "Plottsett 512\r\n3631.00000 301.00000 1262349000 Gulfare\r\nNavn MID2\r\n\r\n";
+    for (bool single : {false, true}) {
+        ctx.WptsOnly = single;
+        std::string out;
+        ASSERT_EQ(RunText(source, &out), 0);
+        // The route line comes again before the waypoint: after the track,
+        // a waypoint block without one would read as a point of the track.
+        EXPECT_EQ(out, single ? "Rute out\r\n" + track + "Rute out\r\n" + mark : track + "Rute uten navn\r\n" + mark)
+            << single;
+
+        FileSummary summary = SummarizeFile(ctx, dir / "out.olx");
+        EXPECT_EQ(summary.Waypoints, 1u) << single;
+        EXPECT_EQ(summary.TrackPoints, 2u) << single;
+        Job back;
+        ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps"), 0) << single;
+        std::vector<std::string> w = RovaLines(ReadFile(dir / "back.gps"), "W ");
+        ASSERT_EQ(w.size(), 1u) << single;
+        EXPECT_EQ(w[0].substr(w[0].size() - 5), " MID2") << w[0];  // the waypoint's own name, not the track's
+        EXPECT_EQ(RovaLines(ReadFile(dir / "back.gps"), "T ").size(), 2u) << single;
+    }
+}
+
+// Tracks and waypoints that alternate many times: every waypoint's name on
+// that waypoint, every count the source's, also when the waypoints held
+// back go through a temporary file.
+TEST_F(RunFixture, AlternatingTracksAndWaypointsReadBackWhole) {
+    const int n = 400;
+    std::string source = Lines({"I  ROVA 5.12", "S DateFormat=dd/mm/yy"});
+    for (int k = 0; k < n; ++k) {
+        source += Lines({kTrackLayout});
+        source += "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00 1 Trk" + std::to_string(k) + "\r\n";
+        source += "T +60\xB0" "23.50000'   +5\xB0" "12.25000' 01/01/2010 00:01:00 0\r\n";
+        source += Lines({kWaypointLayout});
+        source += "W M" + PadRight(std::to_string(k), 9) + " +60\xB0" "31.00000'   +5\xB0" "01.00000' Gulfare          01/01/2010 12:30:00\r\n";
+        source += Lines({kTrackLayout});
+        source += "T +60\xB0" "23.55000'   +5\xB0" "12.15000' 01/01/2010 00:02:00 0\r\n";
+    }
+    for (bool single : {false, true}) {
+        for (std::size_t budget : {kWaypointSpillBytes, std::size_t{0}, std::size_t{1000}}) {
+            ctx.WptsOnly = single;
+            ctx.WaypointSpillBytes = budget;
+            ASSERT_EQ(RunText(source), 0) << single << " " << budget;
+            std::vector<std::string> files;
+            for (const auto& e : std::filesystem::directory_iterator(dir.str())) files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, (std::vector<std::string>{"in.gps", "out.olx"}));  // nothing left behind
+            FileSummary summary = SummarizeFile(ctx, dir / "out.olx");
+            EXPECT_EQ(summary.Waypoints, static_cast<uint64_t>(n)) << single << " " << budget;
+            EXPECT_EQ(summary.Tracks, static_cast<uint64_t>(n)) << single << " " << budget;
+            EXPECT_EQ(summary.TrackPoints, static_cast<uint64_t>(3 * n)) << single << " " << budget;
+            Job back;
+            ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps"), 0);
+            std::vector<std::string> w = RovaLines(ReadFile(dir / "back.gps"), "W ");
+            ASSERT_EQ(w.size(), static_cast<std::size_t>(n)) << single << " " << budget;
+            for (std::size_t k = 0; k < w.size(); ++k) {
+                const std::string name = " M" + std::to_string(k);
+                ASSERT_EQ(w[k].substr(w[k].size() - name.size()), name) << w[k];
+            }
+            std::filesystem::remove(dir / "back.gps");
+        }
+    }
+}
+
+// With track times, every track point line carries its time and a symbol,
+// and the file begins as Olex's own exports do; read back, the ROVA target
+// holds the source's times.
+TEST_F(RunFixture, TrackTimesAreWrittenAndReadBack) {
+    const std::string source = Lines({"I  ROVA 5.12", "S DateFormat=dd/mm/yy", kTrackLayout,
+                                      "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00 1 Trip",
+                                      "T +60\xB0" "23.50000'   +5\xB0" "12.25000' 31/12/2037 23:59:59 0",
+                                      "T +60\xB0" "23.50000'   +5\xB0" "12.25000'"});
+    ctx.TrkTimes = true;
+    std::string out;
+    ASSERT_EQ(RunText(source, &out), 0);
+    // A point without time gets the current one, as a waypoint does.
+    EXPECT_EQ(out, "Ferdig forenklet\r\nRute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n"
+                   "3623.45678 312.34567 1262304000 Brunsirkel\r\n3623.50000 312.25000 2145916799 Brunsirkel\r\n"
+                   "3623.50000 312.25000 1700000000 Brunsirkel\r\nNavn Trip\r\n");
+    Job back;
+    ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps"), 0);
+    std::vector<std::string> t = RovaLines(ReadFile(dir / "back.gps"), "T ");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_NE(t[0].find(" 01/01/2010 00:00:00 "), std::string::npos) << t[0];
+    EXPECT_NE(t[1].find(" 31/12/2037 23:59:59 "), std::string::npos) << t[1];
+    EXPECT_NE(t[2].find(" 14/11/2023 22:13:20 "), std::string::npos) << t[2];
+
+    ctx.TrkTimes = false;  // off: two fields and no first line, as before
+    ASSERT_EQ(RunText(source, &out), 0);
+    EXPECT_EQ(out.substr(0, 15), "Rute uten navn\r");
+    EXPECT_NE(out.find("\r\n3623.50000 312.25000\r\nNavn Trip\r\n"), std::string::npos);
 }
 
 TEST(RovaLineReader, LineEndsBuffersAndEndOfData) {
