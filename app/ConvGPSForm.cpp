@@ -79,6 +79,8 @@ void TMainfrm::FormCreate() {
     rclblHomeTop_ = rclblTop_ = kResultHomeTop;
     PlaceResultLabel();
     olexprefbtn->setVisible(ctx_.ToOlex);
+    cbkeepnames->setVisible(!ctx_.ToOlex);
+    cbkeepnames->setChecked(ctx_.KeepNames);
     cbbatchmode->setChecked(ctx_.BatchMode);
     // The core reads numbers with "." (the C locale, which main keeps), so
     // the other decimal mark is ",".
@@ -156,6 +158,7 @@ void TMainfrm::ShowPaths() {
     ebsource->setText(PathText(src));
     ebtarget->setText(PathText(trg));
     olexprefbtn->setVisible(ctx_.ToOlex);
+    cbkeepnames->setVisible(!ctx_.ToOlex);
     if (ctx_.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
     PreviewSource();
 }
@@ -278,7 +281,8 @@ void TMainfrm::SetRunning(bool running) {
     // These change the settings the running Convert reads.
     for (QWidget* w : {static_cast<QWidget*>(rgmode), static_cast<QWidget*>(cbbatchmode),
                        static_cast<QWidget*>(BtnBrowseSrc), static_cast<QWidget*>(btnBrowseTarg),
-                       static_cast<QWidget*>(btnusesrc), static_cast<QWidget*>(olexprefbtn)})
+                       static_cast<QWidget*>(btnusesrc), static_cast<QWidget*>(olexprefbtn),
+                       static_cast<QWidget*>(cbkeepnames)})
         w->setEnabled(!running);
     ebsource->setReadOnly(running);
     ebtarget->setReadOnly(running);

@@ -145,6 +145,7 @@ private:
     QGroupBox* rgmode;
     QRadioButton* rgmodeItems[2];
     QCheckBox* cbbatchmode;
+    QCheckBox* cbkeepnames;  // Olex to ROVA only
     QLabel* Label1;
     PathEdit* ebsource;
     QPushButton* BtnBrowseSrc;

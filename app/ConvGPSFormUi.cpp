@@ -57,6 +57,9 @@ void TMainfrm::BuildControls() {
     }
     cbbatchmode = Named(new QCheckBox("Enable Batch Mode", this), "cbbatchmode");
     connect(cbbatchmode, &QCheckBox::clicked, this, &TMainfrm::cbbatchmodeClick);
+    cbkeepnames = Named(new QCheckBox("&Keep Track Names", this), "cbkeepnames");
+    cbkeepnames->setToolTip("Name each track by its Olex name instead of Track-N");
+    connect(cbkeepnames, &QCheckBox::toggled, this, [this](bool on) { ctx_.KeepNames = on; });
 
     Label1 = Named(new QLabel("Source File", this), "Label1");
     ebsource = Named(new PathEdit(this), "ebsource");
@@ -133,6 +136,7 @@ void TMainfrm::BuildControls() {
     grid->setRowMinimumHeight(5, 12);
     auto* actions = new QHBoxLayout;
     actions->addWidget(olexprefbtn);
+    actions->addWidget(cbkeepnames);
     actions->addWidget(convbtn);
     actions->addSpacing(8);
     actions->addWidget(lblprogress, 1);
@@ -167,7 +171,8 @@ void TMainfrm::BuildControls() {
     outer->addWidget(previewplot, 1);
 
     QWidget* order[] = {BtnBrowseSrc, btnBrowseTarg, convbtn,        cancelbtn,   ebsource,   ebtarget,
-                        btnusesrc,    Helpbtn,       rgmodeItems[0], rgmodeItems[1], olexprefbtn, cbbatchmode};
+                        btnusesrc,    Helpbtn,       rgmodeItems[0], rgmodeItems[1], olexprefbtn, cbbatchmode,
+                        cbkeepnames};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(rgmode)}) w->setFocusPolicy(Qt::NoFocus);
 

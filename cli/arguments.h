@@ -24,6 +24,7 @@ struct Invocation {
     bool singleRoute = false;
     bool unixLineEnds = false;
     bool trackTimes = false;
+    bool keepNames = false;
     std::string waypointLayers = "J";
     std::string trackLayers = "B1";
     std::string trackColour = "Blue";

@@ -26,6 +26,7 @@ int RunConvert(const Invocation& inv, Clock& clock) {
     ctx.WptsOnly = inv.singleRoute;
     ctx.LineEnd = inv.unixLineEnds ? "\n" : "\r\n";
     ctx.TrkTimes = inv.trackTimes;
+    ctx.KeepNames = inv.keepNames;
     ctx.WptLayers = inv.waypointLayers;
     ctx.TrkLayers = inv.trackLayers;
     ctx.TrkColour = inv.trackColour;

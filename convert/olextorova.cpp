@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include "core/platform.h"
 #include "formats/olex/olexreader.h"
 #include "formats/rova/rovacollector.h"
+#include "formats/rova/tracknames.h"
 #include "formats/rova/outfns.h"
 #include "core/primfns.h"
 #include "core/sink.h"
@@ -159,7 +161,16 @@ void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
     out.WriteTrackHeader();
     TrackLines lines(col.Points);
     std::size_t sinceCheck = 0x10000;  // a look at the start, then every 65536 points
+    // Kept names can repeat; ROVA readers tell tracks apart by name.
+    std::optional<DistinctNames> distinct;
+    if (ctx.KeepNames) distinct.emplace();
+    std::string comment;
     col.TrackOverflow.ForEach(col.Tracks, [&](std::string_view name, std::size_t count) {
+        if (count == 0) return;  // a track without points is not written
+        if (distinct) {
+            comment = DistinctTrackComment(*distinct, name);
+            name = comment;
+        }
         std::size_t taken = 0;
         for (std::size_t left = count; left > 0; left -= taken) {
             if (sinceCheck >= 0x10000) {

@@ -139,6 +139,8 @@ struct ConvContext {
     std::string TrkColour = "Blue";
     // Olex track point lines carry the point's time and a symbol.
     bool TrkTimes = false;
+    // ROVA tracks are named by the Olex "Navn" of their block.
+    bool KeepNames = false;
 
     // State of the Convert action.
     int32_t MaxPoints = 999999999;

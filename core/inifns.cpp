@@ -273,6 +273,7 @@ void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
     ctx.TrkLayers = ini.ReadString("SETTINGS", "TrkLayers", "B1");
     ctx.TrkColour = ini.ReadString("SETTINGS", "TrkColour", "Blue");
     ctx.TrkTimes = ini.ReadBool("SETTINGS", "TrkTimes", false);
+    ctx.KeepNames = ini.ReadBool("SETTINGS", "KeepNames", false);
 }
 
 bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason) {
@@ -294,6 +295,8 @@ bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::strin
     // the file of a user who never did stays as it was.
     if (ctx.TrkTimes || ini.HasKey("SETTINGS", "TrkTimes"))
         ini.WriteString("SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0");
+    if (ctx.KeepNames || ini.HasKey("SETTINGS", "KeepNames"))
+        ini.WriteString("SETTINGS", "KeepNames", ctx.KeepNames ? "1" : "0");
     return ini.Save(iniPath, reason);
 }
 

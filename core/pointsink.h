@@ -27,6 +27,10 @@ public:
     virtual void BeginTrack(std::string_view name) = 0;
     // The track started last gets another name (empty: none).
     virtual void RenameTrack(std::string_view name) = 0;
+    // The text that names and describes the track started last, as its
+    // source gives it: a name, and after a "|" a description. Handed on once
+    // a track's block ends; a sink that keeps only its own names ignores it.
+    virtual void DescribeTrack(std::string_view /*text*/) {}
     // A point of the track started last: position and time. NewTrk is set
     // on the point that follows BeginTrack when the source marks it so.
     virtual void TrackPoint(const Trecdata& rec) = 0;

@@ -37,7 +37,14 @@ int32_t OlexReader::CountSetPoint() {
     return counter;
 }
 
+void OlexReader::HandOnTrackText() {
+    if (!trackTextPending_) return;
+    trackTextPending_ = false;
+    sink_.DescribeTrack(rec_.Comment);
+}
+
 void OlexReader::StartTrack() {
+    HandOnTrackText();
     block_ = OlexBlock::Track;
     sink_.BeginTrack("Track-" + std::to_string(tracksStarted_++));
     rec_.Comment.clear();
@@ -111,6 +118,7 @@ void OlexReader::KeywordLine(std::string_view line) {
         // counted, so "Plottsett" lines without points cost no memory.
         setName_.assign(value);
     } else if (keyword == "Rute") {
+        HandOnTrackText();
         routeTitle_.clear();
         if (pointPending_) EmitWaypoint();
         setName_.clear();
@@ -122,6 +130,7 @@ void OlexReader::KeywordLine(std::string_view line) {
         }
     } else if (keyword == "Navn") {
         rec_.Comment.assign(value);
+        if (block_ == OlexBlock::Track) trackTextPending_ = true;
     } else if (keyword == "Linjefarge") {
         StartTrack();
     } else if (keyword == "MTekst") {
@@ -132,6 +141,7 @@ void OlexReader::KeywordLine(std::string_view line) {
         if (comment.find('|') == std::string::npos && comment.size() < kMaxCommentBytes) comment.push_back('|');
         if (comment.size() < kMaxCommentBytes)
             comment.append(piece.substr(0, kMaxCommentBytes - comment.size()));
+        if (block_ == OlexBlock::Track) trackTextPending_ = true;
     } else if (keyword == "Rutetype") {
         if (value != "Strek" || block_ == OlexBlock::Route) {
             if (!routeStarted_) throw OlexLineError("\"Rutetype\" line before any route");

@@ -38,6 +38,7 @@ public:
     // After the last line: hands on a pending point.
     void Finish() {
         if (pointPending_) EmitWaypoint();
+        HandOnTrackText();
     }
 
     // Waypoints handed on (wrapping at 2^31).
@@ -56,6 +57,8 @@ private:
     void KeywordLine(std::string_view line);
     void StartTrack();
     void StartRoute();
+    // The "Navn" and "MTekst" text of a track block, once the block ends.
+    void HandOnTrackText();
     int32_t CountSetPoint();
 
     ConvContext& ctx_;
@@ -63,6 +66,7 @@ private:
     Trecdata rec_;
     OlexBlock block_ = OlexBlock::None;
     bool pointPending_ = false;  // rec_ holds a point whose waypoint is not handed on yet
+    bool trackTextPending_ = false;  // rec_.Comment describes the track started last
     bool routeStarted_ = false;
     std::string setName_;
     std::string routeTitle_;

@@ -131,8 +131,20 @@ void OlexWriter::WriteHeldBack() {
     MaybeFlush();
 }
 
+void OlexWriter::AppendTrackName(std::string& out) const {
+    // A name with a description ("Name|text", as a track's comment carries
+    // both) gives the name line and the description's "MTekst" lines, as a
+    // waypoint's comment does.
+    const std::size_t bar = trkName_.find('|');
+    out.append("Navn ").append(std::string_view(trkName_).substr(0, bar));
+    if (bar != std::string::npos) out.append(MarkTextLines(trkName_, lineEnd_));
+}
+
 void OlexWriter::BeginTrack(std::string_view name) {
-    if (!trkName_.empty()) buf_.append("Navn ").append(trkName_).append(lineEnd_).append(lineEnd_);
+    if (!trkName_.empty()) {
+        AppendTrackName(buf_);
+        buf_.append(lineEnd_).append(lineEnd_);
+    }
     WriteHeldBack();
     buf_.append(trackHeader_);
     trackOpen_ = true;
@@ -146,7 +158,8 @@ void OlexWriter::BeginTrack(std::string_view name) {
 
 void OlexWriter::CloseTrack() {
     if (!trkName_.empty()) {
-        WriteOlexLine("Navn " + trkName_);
+        AppendTrackName(buf_);
+        buf_.append(lineEnd_);
         // An empty line between the track and the waypoints that follow, as
         // between any two blocks.
         if (!heldBack_.empty() || heldBackFile_.IsOpen()) WriteOlexLine("");

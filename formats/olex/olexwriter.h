@@ -73,6 +73,7 @@ public:
 private:
     void MaybeFlush();
     void AppendWaypointBlock(std::string& out, const Trecdata& rec);
+    void AppendTrackName(std::string& out) const;
     // The route line again in single-route mode, when a track came since.
     void RouteLineIfNeeded();
     // Writes the waypoints held back, in the order they came.

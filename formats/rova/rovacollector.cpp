@@ -3,7 +3,8 @@
 
 namespace dedevuru {
 
-RovaCollector::RovaCollector(const ConvContext& ctx, RovaWriter& out, const std::string& spillFolder) : out_(out) {
+RovaCollector::RovaCollector(const ConvContext& ctx, RovaWriter& out, const std::string& spillFolder)
+    : out_(out), keepNames_(ctx.KeepNames) {
     Points.SpillBeyond(ctx.TrackSpillPoints, spillFolder);
     RouteOverflow.Configure(ctx.RouteSpillBytes, spillFolder);
     TrackOverflow.Configure(ctx.TrackListSpillBytes, spillFolder);
@@ -30,10 +31,17 @@ void RovaCollector::Waypoint(const Trecdata& rec) {
 void RovaCollector::BeginTrack(std::string_view name) {
     TrackOverflow.BeforeNewTrack(Tracks);
     Tracks.push_back(OlexTrack{std::string(name), Points.size(), 0});
+    lastTrackDescribed_ = false;
 }
 
 void RovaCollector::RenameTrack(std::string_view name) {
-    if (!Tracks.empty()) Tracks.back().Name.assign(name);
+    if (!Tracks.empty() && !lastTrackDescribed_) Tracks.back().Name.assign(name);
+}
+
+void RovaCollector::DescribeTrack(std::string_view text) {
+    if (!keepNames_ || Tracks.empty() || text.empty()) return;
+    Tracks.back().Name.assign(text);
+    lastTrackDescribed_ = true;
 }
 
 void RovaCollector::TrackPoint(const Trecdata& rec) {

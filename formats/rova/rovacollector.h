@@ -27,6 +27,10 @@ public:
     void Waypoint(const Trecdata& rec) override;
     void BeginTrack(std::string_view name) override;
     void RenameTrack(std::string_view name) override;
+    // With names kept, the text names the track (the name, "|" and its
+    // description go to the comment of its first point) and later renames
+    // are ignored.
+    void DescribeTrack(std::string_view text) override;
     void TrackPoint(const Trecdata& rec) override;
 
     // After the last point: what went to temporary files is complete.
@@ -45,6 +49,8 @@ public:
 
 private:
     RovaWriter& out_;
+    bool keepNames_;
+    bool lastTrackDescribed_ = false;
     Trecdata routeRec_;  // carries the route number and texts of the route sections
 };
 

@@ -416,5 +416,16 @@ TEST(Command, TrackOptions) {
     EXPECT_NE(Dedevuru({"olex-to-rova", "--track-times", dir / "t.olx", dir / "t2.gps"}).status, 0);
 }
 
+TEST(Command, KeepNames) {
+    TempDir dir;
+    WriteFile(dir / "a.olx", "Rute Slepestrek\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Fare\nMTekst 0:Aktiv\n");
+    ProcessResult r = Dedevuru({"olex-to-rova", "--keep-names", dir / "a.olx", dir / "a.gps"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(dir / "a.gps").find(" 1 Fare|Aktiv\r\n"), std::string::npos);
+    r = Dedevuru({"olex-to-rova", dir / "a.olx", dir / "b.gps"});
+    EXPECT_NE(ReadFile(dir / "b.gps").find(" 1 Track-0\r\n"), std::string::npos);
+    EXPECT_EQ(Dedevuru({"rova-to-olex", "--keep-names", dir / "a.gps", dir / "c.olx"}).status, 2);
+}
+
 }  // namespace
 }  // namespace dedevuru

@@ -33,6 +33,7 @@ private slots:
     void droppedFileFillsTheBox();
     void pathOutsideTheCodePageSurvivesTheSession();
     void tabOrderAndFirstFocus();
+    void keepNamesInOlexToRovaModeIsSaved();
     void resultLabelMovesDownAndBackHome();
 };
 
@@ -275,10 +276,43 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     // Olex to ROVA: the hidden preferences button is no stop either.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("cbbatchmode"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // after the designed order
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cbkeepnames"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Helpbtn"));
+}
+
+// Shown in "Olex to ROVA" mode only, reached by its access key, and kept in
+// the settings file, which has no such key until it is first turned on.
+void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
+    Harness h;
+    TMainfrm& w = h.open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* keep = h.child<QCheckBox>("cbkeepnames");
+    QCOMPARE(keep->text(), QString("&Keep Track Names"));
+    QVERIFY(!keep->isHidden());
+    QVERIFY(!keep->isChecked());
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QVERIFY(keep->isHidden());
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
+    QVERIFY(!keep->isHidden());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(keep->isChecked());  // an access key clicks after a short delay
+    QVERIFY(w.context().KeepNames);
+    w.close();
+    QVERIFY(ReadBytes(h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nKeepNames=1\r\n"));
+
+    Harness again;
+    QVERIFY(WriteBytes(again.sandbox.iniPath(), "[SETTINGS]\r\nKeepNames=1\r\n"));
+    TMainfrm& w2 = again.open();
+    w2.show();
+    QVERIFY(again.child<QCheckBox>("cbkeepnames")->isChecked());
+    QVERIFY(w2.context().KeepNames);
 }
 
 DEDEVURU_GUI_TEST_MAIN(MainWindowTest)

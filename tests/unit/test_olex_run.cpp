@@ -15,6 +15,7 @@
 
 #include "formats/olex/olexreader.h"
 #include "convert/olextorova.h"
+#include "convert/rovatoolex.h"
 #include "formats/rova/outfns.h"
 #include "core/primfns.h"
 #include "test_olex_helpers.h"
@@ -611,6 +612,74 @@ TEST(OlexToRovaRun, LargeSources) {
     limited.ctx.MaxPoints = 1;
     EXPECT_EQ(limited(dir / "big.gz", dir / "out.gps"), 100);
     EXPECT_EQ(LinesStartingWith(ReadFile(dir / "out.gps"), "T ").size(), 0u);
+}
+
+// The comments of the first points of the tracks of a ROVA text: the name
+// (and with names kept the description) of each track.
+std::vector<std::string> TrackNames(const std::string& rova) {
+    std::vector<std::string> names;
+    for (const std::string& line : testing::SplitCrLf(rova))
+        if (line.rfind("T ", 0) == 0 && line.size() > 53 && line.compare(51, 2, "1 ") == 0) names.push_back(line.substr(53));
+    return names;
+}
+
+// With names kept, a track's "Navn" (and its "MTekst" text after a "|")
+// names it instead of Track-N; names are made distinct; off, the names are
+// those of today.
+TEST(OlexToRovaRun, KeptTrackNames) {
+    const std::string pt = "3623.45678 312.34567 1262304000 Brunsirkel\n";
+    const std::string longName(1200, 'x');
+    struct Case {
+        const char* what;
+        std::string olex;
+        std::vector<std::string> kept;
+        std::vector<std::string> off;
+    } cases[] = {
+        {"no name", "Rute Slepestrek\n" + pt, {"Track-0"}, {"Track-0"}},
+        {"one name twice, then none",
+         "Rute Slepestrek\n" + pt + "Navn Fare\nLinjefarge Gul\n" + pt + "Navn Fare\nLinjefarge Gul\n" + pt +
+             "Navn Fare (2)\nLinjefarge Gul\n" + pt,
+         {"Fare", "Fare (2)", "Fare (2) (2)", "Track-3"},
+         {"Track-0", "Track-1", "Track-2", "Track-3"}},
+        {"code page 1252 and text", "Rute Slepestrek\n" + pt + "Navn Fareomr\xE5" "det\nMTekst 0:Aktiv i dag\n",
+         {"Fareomr\xE5" "det|Aktiv i dag"}, {"Track-0"}},
+        {"longer than a value", "Rute ARPA-strek\nNavn " + longName + "\n" + pt, {std::string(999, 'x')}, {"Track-0"}},
+        {"the name wins over the set's", "Rute Slepestrek\nNavn Named\nPlottsett J\n" + pt, {"Named"}, {"Track-J-1"}},
+        {"a route's name stays the route's", "Rute Lang\n" + pt + "Navn Harbour\n" + pt + "Linjefarge Gul\n" + pt,
+         {"Track-0"}, {"Track-0"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteFile(dir / "in.olx", c.olex);
+        for (bool keep : {true, false}) {
+            Runner run(true);
+            run.ctx.KeepNames = keep;
+            ASSERT_EQ(run(dir / "in.olx", dir / "out.gps"), 0) << c.what;
+            EXPECT_EQ(TrackNames(ReadFile(dir / "out.gps")), keep ? c.kept : c.off) << c.what;
+        }
+    }
+}
+
+// The real export: each danger area keeps its name and text, and converted
+// back to Olex the area has its name line again.
+TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
+    TempDir dir;
+    Runner run(true);
+    run.ctx.KeepNames = true;
+    ASSERT_EQ(run(std::string(DEDEVURU_REAL_OLEX) + "/ANDOYA_2026-04-08.olx", dir / "out.gps"), 0);
+    std::vector<std::string> names = TrackNames(ReadFile(dir / "out.gps"));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].rfind("Andoya Danger Area| Navn: Danger area sea DR Beskrivelse: Fareomr\xE5" "det er aktivt", 0), 0u)
+        << names[0];
+    EXPECT_EQ(names[1].rfind("Andoya Danger Area (2)| Navn: Danger area sea UR", 0), 0u) << names[1];
+
+    testing::Job back;
+    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx"), 0);
+    const std::string olex = ReadFile(dir / "back.olx");
+    EXPECT_NE(olex.find("\r\nNavn Andoya Danger Area\r\nMTekst 0: Navn: Danger area sea DR Beskrivelse: Fareomr\xE5"
+                        "det er aktiv\r\nMTekst 1:t 09.04.2026"),
+              std::string::npos);
+    EXPECT_NE(olex.find("\r\nNavn Andoya Danger Area (2)\r\nMTekst 0: Navn: Danger area sea UR"), std::string::npos);
 }
 
 // A front end that fails with what throw() makes: an exhausted machine, or
