@@ -119,7 +119,11 @@ void TMainfrm::BuildControls() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->addWidget(rgmode, 0, 0, 1, 2);
-    grid->addWidget(cbbatchmode, 0, 2);
+    auto* options = new QVBoxLayout;
+    options->addStretch();
+    options->addWidget(cbbatchmode);
+    options->addWidget(cbkeepnames);
+    grid->addLayout(options, 0, 2);
     grid->addWidget(Label1, 1, 0);
     grid->addWidget(ebsource, 2, 0, 1, 2);
     grid->addWidget(BtnBrowseSrc, 1, 2, 2, 1);
@@ -136,7 +140,6 @@ void TMainfrm::BuildControls() {
     grid->setRowMinimumHeight(5, 12);
     auto* actions = new QHBoxLayout;
     actions->addWidget(olexprefbtn);
-    actions->addWidget(cbkeepnames);
     actions->addWidget(convbtn);
     actions->addSpacing(8);
     actions->addWidget(lblprogress, 1);
