@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -431,6 +433,9 @@ TEST(SpillFile, UnnamedInItsFolderAndReadBack) {
 // reached through /proc/self/fd even for root): what goes beyond memory is
 // kept in the system's temporary folder, and the run ends well.
 TEST(TrackSpill, BesideATargetWhoseFolderTakesNoFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX devices";
+#else
     if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd";
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(null, 0);
@@ -447,6 +452,7 @@ TEST(TrackSpill, BesideATargetWhoseFolderTakesNoFiles) {
         EXPECT_TRUE(run.ui.messages.empty()) << source << ": " << (run.ui.messages.empty() ? "" : run.ui.messages[0]);
     }
     ::close(null);
+#endif
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -336,7 +335,7 @@ TEST_F(TargetFileTest, ALinkThatLeadsNowhereIsAnExistingTarget) {
 TEST_F(TargetFileTest, APipeIsRefusedWithoutWaiting) {
 #ifdef _WIN32
     GTEST_SKIP() << "named pipes of the file system";
-#endif
+#else
     const std::string target = dir / "pipe.gps";
     ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
     for (bool all : {false, true}) {
@@ -349,11 +348,15 @@ TEST_F(TargetFileTest, APipeIsRefusedWithoutWaiting) {
         EXPECT_TRUE(ui.questions.empty());
         EXPECT_TRUE(fs::is_fifo(target));
     }
+#endif
 }
 
 // The temporary name beside a target fits wherever the target's name does;
 // a name the folder cannot take is refused before anything is written.
 TEST_F(TargetFileTest, LongNamesAreReplacedOrRefusedAtOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "paths past 260 characters need long path support on Windows";
+#endif
     std::string accented;
     for (int i = 0; i < 125; ++i) accented += "\xC3\xA5";  // 250 bytes of UTF-8
     ctx.OverwriteAll = true;
