@@ -67,7 +67,8 @@ const char* const kInfoFooter =
     "  0    every file was read (warnings do not count)\n"
     "  2    usage error\n"
     "  N    the return code of the last file that failed (as for a conversion: 1 no\n"
-    "       data, 11 cannot be opened or read, 30-32 ROVA file refused ...)";
+    "       data, 11 cannot be opened or read, 30-32 ROVA file refused ...)\n"
+    "  21   the output could not be written (a full disk); the reason goes to stderr";
 
 // Help with the usage line first and without CLI11's notes on options
 // (REQUIRED, Excludes), which the texts say in words.

@@ -1,7 +1,9 @@
 // dedevuru info; see info.h.
 #include "info.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "convert/driver.h"
@@ -100,6 +102,15 @@ nlohmann::ordered_json Json(const FileSummary& s) {
     return j;
 }
 
+// Puts text on stdout at once; false with *err when the output cannot take
+// it (a full disk, a closed pipe), so the command does not end as if it had.
+bool Put(const std::string& text, int* err) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
+    *err = errno != 0 ? errno : EIO;
+    return false;
+}
+
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock) {
@@ -109,15 +120,19 @@ int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock) {
     for (const std::string& file : files) {
         ConvContext ctx(silent, clock);
         const FileSummary s = SummarizeFile(ctx, file);
+        std::string text;
         if (json) {
             // A path that is not UTF-8 keeps its place with replacement characters.
-            std::fputs((Json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n").c_str(),
-                       stdout);
+            text = Json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
         } else if (s.Code <= 0 || ReadSomething(s)) {
-            std::fputs(((first ? "" : "\n") + HumanText(s)).c_str(), stdout);
+            text = (first ? "" : "\n") + HumanText(s);
             first = false;
         }
-        std::fflush(stdout);
+        if (int err = 0; !Put(text, &err)) {
+            // As a conversion whose target cannot be written.
+            std::fprintf(stderr, "dedevuru: cannot write the output: %s\n", std::strerror(err));
+            return rc::TargetOpen & 0xFF;
+        }
         if (s.Code > 0) {
             std::fprintf(stderr, "dedevuru: %s: %s\n", file.c_str(), FailureText(s).c_str());
             std::fflush(stderr);

@@ -11,7 +11,8 @@ namespace dedevuru {
 
 // Summarises each file on stdout (text, or one JSON object per line); a file
 // that cannot be read is also reported on stderr and the others still run.
-// Returns 0, or the return code (& 0xFF) of the last file that failed.
+// Returns 0, or the return code (& 0xFF) of the last file that failed; when
+// stdout cannot be written, says why on stderr and returns 21 at once.
 int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock);
 
 }  // namespace dedevuru

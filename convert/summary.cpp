@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <unistd.h>
 
 #include "convert/driver.h"
@@ -59,6 +61,14 @@ private:
 
 // The first bytes of the file; false with *reason when it cannot be read.
 bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
+    // The file is opened twice, for its head and by the reader: a pipe would
+    // hold the second open up for ever, and a device give other bytes to each.
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(platform::FsPath(path), ec).type();
+    if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory) {
+        *reason = "it is not a regular file";
+        return false;
+    }
     int fd = platform::OpenRead(path);
     if (fd < 0) {
         *reason = errno == ENOENT ? std::string("the file does not exist") : std::string(std::strerror(errno));

@@ -39,6 +39,13 @@ std::string FileNamePart(std::string_view path) { return std::string(path.substr
 
 std::string ExtensionOf(std::string_view path) { return std::string(path.substr(ExtensionStart(path))); }
 
+std::string ShortenedName(std::string_view name, std::size_t maxBytes) {
+    if (name.size() <= maxBytes) return std::string(name);
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(name.substr(0, cut));
+}
+
 std::string StripExt(std::string_view name) {
     std::size_t k = std::min<std::size_t>(name.size() - ExtensionStart(name), 10);
     return std::string(name.substr(0, name.size() - k));

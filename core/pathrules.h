@@ -19,6 +19,9 @@ std::string ExtensionOf(std::string_view path);
 // the last 10 go.
 std::string StripExt(std::string_view name);
 bool SameExtension(std::string_view a, std::string_view b);
+// The name cut to at most maxBytes bytes, never inside a UTF-8 sequence:
+// for names made from it that must fit the system's limit.
+std::string ShortenedName(std::string_view name, std::size_t maxBytes);
 
 // "*" and "?" matching, letters a-z compared without regard to case.
 bool WildcardMatch(std::string_view mask, std::string_view name);

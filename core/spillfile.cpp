@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +33,10 @@ void SpillFile::Close() {
     written_ = 0;
 }
 
-void SpillFile::Open(const std::string& folder) {
-    Close();
-    std::string dir = folder.empty() ? std::string(".") : folder;
+namespace {
+
+// A new unnamed file in dir, for reading and writing; -1 with *why.
+int OpenIn(const std::string& dir, std::string* why) {
     int fd = -1;
 #ifdef O_TMPFILE
     do {
@@ -42,20 +45,41 @@ void SpillFile::Open(const std::string& folder) {
 #endif
 #ifdef _WIN32
     // Windows: a hidden file that the system deletes when it is closed.
-    std::string why;
-    fd = platform::OpenDeleteOnClose(dir, &why);
-    if (fd < 0) throw WriteError("cannot make a temporary file in " + dir + ": " + why);
+    std::string reason;
+    fd = platform::OpenDeleteOnClose(dir, &reason);
+    if (fd < 0) *why = "cannot make a temporary file in " + dir + ": " + reason;
 #else
     if (fd < 0) {
         // No unnamed files here (an older kernel or a file system without
         // them): a unique name, removed at once, so it lives only while open.
         std::string templ = dir + (dir.back() == '/' ? "" : "/") + ".dedevuru-spill-XXXXXX";
         fd = ::mkstemp(templ.data());
-        if (fd < 0) throw WriteError("cannot make a temporary file in " + dir + ": " + Reason(errno));
+        if (fd < 0) {
+            *why = "cannot make a temporary file in " + dir + ": " + Reason(errno);
+            return -1;
+        }
         ::unlink(templ.c_str());
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
 #endif
+    return fd;
+}
+
+}  // namespace
+
+void SpillFile::Open(const std::string& folder) {
+    Close();
+    std::string why;
+    int fd = OpenIn(folder.empty() ? std::string(".") : folder, &why);
+    if (fd < 0) {
+        // A folder that takes no files of this user (that of /dev/null, say):
+        // the system's temporary folder instead.
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        std::string whyTemp;
+        if (!ec) fd = OpenIn(platform::PathText(temp), &whyTemp);
+        if (fd < 0) throw WriteError(why + (whyTemp.empty() ? std::string() : "; " + whyTemp));
+    }
     fd_ = fd;
     buf_.reserve(kSpillBuffer);
 }

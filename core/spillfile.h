@@ -1,8 +1,9 @@
 // An unnamed temporary file for data that would otherwise grow memory without
 // bound. It is made in a given folder (beside the target, where there is room
-// for the target anyway); on Linux with O_TMPFILE, so that it never has a
-// name and nothing is left behind even when the process is killed; elsewhere
-// it is created under a unique name and unlinked at once.
+// for the target anyway), else in the system's temporary folder; on Linux
+// with O_TMPFILE, so that it never has a name and nothing is left behind even
+// when the process is killed; elsewhere it is created under a unique name and
+// unlinked at once.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,9 @@ public:
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
 
-    // Makes the file in folder ("" for the current folder). Throws WriteError
-    // with the system's reason.
+    // Makes the file in folder ("" for the current folder), or, where that
+    // folder takes none, in the system's temporary folder. Throws WriteError
+    // with the system's reasons.
     void Open(const std::string& folder);
     bool IsOpen() const { return fd_ >= 0; }
     // Appends through a buffer. Throws WriteError (a full disk, say).

@@ -4,8 +4,11 @@
 // allows it, so even a killed run leaves nothing behind), and Commit moves it
 // over the target in one step. Every other way out (a failure, a cancel, an
 // exception) discards the temporary file and leaves an existing target as it
-// was. A target that exists and is not a regular file (a device such as
-// /dev/null) is written directly.
+// was. The result takes the target's name only where nothing stands there
+// now, or the very file the user agreed to replace: whatever took the name
+// meanwhile is asked about again, and a No keeps it and drops the result. A
+// target that exists and is not a regular file (a device such as /dev/null)
+// is written directly; a pipe or socket is refused before anything is read.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +43,11 @@ public:
     //   through a symbolic or hard link, or under another name), or, in batch
     //   mode, a file that an earlier run of this Convert wrote, is refused
     //   with a message and rc::TargetOpen;
-    // - an existing target is overwritten only after the overwrite question
-    //   (asked unless ctx.OverwriteAll; No gives rc::Cancelled, All sets
-    //   ctx.OverwriteAll);
+    // - a named pipe or a socket is refused with a message and rc::TargetOpen;
+    // - an existing target (a symbolic link that leads nowhere included) is
+    //   overwritten only after the overwrite question (asked unless
+    //   ctx.OverwriteAll; No gives rc::Cancelled, All sets ctx.OverwriteAll);
+    // - a name too long for the folder is refused with rc::TargetOpen;
     // - the temporary file is created; when that fails, a message with the
     //   system's reason and rc::TargetOpen.
     // Returns rc::OK with *file set when the run may go on; a refusal also
@@ -59,8 +64,11 @@ public:
     ByteSink& Sink() { return *sink_; }
 
     // Closes the sink (the caller has flushed and closed any sink stacked on
-    // it) and puts the file in the target's place. Throws WriteError with
-    // the system's reason; the old target then stays as it was.
+    // it) and puts the file in the target's place. A file that took the
+    // target's name during the run is asked about as at Open; refused, it
+    // stays and the result is dropped. Throws WriteError with the reason;
+    // the old target then stays as it was. Where the replaced file's owner
+    // could not be kept, a warning says so once the file is in place.
     void Commit();
     // Drops the temporary file; an existing target stays as it was.
     void Discard();
@@ -74,18 +82,38 @@ private:
         bool identified = false;  // volume and index identify the file
         bool folder = false;
         bool inPlace = false;     // a device or the like: written in place, not replaced
+        bool link = false;        // a symbolic link that leads nowhere; volume and index are its own
         uint64_t volume = 0, index = 0;
         uint32_t mode = 0;        // permission bits, where the system has them
+        bool owned = false;       // owner and group known (POSIX)
+        uint32_t owner = 0, group = 0;
         uint64_t size = 0;        // bytes, where a replaced file's cache is dropped (POSIX)
         std::string notWritable;  // why the file may not be replaced; empty when it may
+        std::string notAFile;     // why nothing is written there at all (a pipe); empty when it may be
     };
     static Found Inspect(const std::string& path);
     static bool IsFile(const std::string& path, const Found& file);
+    static bool SameFile(const Found& a, const Found& b);
+    // Whether the run may write over what stands at target: rc::OK, or
+    // rc::Cancelled after a No, or rc::TargetOpen with *reason.
+    static int32_t Settle(ConvContext& ctx, const std::string& source, const std::string& target, const Found& found,
+                          std::string* reason);
 
     TargetFile() = default;
     bool Create(const Found& existing, std::string* reason);
-    void LinkUnnamed();
     void ForgetOldData(const Found& old);
+    // Gives the result the target's name: where the name is free, then over
+    // the file agreed to, asking again about any other.
+    void Place();
+    // Gives the result the name without replacing anything; false when the
+    // name is taken. Throws WriteError on any other failure.
+    bool PlaceNew();
+    // Puts the result over what stands at the target's place; with adopt,
+    // it first takes that file's permissions and owner.
+    void Replace(const Found& occupant, bool adopt);
+    // The replaced file's permissions and, where allowed, owner and group;
+    // ownerNotice_ says what could not be kept.
+    void KeepAttributes(const Found& old);
 
     // An open file whose cached data the helper drops.
     struct OldFile {
@@ -93,7 +121,10 @@ private:
     };
 
     ConvContext* ctx_ = nullptr;
+    std::string source_;
     std::string target_;    // as the user named it
+    Found agreed_;          // what the user agreed to replace (exists false: nothing)
+    std::string ownerNotice_;
     std::string place_;     // the path replaced at commit: the target, its links resolved
     std::string tempPath_;  // the named temporary file; empty when unnamed or direct
     int fd_ = -1;

@@ -25,6 +25,8 @@ namespace {
 
 struct FileInfo {
     bool exists = false;
+    bool link = false;  // a link that leads nowhere: the identity is the link's own
+    bool pipe = false;
     bool folder = false;
     bool readOnly = false;
     bool disk = true;  // a file on a disk, not a device such as NUL or CON
@@ -34,11 +36,20 @@ struct FileInfo {
 // What stands at path, links followed; exists is false when nothing does.
 FileInfo InspectFile(const std::string& path) {
     FileInfo info;
-    HANDLE h = ::CreateFileW(platform::Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return info;
+    const std::wstring wide = platform::Wide(path);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = ::CreateFileW(wide.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        // A link that leads nowhere still holds the name.
+        h = ::CreateFileW(wide.c_str(), 0, share, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return info;
+        info.link = true;
+    }
     info.exists = true;
-    info.disk = ::GetFileType(h) == FILE_TYPE_DISK;
+    const DWORD type = ::GetFileType(h);
+    info.disk = type == FILE_TYPE_DISK;
+    info.pipe = type == FILE_TYPE_PIPE;
     BY_HANDLE_FILE_INFORMATION bh{};
     if (info.disk && ::GetFileInformationByHandle(h, &bh)) {
         info.folder = (bh.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -50,12 +61,18 @@ FileInfo InspectFile(const std::string& path) {
     return info;
 }
 
+// Names of up to 255 UTF-16 units; a UTF-8 text never has fewer bytes.
+constexpr std::size_t kNameMax = 255;
+
+// A hidden name beside the target, its part from the target's name cut so
+// that the whole fits wherever the target's name does.
 std::string TempName(const std::string& folder, const std::string& name) {
     static std::atomic<unsigned> counter{0};
     char tag[80];
     std::snprintf(tag, sizeof tag, "%lu-%u-%llx", static_cast<unsigned long>(::GetCurrentProcessId()), counter++,
                   static_cast<unsigned long long>(::GetTickCount64()));
-    return folder + "." + name + ".dedevuru-" + tag + ".tmp";
+    const std::string tail = std::string(".dedevuru-") + tag + ".tmp";
+    return folder + "." + ShortenedName(name, kNameMax - 1 - tail.size()) + tail;
 }
 
 }  // namespace
@@ -64,9 +81,11 @@ TargetFile::Found TargetFile::Inspect(const std::string& path) {
     const FileInfo info = InspectFile(path);
     Found found;
     found.exists = info.exists;
-    found.identified = info.exists && info.disk;
+    found.identified = info.exists && info.disk && !info.link;
+    found.link = info.link;
     found.folder = info.folder;
-    found.inPlace = info.exists && !info.disk;
+    found.inPlace = info.exists && !info.disk && !info.link;
+    if (info.pipe) found.notAFile = "It is a named pipe, not a file.";
     found.volume = info.volume;
     found.index = info.index;
     // A read-only target stays as it is, although the folder would let it
@@ -77,7 +96,7 @@ TargetFile::Found TargetFile::Inspect(const std::string& path) {
 
 bool TargetFile::IsFile(const std::string& path, const Found& file) {
     const FileInfo info = InspectFile(path);
-    return info.exists && info.disk && info.volume == file.volume && info.index == file.index;
+    return info.exists && info.disk && !info.link && info.volume == file.volume && info.index == file.index;
 }
 
 bool TargetFile::Create(const Found& existing, std::string* reason) {
@@ -93,6 +112,11 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
         direct_ = true;
     } else {
         const std::string folder = FolderPart(place_), name = FileNamePart(place_);
+        // Found out now, not once the whole source has been converted.
+        if (platform::Wide(name).size() > kNameMax) {
+            *reason = std::strerror(ENAMETOOLONG);
+            return false;
+        }
         for (int tries = 0; h == INVALID_HANDLE_VALUE; ++tries) {
             std::string path = TempName(folder, name);
             h = ::CreateFileW(platform::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -120,15 +144,32 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
 
 TargetFile::~TargetFile() { Discard(); }
 
+// Windows keeps no owner apart from the folder's inherited rights here.
+void TargetFile::KeepAttributes(const Found&) {}
+
+bool TargetFile::PlaceNew() {
+    if (::MoveFileExW(platform::Wide(tempPath_).c_str(), platform::Wide(place_).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        tempPath_.clear();
+        return true;
+    }
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return false;
+    throw WriteError(platform::ErrorText(err));
+}
+
+void TargetFile::Replace(const Found&, bool) {
+    if (!::MoveFileExW(platform::Wide(tempPath_).c_str(), platform::Wide(place_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw WriteError(platform::ErrorText(::GetLastError()));
+    tempPath_.clear();
+}
+
 void TargetFile::Commit() {
     if (done_) throw WriteError("the target file is already closed");
     // Closed first: a file still open cannot be moved.
     sink_->Close();
     if (!direct_) {
-        if (!::MoveFileExW(platform::Wide(tempPath_).c_str(), platform::Wide(place_).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw WriteError(platform::ErrorText(::GetLastError()));
-        tempPath_.clear();
+        Place();
         if (ctx_->BatchMode) {
             const FileInfo placed = InspectFile(place_);
             if (placed.exists) ctx_->WrittenTargets.insert({placed.volume, placed.index});

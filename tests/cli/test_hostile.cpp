@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +325,133 @@ TEST(Hostile, FullDiskKeepsTheOldTargetAndSaysWhy) {
             << ReadFile(d + "res.err");
         EXPECT_EQ(ReadFile(d + "res.target"), "old") << c.mode;
         EXPECT_EQ(ReadFile(d + "res.ls"), std::string(".\n..\n") + c.target + "\n") << c.mode;
+    }
+}
+
+// Owner and group of path, as "uid:gid".
+std::string OwnerOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "none";
+    return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+}
+
+// Targets and outputs that must neither be lost nor hold the command up,
+// each with its minimal input: links that lead nowhere, pipes, names near
+// the system's limit, another user's file, an output with no room. Every
+// run has a time limit, so a run that waits for ever fails instead.
+TEST(Hostile, TargetsAndOutputsThatMustNotBeLostOrHang) {
+    const bool root = ::geteuid() == 0;
+    const bool setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
+    const std::string longest = std::string(251, 'n');  // with ".gps": 255 bytes
+    using Check = std::function<void(const std::string&)>;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> setup;  // given the folder, "/" at its end
+        std::vector<std::string> args;                  // "@" stands for the folder
+        int status;
+        std::string out;
+        std::string err;  // a part of stderr
+        Check check;
+        struct {
+            const char* skip;             // why the case cannot run here
+            std::string redirect;         // of stdout, for the shell
+            std::vector<std::string> as;  // runs the command through this one
+        } how;
+    };
+    auto none = [](const std::string&) {};
+    const Case cases[] = {
+        {"-n, a link to nothing", [](const std::string& d) { fs::create_symlink("nowhere.gps", d + "t.gps"); },
+         {"olex-to-rova", "-n", "@s.olx", "@t.gps"}, 0, "Conversion Cancelled.\n", "",
+         [](const std::string& d) { EXPECT_EQ(fs::read_symlink(d + "t.gps"), "nowhere.gps"); }, {}},
+        {"-n, a link in a loop", [](const std::string& d) { fs::create_symlink("t.olx", d + "t.olx"); },
+         {"rova-to-olex", "-n", "@s.gps", "@t.olx"}, 0, "Conversion Cancelled.\n", "",
+         [](const std::string& d) { EXPECT_EQ(fs::read_symlink(d + "t.olx"), "t.olx"); }, {}},
+        {"no terminal, a link to nothing", [](const std::string& d) { fs::create_symlink("nowhere.olx", d + "t.olx"); },
+         {"rova-to-olex", "@s.gps", "@t.olx"}, 0, "Conversion Cancelled.\n", "Not overwritten",
+         [](const std::string& d) { EXPECT_EQ(fs::read_symlink(d + "t.olx"), "nowhere.olx"); }, {}},
+        {"a pipe as Olex target", [](const std::string& d) { ::mkfifo((d + "p.olx").c_str(), 0600); },
+         {"rova-to-olex", "-y", "@s.gps", "@p.olx"}, 21, "Could not open target file.\n",
+         "It is a named pipe, not a file.", [](const std::string& d) { EXPECT_TRUE(fs::is_fifo(d + "p.olx")); }, {}},
+        {"a pipe as ROVA target", [](const std::string& d) { ::mkfifo((d + "p.gps").c_str(), 0600); },
+         {"olex-to-rova", "-y", "@s.olx", "@p.gps"}, 21, "Could not open target file.\n",
+         "It is a named pipe, not a file.", [](const std::string& d) { EXPECT_TRUE(fs::is_fifo(d + "p.gps")); }, {}},
+        {"info on a pipe", [](const std::string& d) { ::mkfifo((d + "p.gps").c_str(), 0600); },
+         {"info", "@p.gps"}, 11, "", "Could not open source file. (it is not a regular file)", none, {}},
+        {"the longest name replaced, ROVA", [&](const std::string& d) { WriteFile(d + longest + ".gps", "old"); },
+         {"olex-to-rova", "-y", "@s.olx", "@" + longest + ".gps"}, 0, "File Converted OK.\n", "",
+         [&](const std::string& d) { EXPECT_NE(ReadFile(d + longest + ".gps").find("W 8-1 "), std::string::npos); }, {}},
+        {"the longest name replaced, Olex", [&](const std::string& d) { WriteFile(d + longest + ".olx", "old"); },
+         {"rova-to-olex", "-y", "@s.gps", "@" + longest + ".olx"}, 0, "File Converted OK.\n", "",
+         [&](const std::string& d) { EXPECT_NE(ReadFile(d + longest + ".olx").find("Navn WPT1"), std::string::npos); }, {}},
+        {"a name too long", none, {"olex-to-rova", "@s.olx", "@" + longest + "n.gps"}, 21,
+         "Could not open target file.\n", "File name too long", none, {}},
+        {"another user's target, ROVA",
+         [](const std::string& d) {
+             WriteFile(d + "t.gps", "old");
+             EXPECT_EQ(::chown((d + "t.gps").c_str(), 1234, 4321), 0);
+         },
+         {"olex-to-rova", "-y", "@s.olx", "@t.gps"}, 0, "File Converted OK.\n", "",
+         [](const std::string& d) {
+             EXPECT_EQ(OwnerOf(d + "t.gps"), "1234:4321");
+             EXPECT_NE(ReadFile(d + "t.gps"), "old");
+         },
+         {root ? nullptr : "giving a file to another user needs root", "", {}}},
+        {"another user's target, Olex",
+         [](const std::string& d) {
+             WriteFile(d + "t.olx", "old");
+             EXPECT_EQ(::chown((d + "t.olx").c_str(), 1234, 4321), 0);
+         },
+         {"rova-to-olex", "-y", "@s.gps", "@t.olx"}, 0, "File Converted OK.\n", "",
+         [](const std::string& d) {
+             EXPECT_EQ(OwnerOf(d + "t.olx"), "1234:4321");
+             EXPECT_NE(ReadFile(d + "t.olx"), "old");
+         },
+         {root ? nullptr : "giving a file to another user needs root", "", {}}},
+        {"an owner that cannot be kept",
+         [](const std::string& d) {
+             fs::permissions(d, fs::perms::all);
+             WriteFile(d + "t.olx", "old");
+             fs::permissions(d + "t.olx", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                            fs::perms::others_exec));
+             EXPECT_EQ(::chown((d + "t.olx").c_str(), 4321, 4321), 0);
+         },
+         {"rova-to-olex", "-y", "@s.gps", "@t.olx"}, 0, "File Converted OK.\n",
+         "now has the owner and group of the user who converted it: the old one could not be kept (Operation not "
+         "permitted).",
+         [](const std::string& d) {
+             EXPECT_EQ(OwnerOf(d + "t.olx"), "1234:1234");
+             EXPECT_NE(ReadFile(d + "t.olx"), "old");
+         },
+         {root && setpriv ? nullptr : "running as another user needs root and setpriv", "",
+          {"/usr/bin/setpriv", "--reuid=1234", "--regid=1234", "--clear-groups"}}},
+        {"info --json with no room for it", none, {"info", "--json", "@s.gps"}, 21, "",
+         "dedevuru: cannot write the output: No space left on device", none, {nullptr, " > /dev/full", {}}},
+        {"info with no room for it", none, {"info", "@s.olx"}, 21, "",
+         "dedevuru: cannot write the output: No space left on device", none, {nullptr, " > /dev/full", {}}},
+    };
+    for (const Case& c : cases) {
+        if (c.how.skip) {
+            std::printf("skipped \"%s\": %s\n", c.what, c.how.skip);
+            continue;
+        }
+        TempDir dir;
+        const std::string d = dir.str();
+        WriteFile(d + "s.olx", kOlexMark);
+        WriteFile(d + "s.gps", kRovaMark);
+        c.setup(d);
+        std::vector<std::string> args = {"-c", "exec \"$@\"" + c.how.redirect, "sh"};
+        args.insert(args.end(), c.how.as.begin(), c.how.as.end());
+        args.insert(args.end(), {"/usr/bin/timeout", "20", kExe});
+        for (const std::string& a : c.args) args.push_back(a[0] == '@' ? d + a.substr(1) : a);
+        ProcessResult r = testing::RunProcess("/bin/sh", args, {kEpoch});
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
+        c.check(d);
+        EXPECT_EQ(ReadFile(d + "s.olx"), kOlexMark) << c.what;
+        EXPECT_EQ(ReadFile(d + "s.gps"), kRovaMark) << c.what;
+        // Nothing left behind beside the targets.
+        for (const std::string& n : Listing(d)) EXPECT_EQ(n.find(".dedevuru-"), std::string::npos) << c.what << ": " << n;
     }
 }
 

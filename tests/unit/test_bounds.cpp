@@ -3,7 +3,13 @@
 // tracks through temporary files, against golden files and hand-made lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -404,13 +410,58 @@ TEST(SpillFile, UnnamedInItsFolderAndReadBack) {
 #endif
     }
     EXPECT_TRUE(FilesIn(dir.str()).empty());  // nothing is left once closed
+    // A folder that takes no file: the system's temporary folder instead.
     SpillFile g;
+    g.Open(dir / "missing");
+    g.Append("abc", 3);
+    g.Flush();
+    std::string back(3, '\0');
+    g.ReadAt(0, back.data(), 3);
+    EXPECT_EQ(back, "abc");
+    g.Close();
+#ifndef _WIN32
+    // Only where that fails too is there no file, and the reason says why.
+    const char* set = std::getenv("TMPDIR");
+    const std::string before = set ? set : "";
+    ::setenv("TMPDIR", (dir / "gone").c_str(), 1);
     try {
         g.Open(dir / "missing");
         ADD_FAILURE() << "a folder that does not exist";
     } catch (const WriteError& e) {
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
     }
+    if (set) {
+        ::setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+#endif
+}
+
+// A target in a folder that takes no files (/dev/null for a user; a device
+// reached through /proc/self/fd even for root): what goes beyond memory is
+// kept in the system's temporary folder, and the run ends well.
+TEST(TrackSpill, BesideATargetWhoseFolderTakesNoFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX devices";
+#else
+    if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd";
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    TempDir dir;
+    fs::copy_file(TestData("olex2rova/routes.olx"), dir / "in.olx");
+    fs::copy_file(TestData("olex2rova/tracks.olx"), dir / "tracks.olx");
+    for (const char* source : {"in.olx", "tracks.olx"}) {
+        Job run;
+        run.ctx.TrackSpillPoints = 0;
+        run.ctx.RouteSpillBytes = 0;
+        run.ctx.TrackListSpillBytes = 0;
+        const int32_t code = OlexToRova(run.ctx, dir / source, "/proc/self/fd/" + std::to_string(null));
+        EXPECT_LE(code, 0) << source;
+        EXPECT_TRUE(run.ui.messages.empty()) << source << ": " << (run.ui.messages.empty() ? "" : run.ui.messages[0]);
+    }
+    ::close(null);
+#endif
 }
 
 }  // namespace

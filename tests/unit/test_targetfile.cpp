@@ -236,5 +236,147 @@ TEST_F(TargetFileTest, DeviceIsWrittenInPlaceAndFailuresCarryTheReason) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+// Another program puts a file under the target's name while the run writes.
+// Only the file the user agreed to is replaced without a word; any other is
+// asked about at the commit, and a No keeps it and drops the result.
+TEST_F(TargetFileTest, AFileThatTakesTheNameDuringTheRunIsAskedAbout) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permission bits";
+#endif
+    const std::string target = dir / "out.gps";
+    struct Case {
+        bool existedAtStart;  // and Yes was answered to it
+        bool intruder;
+        Answer atCommit;
+    } cases[] = {
+        {false, true, Answer::No}, {false, true, Answer::Yes}, {true, true, Answer::No},
+        {true, true, Answer::Yes}, {true, false, Answer::No},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.existedAtStart) + std::to_string(c.intruder) +
+                                  (c.atCommit == Answer::No ? "No" : "Yes");
+        fs::remove(target);
+        ui.questions.clear();
+        ui.answers.clear();
+        if (c.existedAtStart) {
+            WriteFile(target, "agreed");
+            ui.answers.push_back(Answer::Yes);
+        }
+        std::unique_ptr<TargetFile> file;
+        ASSERT_EQ(Open(target, &file), rc::OK) << label;
+        file->Sink().Write("result");
+        if (c.intruder) {
+            WriteFile(dir / "theirs", "theirs");
+            fs::permissions(dir / "theirs", fs::perms::owner_read | fs::perms::owner_write);
+            fs::rename(dir / "theirs", target);
+        }
+        ui.answers.push_back(c.atCommit);
+        const bool kept = c.intruder && c.atCommit == Answer::No;
+        if (kept) {
+            try {
+                file->Commit();
+                ADD_FAILURE() << label << ": the result took the name";
+            } catch (const WriteError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "A file took this name during the conversion; it was left as it is and the result dropped.");
+            }
+        } else {
+            file->Commit();
+        }
+        file.reset();
+        EXPECT_EQ(ReadFile(target), kept ? "theirs" : "result") << label;
+        const std::size_t asked = (c.existedAtStart ? 1u : 0u) + (c.intruder ? 1u : 0u);
+        ASSERT_EQ(ui.questions.size(), asked) << label;
+        if (asked > 0) {
+            EXPECT_EQ(ui.questions.back().text, "Overwrite existing target file?\r\n" + target);
+        }
+        if (c.intruder) {
+            // The replacement takes the permissions of the file it replaces.
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << label;
+        }
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"})) << label;
+    }
+}
+
+// A symbolic link that leads nowhere, or round in a loop, holds the name:
+// it is asked about like any existing target, and No leaves it in place.
+TEST_F(TargetFileTest, ALinkThatLeadsNowhereIsAnExistingTarget) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need extra rights on Windows";
+#endif
+    for (bool loop : {false, true}) {
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            const std::string target = dir / "link.gps";
+            fs::remove(target);
+            fs::create_symlink(loop ? "link.gps" : "nowhere.gps", target);
+            ui.questions.clear();
+            ui.answers = {answer};
+            std::unique_ptr<TargetFile> file;
+            if (answer == Answer::No) {
+                EXPECT_EQ(Open(target, &file), rc::Cancelled) << loop;
+                EXPECT_TRUE(fs::is_symlink(target)) << loop;
+            } else {
+                ASSERT_EQ(Open(target, &file), rc::OK) << loop;
+                file->Sink().Write("new");
+                file->Commit();
+                EXPECT_FALSE(fs::is_symlink(target)) << loop;
+                EXPECT_EQ(ReadFile(target), "new") << loop;
+            }
+            EXPECT_EQ(ui.questions.size(), 1u) << loop;
+            EXPECT_EQ(Listing(dir), (std::vector<std::string>{"link.gps", "src.olx"})) << loop;
+        }
+    }
+}
+
+// Nothing is written into a pipe: it is refused at once, before the
+// question, without waiting for a reader.
+TEST_F(TargetFileTest, APipeIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes of the file system";
+#else
+    const std::string target = dir / "pipe.gps";
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    for (bool all : {false, true}) {
+        ctx.OverwriteAll = all;
+        ui.messages.clear();
+        std::unique_ptr<TargetFile> file;
+        EXPECT_EQ(Open(target, &file), rc::TargetOpen);
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"Could not open target file\r\n" + target + "\r\nIt is a named pipe, not a file."});
+        EXPECT_TRUE(ui.questions.empty());
+        EXPECT_TRUE(fs::is_fifo(target));
+    }
+#endif
+}
+
+// The temporary name beside a target fits wherever the target's name does;
+// a name the folder cannot take is refused before anything is written.
+TEST_F(TargetFileTest, LongNamesAreReplacedOrRefusedAtOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "paths past 260 characters need long path support on Windows";
+#endif
+    std::string accented;
+    for (int i = 0; i < 125; ++i) accented += "\xC3\xA5";  // 250 bytes of UTF-8
+    ctx.OverwriteAll = true;
+    for (const std::string& name : {std::string(251, 'n') + ".gps", accented + ".gps"}) {
+        TempDir folder;
+        const std::string target = folder / name;
+        WriteFile(target, "old");
+        std::unique_ptr<TargetFile> file;
+        ASSERT_EQ(Open(target, &file), rc::OK) << name.size();
+        file->Sink().Write("new");
+        file->Commit();
+        EXPECT_EQ(ReadFile(target), "new") << name.size();
+        EXPECT_EQ(fs::directory_iterator(folder.str())->path().filename().string(), name);
+    }
+    const std::string tooLong = dir / (std::string(252, 'n') + ".gps");
+    std::unique_ptr<TargetFile> file;
+    EXPECT_EQ(Open(tooLong, &file), rc::TargetOpen);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + tooLong + "\r\nFile name too long"});
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"src.olx"});
+}
+
 }  // namespace
 }  // namespace dedevuru
