@@ -15,7 +15,7 @@ constexpr int kMaxMarkLines = 30;
 
 }  // namespace
 
-std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {
+std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bool* blanked) {
     std::string result;
     std::size_t bar = comment.find('|');
     std::size_t k = bar == std::string_view::npos ? 0 : bar + 1;  // 0-based start of the mark text
@@ -25,7 +25,9 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {
         result.append("MTekst ");
         AppendInt(result, n);
         result.push_back(':');
+        const std::size_t from = result.size();
         result.append(piece);
+        if (BlankControls(result, from) && blanked) *blanked = true;
         result.append(kMarkPiece - piece.size(), '.');
     }
     return result;
@@ -49,8 +51,14 @@ void OlexWriter::MaybeFlush() {
 
 void OlexWriter::Flush() { FlushBuffer(sink_, buf_); }
 
-void OlexWriter::WriteOlexLine(std::string_view text) {
+void OlexWriter::AppendBlanked(std::string_view text) {
+    const std::size_t from = buf_.size();
     buf_.append(text);
+    if (BlankControls(buf_, from)) namesChanged_ = true;
+}
+
+void OlexWriter::WriteOlexLine(std::string_view text) {
+    AppendBlanked(text);
     buf_.append(lineEnd_);
     MaybeFlush();
 }
@@ -67,9 +75,11 @@ void OlexWriter::Waypoint(const Trecdata& rec) {
     buf_.push_back(' ');
     AppendInt(buf_, UnixSeconds(t));
     buf_.push_back(' ');
-    buf_.append(symbol).append(lineEnd_);
-    buf_.append("Navn ").append(rec.FullID.Ident);
-    if (!rec.Comment.empty()) buf_.append(MarkTextLines(rec.Comment, lineEnd_));
+    AppendBlanked(symbol);
+    buf_.append(lineEnd_);
+    buf_.append("Navn ");
+    AppendBlanked(rec.FullID.Ident);
+    if (!rec.Comment.empty()) buf_.append(MarkTextLines(rec.Comment, lineEnd_, &namesChanged_));
     buf_.append(lineEnd_);
     buf_.append(lineEnd_);
     ++PointsWritten;
@@ -77,7 +87,11 @@ void OlexWriter::Waypoint(const Trecdata& rec) {
 }
 
 void OlexWriter::BeginTrack(std::string_view name) {
-    if (!trkName_.empty()) buf_.append("Navn ").append(trkName_).append(lineEnd_).append(lineEnd_);
+    if (!trkName_.empty()) {
+        buf_.append("Navn ");
+        AppendBlanked(trkName_);
+        buf_.append(lineEnd_).append(lineEnd_);
+    }
     buf_.append(trackHeader_);
     if (name.empty()) {
         trkName_ = "Track";

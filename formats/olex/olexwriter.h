@@ -15,8 +15,9 @@ namespace dedevuru {
 
 // The "MTekst" lines of a comment, each preceded by lineEnd: the text after
 // the first "|" (or the whole comment) in pieces of 59 characters, the last
-// padded with "."; at most 30 pieces.
-std::string MarkTextLines(std::string_view comment, std::string_view lineEnd);
+// padded with "."; at most 30 pieces. Control characters in the pieces are
+// written as spaces, and *blanked (when given) is then set.
+std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bool* blanked = nullptr);
 
 class OlexWriter : public PointSink {
 public:
@@ -24,7 +25,8 @@ public:
     // ctx as they are now (the start of a run).
     OlexWriter(ByteSink& sink, ConvContext& ctx);
 
-    // The text followed by the line end.
+    // The text followed by the line end; a control character in the text
+    // is written as a space, as in every text from a source or a file name.
     void WriteOlexLine(std::string_view text);
     // Routes are not written: waypoints each go into a route of their own.
     void BeginRoute(std::string_view) override {}
@@ -51,9 +53,15 @@ public:
 
     // Waypoints and track points written so far.
     int64_t PointsWritten = 0;
+    // Some name, comment or title held a control character (a line end, the
+    // end-of-data byte 1A, ...), written as a space: left in, it would end
+    // the line or the data, or start a line of its own.
+    bool NamesChanged() const { return namesChanged_; }
 
 private:
     void MaybeFlush();
+    // Appends text with its control characters as spaces.
+    void AppendBlanked(std::string_view text);
     ByteSink& sink_;
     ConvContext& ctx_;
     std::string lineEnd_;
@@ -64,6 +72,7 @@ private:
     std::string buf_;
     // Name written after the points of the open track; empty when none is open.
     std::string trkName_;
+    bool namesChanged_ = false;
 };
 
 }  // namespace dedevuru
