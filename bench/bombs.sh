@@ -14,6 +14,8 @@
 #                                                              every name in order
 #   olex-marks     MARKS marks, each a route of one point (gzip)
 #   olex-tracks    TRACKS tracks of one point each (gzip)
+#   olex-sets      SETS marks, each in a set of its own with a name of about
+#                  1000 bytes (gzip): converted, and summarised by "info"
 #   rova-line      1 GiB line without a line end (sparse file)
 #   rova-comments  COMMENTS waypoints, each with a comment of almost 1 MiB
 #   rova-track     TRACK identical track points (plain file, to a gzip target)
@@ -26,6 +28,7 @@
 #   ROUTE      points of the route bomb                 (default 10000000)
 #   MARKS      marks of the mark bomb                   (default 10000000)
 #   TRACKS     tracks of the track list bomb            (default 10000000)
+#   SETS       marks of the set name bomb               (default 1000000)
 #   TMPDIR     where the working folder is made         (default /tmp)
 #   KEEP=1     keep the working folder
 #
@@ -43,12 +46,13 @@ COMMENTS=${COMMENTS:-300}
 ROUTE=${ROUTE:-10000000}
 MARKS=${MARKS:-10000000}
 TRACKS=${TRACKS:-10000000}
+SETS=${SETS:-1000000}
 export SOURCE_DATE_EPOCH=1700000000
 export LC_ALL=C
 
 script=bombs
 source "$root/bench/lib.sh"
-need_numbers LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS TRACKS
+need_numbers LIMIT_MIB TRACK MTEKST COMMENTS ROUTE MARKS TRACKS SETS
 command -v gzip >/dev/null || die "gzip is not installed"
 command -v truncate >/dev/null || die "truncate is not installed"
 build_targets "$build" dedevuru peakrss
@@ -82,6 +86,12 @@ repeat $((4 * MARKS)) "$(printf 'Rute uten navn\nPlottsett 8\n3623.45678 312.345
     printf 'Rute Slepestrek\n'
     repeat $((2 * TRACKS)) "$(printf 'Linjefarge Blue\n3623.45678 312.34567 1262304000 Brunsirkel')"
 } | gzip -9 >"$work/tracks.gz"
+# Each mark's set has a name of its own: its point counter must not cost
+# memory for the rest of the run.
+awk -v n="$SETS" 'BEGIN {
+    pad = sprintf("%990s", ""); gsub(/ /, "s", pad)
+    for (i = 0; i < n; i++) printf "Rute uten navn\nPlottsett %s%d\n3623.45678 312.34567 1262304000 Brunsirkel\n", pad, i
+}' | gzip -9 >"$work/sets.gz"
 truncate -s "$GIB" "$work/line.gps"
 rova_head=$'I  ROVA 5.12\r\nS DateFormat=dd/mm/yy\r\nM E               WGS 84\r\nU  LAT LON DM\r\n'
 {
@@ -89,7 +99,7 @@ rova_head=$'I  ROVA 5.12\r\nS DateFormat=dd/mm/yy\r\nM E               WGS 84\r\
     printf 'F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment\r\n'
     comment=$(head -c $(((1 << 20) - 200)) /dev/zero | tr '\0' 'c')
     for ((i = 0; i < COMMENTS; i++)); do
-        printf "W W%-8d +62\xB0""00.00000'   +7\xB0""00.00000' Anker            01/01/2010 00:08:00 %s\r\n" "$i" "$comment"
+        printf "W W%-9d +62\xB0""00.00000'   +7\xB0""00.00000' Anker            01/01/2010 00:08:00 %s\r\n" "$i" "$comment"
     done
 } >"$work/rcomments.gps"
 {
@@ -98,7 +108,7 @@ rova_head=$'I  ROVA 5.12\r\nS DateFormat=dd/mm/yy\r\nM E               WGS 84\r\
     printf "T +60\xB023.45678'   +5\xB012.34567' 01/01/2010 00:00:00 1 Track-0\r\n"
     repeat "$TRACK" "T +60"$'\xB0'"23.45678'   +5"$'\xB0'"12.34567' 01/01/2010 00:00:00 0"$'\r'
 } >"$work/rtrack.gps"
-for f in line.gz mtekst.gz track.gz route.gz marks.gz tracks.gz; do
+for f in line.gz mtekst.gz track.gz route.gz marks.gz tracks.gz sets.gz; do
     printf '  %-14s %8d KiB on disk\n' "$f" $(($(stat -c %s "$work/$f") / 1024))
 done
 
@@ -121,12 +131,14 @@ check_routes() {
               exit bad }' "$1"
 }
 
-# bomb NAME EXPECTED_STATUS MODE SOURCE TARGET [CHECK]: CHECK is given the target.
+# bomb NAME EXPECTED_STATUS MODE SOURCE TARGET [CHECK] (MODE info: no target);
+# CHECK is given the target.
 bomb() {
-    local name=$1 expect=$2 mode=$3 src=$4 dst=$5 check=${6:-}
+    local name=$1 expect=$2 mode=$3 src=$4 dst=${5:-} check=${6:-}
     local report=$work/$name.report
-    "$peakrss" --report "$report" -- "$exe" "$mode" -y "$work/$src" "$work/$dst" \
-        >"$work/$name.out" 2>"$work/$name.err" || true
+    local run=("$exe" "$mode" -y "$work/$src" "$work/$dst")
+    [[ $mode == info ]] && run=("$exe" info "$work/$src")
+    "$peakrss" --report "$report" -- "${run[@]}" >"$work/$name.out" 2>"$work/$name.err" || true
     local line wall rss status
     line=$(<"$report")
     read -r wall rss status _ <<<"$line"
@@ -142,7 +154,7 @@ bomb() {
     printf '%-14s status %3s (expected %3s)  peak %6d MiB  %6.1f s  %s\n' \
         "$name" "$status" "$expect" $((rss / 1024)) "$wall" "$verdict"
     [[ $verdict == ok ]] || sed 's/^/    /' "$work/$name.err" | head -c 2000
-    rm -f "$work/$dst"
+    [[ -z $dst ]] || rm -f "$work/$dst"
 }
 
 echo "Peak memory bound: $LIMIT_MIB MiB"
@@ -153,6 +165,8 @@ bomb olex-track 0 olex-to-rova track.gz track-out.gps
 bomb olex-route 0 olex-to-rova route.gz route-out.gps check_routes
 bomb olex-marks 0 olex-to-rova marks.gz marks-out.gps
 bomb olex-tracks 0 olex-to-rova tracks.gz tracks-out.gps
+bomb olex-sets 0 olex-to-rova sets.gz sets-out.gps
+bomb olex-sets-info 0 info sets.gz
 bomb rova-line 11 rova-to-olex line.gps line-out.olx
 bomb rova-comments 0 rova-to-olex rcomments.gps rcomments-out.gz
 bomb rova-track 0 rova-to-olex rtrack.gps rtrack-out.gz

@@ -278,7 +278,8 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         CheckCancel(ctx);
         out->Flush();
         file->Commit();
-        return reader->ResultCode;
+        // Blanked names are told only when nothing graver is.
+        return reader->ResultCode == rc::OK && out->NamesChanged() ? rc::NamesChanged : reader->ResultCode;
     } catch (const RunCancelled&) {
         return rc::Cancelled;
     } catch (const WriteError& e) {

@@ -99,6 +99,8 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         if (code != rc::OK) res.line = at.count;
         if (!deliver(true)) return code == rc::OK ? rc::NoData : code;
         if (code == rc::OK && reader->PointsLeftOut > 0) code = rc::PointsLeftOut;
+        // Blanked names are told only when nothing graver is.
+        if (code == rc::OK && writer->NamesChanged()) code = rc::NamesChanged;
     } catch (const RunCancelled&) {
         return rc::Cancelled;
     } catch (const WriteError& e) {

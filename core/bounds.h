@@ -41,6 +41,12 @@ constexpr std::size_t kTrackListSpillBytes = std::size_t{4} << 20;
 // after it) before further ones go to a temporary file beside the target.
 constexpr std::size_t kWaypointSpillBytes = std::size_t{8} << 20;
 
+// Memory for the point counters of the sets named in an Olex source (each
+// name with a fixed cost for its entry). Real files name a few sets; only a
+// flood of distinct names (a hundred thousand of them or more) fills it, and
+// the names new after that share one counter (formats/olex/setcounters.h).
+constexpr std::size_t kSetCounterBytes = std::size_t{8} << 20;
+
 // A source line longer than the limit; reading ends there. Carries the line's
 // number (from 1) and its first bytes, for the message.
 class LineTooLongError : public std::runtime_error {

@@ -7,6 +7,12 @@
 
 namespace dedevuru {
 
+// The Unix seconds of 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC: the
+// times whose ROVA date has a year of four digits, so the times that an Olex
+// and a ROVA file can both hold, and the range that each reader accepts.
+constexpr int64_t kFirstUnixSecond = -62135596800;
+constexpr int64_t kLastUnixSecond = 253402300799;
+
 // Whole Unix seconds of a day count, rounded half to even.
 std::string UnixTimeText(double dayCount);
 int64_t UnixSeconds(double dayCount);

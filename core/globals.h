@@ -68,6 +68,7 @@ struct Trecdata {
 // Signed return codes of a conversion run: 0 success, negative a notice,
 // positive a failure.
 namespace rc {
+constexpr int32_t NamesChanged = -4;
 constexpr int32_t PointsLeftOut = -3;
 constexpr int32_t SymbolsUnrecognised = -2;
 constexpr int32_t Cancelled = -1;
@@ -170,6 +171,7 @@ struct ConvContext {
     std::size_t RouteSpillBytes = kRouteSpillBytes;
     std::size_t TrackListSpillBytes = kTrackListSpillBytes;
     std::size_t WaypointSpillBytes = kWaypointSpillBytes;
+    std::size_t SetCounterBytes = kSetCounterBytes;
     // Least time in seconds between two progress reports of a run.
     double ProgressSeconds = 0.25;
 

@@ -117,6 +117,17 @@ void ReplaceChar(char from, char to, std::string& text) {
 
 void BlankChar(char c, std::string& text) { ReplaceChar(c, ' ', text); }
 
+bool BlankControls(std::string& text, std::size_t from) {
+    bool any = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20) {
+            text[i] = ' ';
+            any = true;
+        }
+    }
+    return any;
+}
+
 std::string FoldCase(std::string_view text) {
     std::string s(text);
     for (char& c : s)

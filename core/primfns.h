@@ -32,6 +32,11 @@ std::string WidthField(std::string_view line, int& pos, int width);
 
 void ReplaceChar(char from, char to, std::string& text);
 void BlankChar(char c, std::string& text);
+// Turns every control character (bytes 00 to 1F: line ends, the end-of-data
+// byte 1A, tabs) in text from 0-based from on into a space, so that a text
+// taken from a source can sit in one line of a written file without ending
+// it or being read as a separator. Returns whether any was turned.
+bool BlankControls(std::string& text, std::size_t from = 0);
 
 // Upper-cases the ASCII letters a..z only.
 std::string FoldCase(std::string_view text);

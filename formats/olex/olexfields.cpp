@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/calendar.h"
 #include "core/plaindecimal.h"
 #include "core/primfns.h"
 
@@ -147,8 +148,8 @@ double ReadUnixTime(std::string_view& line) {
             throw OlexLineError(e.what());
         }
     }
-    if (seconds < INT32_MIN || seconds > INT32_MAX)
-        throw OlexLineError("'" + std::string(field) + "' is out of the range of Unix times");
+    if (seconds < kFirstUnixSecond || seconds > kLastUnixSecond)
+        throw OlexLineError("'" + std::string(field) + "' is out of the range of Unix times (years 1 to 9999)");
     return static_cast<double>(static_cast<long double>(seconds) / 86400.0L + 25569.0L);
 }
 

@@ -10,7 +10,7 @@
 namespace dedevuru {
 
 // A line the reader cannot accept: a point field that is empty or not a
-// number, a time outside the 32-bit range, a waypoint or "Rutetype" line
+// number, a time outside the years 1 to 9999, a waypoint or "Rutetype" line
 // before any route. Reading ends at once.
 class OlexLineError : public std::runtime_error {
 public:
@@ -36,7 +36,9 @@ double ReadMinutes(std::string_view& line, char altDecimalSep = ',');
 // it). lineEnded tells that nothing but blanks follows it; line is then
 // empty.
 double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecimalSep = ',');
-// A field of signed 32-bit Unix seconds, as a day count.
+// A field of Unix seconds, as a day count: any time from the year 1 to 9999
+// (kFirstUnixSecond to kLastUnixSecond), as a ROVA date can hold it; Olex
+// files of this program carry times beyond 2038 too.
 double ReadUnixTime(std::string_view& line);
 
 }  // namespace dedevuru

@@ -3,7 +3,6 @@
 
 #include <charconv>
 
-#include "core/cp1252.h"
 #include "core/gzipsource.h"
 #include "core/primfns.h"
 #include "core/progress.h"
@@ -28,14 +27,6 @@ void AssignNumbered(std::string& ident, std::string_view head, std::string_view 
 }
 
 }  // namespace
-
-// The next number of a set: counters go on across blocks and are shared by
-// names that differ only in letter case.
-int32_t OlexReader::CountSetPoint() {
-    int32_t& counter = setCounters_[FoldCase1252(setName_)];
-    counter = Next32(counter);
-    return counter;
-}
 
 void OlexReader::HandOnTrackText() {
     if (!trackTextPending_) return;
@@ -102,7 +93,7 @@ void OlexReader::PointLine(std::string_view line) {
 void OlexReader::HandOnTrackPoint() {
     Trecdata& rec = rec_;
     if (!setName_.empty()) {
-        AssignNumbered(rec.FullID.Ident, setName_, "-", CountSetPoint());
+        AssignNumbered(rec.FullID.Ident, setName_, "-", setCounters_.Next(setName_));
         sink_.RenameTrack("Track-" + rec.FullID.Ident);
         setName_.clear();
     }
@@ -160,7 +151,7 @@ void OlexReader::EmitWaypoint() {
         AssignNumbered(rec.FullID.Ident, "W", "", nextWptNo_);
         nextWptNo_ = Next32(nextWptNo_);
     } else {
-        AssignNumbered(rec.FullID.Ident, setName_, "-", CountSetPoint());
+        AssignNumbered(rec.FullID.Ident, setName_, "-", setCounters_.Next(setName_));
     }
     // A waypoint's comment titles its route.
     if (routeStarted_ && !rec.Comment.empty()) sink_.RetitleRoute(rec.Comment);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/globals.h"
 #include "core/pointsink.h"
 #include "formats/olex/olexfields.h"
+#include "formats/olex/setcounters.h"
 
 namespace dedevuru {
 
@@ -24,7 +24,7 @@ enum class OlexBlock {
 
 class OlexReader {
 public:
-    OlexReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
+    OlexReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink), setCounters_(ctx.SetCounterBytes) {}
     OlexReader(const OlexReader&) = delete;
     OlexReader& operator=(const OlexReader&) = delete;
 
@@ -59,7 +59,6 @@ private:
     void StartRoute();
     // The "Navn" and "MTekst" text of a track block, once the block ends.
     void HandOnTrackText();
-    int32_t CountSetPoint();
 
     ConvContext& ctx_;
     PointSink& sink_;
@@ -73,8 +72,8 @@ private:
     int32_t nextWptNo_ = 1;
     int32_t wptRead_ = 0;
     uint64_t trackPoints_ = 0;
-    std::unordered_map<std::string, int32_t> setCounters_;  // keyed by FoldCase1252 of the name
-    std::size_t tracksStarted_ = 0;                          // numbers the names "Track-" + number
+    SetCounters setCounters_;
+    std::size_t tracksStarted_ = 0;  // numbers the names "Track-" + number
     // The last symbol name looked up and its index: marks of one file mostly
     // share a few names.
     std::string lastSymbolName_;

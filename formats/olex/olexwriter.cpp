@@ -18,7 +18,7 @@ constexpr int kMaxMarkLines = 30;
 
 }  // namespace
 
-std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {
+std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bool* blanked) {
     std::string result;
     std::size_t bar = comment.find('|');
     std::size_t k = bar == std::string_view::npos ? 0 : bar + 1;  // 0-based start of the mark text
@@ -28,7 +28,9 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd) {
         result.append("MTekst ");
         AppendInt(result, n);
         result.push_back(':');
+        const std::size_t from = result.size();
         result.append(piece);
+        if (BlankControls(result, from) && blanked) *blanked = true;
         result.append(kMarkPiece - piece.size(), '.');
     }
     return result;
@@ -56,8 +58,14 @@ void OlexWriter::MaybeFlush() {
 
 void OlexWriter::Flush() { FlushBuffer(sink_, buf_); }
 
+void OlexWriter::AppendBlanked(std::string& out, std::string_view text) {
+    const std::size_t from = out.size();
+    out.append(text);
+    if (BlankControls(out, from)) namesChanged_ = true;
+}
+
 void OlexWriter::WriteOlexLine(std::string_view text) {
-    buf_.append(text);
+    AppendBlanked(buf_, text);
     buf_.append(lineEnd_);
     MaybeFlush();
 }
@@ -86,9 +94,11 @@ void OlexWriter::AppendWaypointBlock(std::string& out, const Trecdata& rec) {
     out.push_back(' ');
     AppendInt(out, UnixSeconds(t));
     out.push_back(' ');
-    out.append(symbol).append(lineEnd_);
-    out.append("Navn ").append(rec.FullID.Ident);
-    if (!rec.Comment.empty()) out.append(MarkTextLines(rec.Comment, lineEnd_));
+    AppendBlanked(out, symbol);
+    out.append(lineEnd_);
+    out.append("Navn ");
+    AppendBlanked(out, rec.FullID.Ident);
+    if (!rec.Comment.empty()) out.append(MarkTextLines(rec.Comment, lineEnd_, &namesChanged_));
     out.append(lineEnd_);
     out.append(lineEnd_);
 }
@@ -131,13 +141,14 @@ void OlexWriter::WriteHeldBack() {
     MaybeFlush();
 }
 
-void OlexWriter::AppendTrackName(std::string& out) const {
+void OlexWriter::AppendTrackName(std::string& out) {
     // A name with a description ("Name|text", as a track's comment carries
     // both) gives the name line and the description's "MTekst" lines, as a
     // waypoint's comment does.
     const std::size_t bar = trkName_.find('|');
-    out.append("Navn ").append(std::string_view(trkName_).substr(0, bar));
-    if (bar != std::string::npos) out.append(MarkTextLines(trkName_, lineEnd_));
+    out.append("Navn ");
+    AppendBlanked(out, std::string_view(trkName_).substr(0, bar));
+    if (bar != std::string::npos) out.append(MarkTextLines(trkName_, lineEnd_, &namesChanged_));
 }
 
 void OlexWriter::BeginTrack(std::string_view name) {

@@ -20,8 +20,9 @@ namespace dedevuru {
 
 // The "MTekst" lines of a comment, each preceded by lineEnd: the text after
 // the first "|" (or the whole comment) in pieces of 59 characters, the last
-// padded with "."; at most 30 pieces.
-std::string MarkTextLines(std::string_view comment, std::string_view lineEnd);
+// padded with "."; at most 30 pieces. Control characters in the pieces are
+// written as spaces, and *blanked (when given) is then set.
+std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bool* blanked = nullptr);
 
 class OlexWriter : public PointSink {
 public:
@@ -32,7 +33,8 @@ public:
     // file in spillFolder.
     OlexWriter(ByteSink& sink, ConvContext& ctx, std::string spillFolder = std::string());
 
-    // The text followed by the line end.
+    // The text followed by the line end; a control character in the text
+    // is written as a space, as in every text from a source or a file name.
     void WriteOlexLine(std::string_view text);
     // Single-route mode: the route line "Rute " + title that holds the
     // waypoints. Written now, and again before waypoints that follow a track,
@@ -69,15 +71,21 @@ public:
 
     // Waypoints and track points written so far.
     int64_t PointsWritten = 0;
+    // Some name, comment or title held a control character (a line end, the
+    // end-of-data byte 1A, ...), written as a space: left in, it would end
+    // the line or the data, or start a line of its own.
+    bool NamesChanged() const { return namesChanged_; }
 
 private:
     void MaybeFlush();
     void AppendWaypointBlock(std::string& out, const Trecdata& rec);
-    void AppendTrackName(std::string& out) const;
+    void AppendTrackName(std::string& out);
     // The route line again in single-route mode, when a track came since.
     void RouteLineIfNeeded();
     // Writes the waypoints held back, in the order they came.
     void WriteHeldBack();
+    // Appends text to out with its control characters as spaces.
+    void AppendBlanked(std::string& out, std::string_view text);
 
     ByteSink& sink_;
     ConvContext& ctx_;
@@ -101,6 +109,7 @@ private:
     std::size_t heldBackMax_;
     std::string spillFolder_;
     SpillFile heldBackFile_;
+    bool namesChanged_ = false;
 };
 
 }  // namespace dedevuru

@@ -72,7 +72,12 @@ std::optional<double> DayCountOf(unsigned year, unsigned month, unsigned day, do
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     long double t = static_cast<long double>(DaysFromCivil(year, month, day)) + timeOfDay - tzMinutes / 1440.0L +
                     seconds / 86400.0L;
-    return static_cast<double>(t);
+    // The zone can move a date at either end of the calendar out of the
+    // years an Olex reader takes back; such a date is not read.
+    const double dayCount = static_cast<double>(t);
+    const int64_t unixSeconds = UnixSeconds(dayCount);
+    if (unixSeconds < kFirstUnixSecond || unixSeconds > kLastUnixSecond) return std::nullopt;
+    return dayCount;
 }
 
 // The usual shape "NN/NN/YYYY HH:MM:SS" (or with "-" or "." between the

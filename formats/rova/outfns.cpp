@@ -194,9 +194,15 @@ void RovaWriter::WriteHeader() {
     for (const char* line : kHeader) WriteLine(line);
 }
 
+void RovaWriter::BlankControlsFrom(std::size_t from) {
+    if (BlankControls(buf_, from)) namesChanged_ = true;
+}
+
 void RovaWriter::WriteWaypoint(const Trecdata& rec, WaypointForm form) {
     buf_.append("W ");
+    const std::size_t name = buf_.size();
     AppendPadRight(buf_, rec.FullID.Ident, 10);
+    BlankControlsFrom(name);
     if (form == WaypointForm::Full) {
         buf_.push_back(' ');
         AppendDegMinColumn(buf_, rec.Lat, 13);
@@ -207,7 +213,9 @@ void RovaWriter::WriteWaypoint(const Trecdata& rec, WaypointForm form) {
         buf_.push_back(' ');
         AppendDateTimeText(buf_, rec.Time);
         buf_.push_back(' ');
+        const std::size_t comment = buf_.size();
         buf_.append(rec.Comment);
+        BlankControlsFrom(comment);
     }
     EndLine();
 }
@@ -218,7 +226,9 @@ void RovaWriter::WriteRouteHeader(const Trecdata& rec) {
     if (rec.RouteNo >= 0 && rec.RouteNo <= 9) buf_.push_back('0');
     buf_.append(std::to_string(rec.RouteNo));
     buf_.push_back(' ');
+    const std::size_t title = buf_.size();
     buf_.append(rec.FullID.Ident);
+    BlankControlsFrom(title);
     EndLine();
     WriteLine("F ID--------");
 }
@@ -252,7 +262,9 @@ void RovaWriter::WriteTrackPoint(std::string_view text, std::string_view name) {
         buf_.append(" 0");
     } else {
         buf_.append(" 1 ");
+        const std::size_t from = buf_.size();
         buf_.append(name);
+        BlankControlsFrom(from);
         trkStarted_ = true;
     }
     EndLine();

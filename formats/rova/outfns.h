@@ -39,6 +39,10 @@ public:
     // After each track, so that the next one's first point is marked again.
     void EndTrack() { trkStarted_ = false; }
     bool TrkStarted() const { return trkStarted_; }
+    // Some name, title or comment held a control character (a line end, the
+    // end-of-data byte 1A, ...), written as a space: left in, it would end
+    // the line or the data for whoever reads the file.
+    bool NamesChanged() const { return namesChanged_; }
 
     // Hands everything buffered to the sink (throws WriteError).
     void Flush();
@@ -46,10 +50,13 @@ public:
 private:
     void Append(std::string_view bytes);
     void EndLine();
+    // Blanks the control characters of what buf_ holds from from on.
+    void BlankControlsFrom(std::size_t from);
 
     ByteSink& sink_;
     std::string buf_;
     bool trkStarted_ = false;
+    bool namesChanged_ = false;
 };
 
 // Latitude in 13 columns, a space, longitude in 14, a space, the date-time:

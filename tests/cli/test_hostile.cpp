@@ -183,6 +183,65 @@ TEST(Hostile, PositionsOffTheGlobeOrUnreadable) {
     EXPECT_EQ(olex.find("WPT3"), std::string::npos);
 }
 
+// What one direction writes must read back as it was meant: a control
+// character in a name or comment (or in the target's file name, which names
+// the route in single-route mode) must not end the target's data or start a
+// line of its own, and a time past 2038 must not stop the reader. The notice
+// of blanked names exits 0, and a batch treats it as the other notices (not
+// counted, not prompted). The target is read back by the command's info.
+TEST(Hostile, WhatIsWrittenReadsBackAsMeant) {
+    const std::string blankedNotice = "Control characters in names or comments were replaced by spaces.\n";
+    const std::string rovaHead = "S DateFormat=dd/mm/yy\r\nF ID-------- Latitude      Longitude      "
+                                 "Symbol---------- Date       Time     Comment\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        const char* source;
+        std::string bytes;
+        std::string target;
+        std::string out;
+        std::vector<std::string> readBack;  // in the JSON of info on the target
+    } cases[] = {
+        {"1A in a comment would end the ROVA data", {}, "eof.gz",
+         testing::Gzip(std::string("Rute uten navn\nPlottsett 8\n3600 300 1262304000 Anker\nNavn Har\x1A" "bour\n\n") +
+                       kOlexMark),
+         "eof.gps", blankedNotice, {"\"waypoints\":2,"}},
+        {"CR in a comment would forge a W line", {}, "cr.gz",
+         testing::Gzip("Rute uten navn\nPlottsett 8\n3600 300 1262304000 Anker\nNavn Harbour\rW FORGED     +60\xB0"
+                       "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 \n"),
+         "cr.gps", blankedNotice, {"\"waypoints\":1,"}},
+        {"line ends in the target's name would make the route a track", {"--single-route"}, "H.gps", kRovaMark,
+         "trip\nRute Slepestrek\nx.olx", blankedNotice, {"\"waypoints\":1,", "\"tracks\":0,"}},
+        {"a batch counts the notice as it counts the others", {"-b"}, "eof.gz",
+         testing::Gzip("Rute uten navn\nPlottsett 8\n3600 300 1262304000 Anker\nNavn a\x1A" "b\n"), "*.gps",
+         "0 Files Converted OK.\n", {"\"waypoints\":1,"}},
+        {"a ROVA date in 2045 reads back from the Olex target", {}, "t.gps",
+         rovaHead + "W WPT1        +60\xB0" "23.45678'   +5\xB0" "12.34567' Anker            05/11/45   12:30:00 \r\n" +
+             "W WPT2        +60\xB0" "24.00000'   +5\xB0" "12.34567' Anker            05/11/10   12:30:00 \r\n",
+         "t.olx", "File Converted OK.\n", {"\"waypoints\":2,", "\"lastTime\":\"2045-11-05T12:30:00Z\""}},
+        {"an Olex time in 2045 reads back from the ROVA target", {}, "t.olx",
+         std::string("Rute uten navn\nPlottsett 8\n3600 300 2393497800 Anker\nNavn Late\n\n") + kOlexMark, "t.gps",
+         "File Converted OK.\n", {"\"waypoints\":2,", "\"lastTime\":\"2045-11-05T12:30:00Z\""}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / c.source, c.bytes);
+        const bool toOlex = std::string(c.source).find(".gps") != std::string::npos;
+        std::vector<std::string> args = {toOlex ? "rova-to-olex" : "olex-to-rova", "-y"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(dir / c.source);
+        args.push_back(dir / c.target);
+        ProcessResult r = Dedevuru(args);
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        std::string target = c.target;
+        if (target == "*.gps") target = std::string(c.source).substr(0, std::string(c.source).find('.')) + ".gps";
+        ProcessResult back = Dedevuru({"info", "--json", dir / target});
+        EXPECT_EQ(back.status, 0) << c.what << "\n" << back.err;
+        for (const std::string& want : c.readBack) EXPECT_NE(back.out.find(want), std::string::npos) << c.what << "\n" << back.out;
+    }
+}
+
 // Whether descriptor fd of pid is open for writing (its flags in fdinfo).
 bool OpenForWriting(pid_t pid, const char* fd) {
     std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);

@@ -39,7 +39,8 @@ TEST(ReturnCodes, Texts) {
         {104, "Number of trackpoints exceeds limit - file truncated."},
         {102, "Unknown error."},
         {-3, "Points without a readable position were left out."},
-        {-4, "Unknown error."},
+        {-4, "Control characters in names or comments were replaced by spaces."},
+        {-5, "Unknown error."},
     };
     for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
     EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");

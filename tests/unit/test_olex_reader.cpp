@@ -66,8 +66,14 @@ TEST(OlexFields, MinutesAndUnixTimes) {
         {"1262304000 ", true, testing::DayCount(2010, 1, 1)},
         {"2147483647 ", true, testing::DayCount(2038, 1, 19, 3, 14, 7)},
         {"-2147483648 ", true, testing::DayCount(1901, 12, 13, 20, 45, 52)},
-        {"2147483648 ", false, 0},
-        {"-2147483649 ", false, 0},
+        // Beyond 32 bits, as far as a ROVA date reaches: the years 1 to 9999.
+        {"2147483648 ", true, testing::DayCount(2038, 1, 19, 3, 14, 8)},
+        {"-2147483649 ", true, testing::DayCount(1901, 12, 13, 20, 45, 51)},
+        {"2393497800 ", true, testing::DayCount(2045, 11, 5, 12, 30, 0)},
+        {"253402300799 ", true, testing::DayCount(9999, 12, 31, 23, 59, 59)},
+        {"-62135596800 ", true, testing::DayCount(1, 1, 1)},
+        {"253402300800 ", false, 0},
+        {"-62135596801 ", false, 0},
         {"12.5 ", false, 0},
         {"1e3 ", false, 0},
         {"+7 ", true, 25569 + 7 / 86400.0},
@@ -191,10 +197,11 @@ struct Classified {
 
 // Feeds the lines to the classifier as a source would, then writes a pending
 // point; a line error stops it like it stops reading.
-Classified Classify(const std::vector<std::string>& lines) {
+Classified Classify(const std::vector<std::string>& lines, std::size_t setCounterBytes = kSetCounterBytes) {
     ScriptedFrontEnd ui;
     FixedClock clock(0);
     ConvContext ctx(ui, clock);
+    ctx.SetCounterBytes = setCounterBytes;
     StringSink sink;
     RovaWriter out(sink);
     RovaCollector st(ctx, out, ".");
@@ -314,8 +321,8 @@ TEST(OlexClassify, BlocksNamesCommentsAndCodes) {
          {"Rute x", "3600 300 0 Anker", "3601 3x0 0 Anker", "Rute y"}, {"W1/Anker/"}, {"Rute::W1"}, {}, 0, true},
         {"after a line error the pending point is not written",
          {"3600 300 0 Anker", "Rutetype Linje"}, {}, {}, {}, 0, true},
-        {"a time outside 32 bits is an error",
-         {"Rute x", "3600 300 2147483648 Anker"}, {}, {"Rute::"}, {}, 0, true},
+        {"a time past the year 9999 is an error",
+         {"Rute x", "3600 300 253402300800 Anker"}, {}, {"Rute::"}, {}, 0, true},
     };
     for (const Case& c : cases) {
         Classified r = Classify(c.lines);
@@ -325,6 +332,41 @@ TEST(OlexClassify, BlocksNamesCommentsAndCodes) {
         EXPECT_EQ(r.code, c.code) << c.what;
         EXPECT_EQ(r.error, c.error) << c.what;
     }
+}
+
+// The set counters keep to a memory budget: names that fit count on their
+// own; once a new name does not, it and every later new name share one
+// counter, so a name's numbers still never repeat.
+TEST(OlexSetCounters, NamesBeyondTheBudgetShareOneCounter) {
+    SetCounters counters(2 * (1 + SetCounters::kEntryCost));  // room for two one-letter names
+    struct Step {
+        const char* name;
+        int32_t number;
+        bool full;
+    } steps[] = {
+        {"a", 1, false}, {"B", 1, false}, {"A", 2, false}, {"b", 2, false},  // in the table, letter case folded
+        {"c", 1, true},  {"d", 2, true},  {"C", 3, true},  {"c", 4, true},   // beyond it: the shared counter
+        {"a", 3, true},  {"B", 3, true},  {"dd", 5, true},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(counters.Next(s.name), s.number) << s.name;
+        EXPECT_EQ(counters.Full(), s.full) << s.name;
+    }
+    // A long name does not fit where a short one would.
+    SetCounters small(10 + SetCounters::kEntryCost);
+    EXPECT_EQ(small.Next(std::string(11, 'x')), 1);
+    EXPECT_TRUE(small.Full());
+    EXPECT_EQ(small.Next("y"), 2);
+}
+
+TEST(OlexClassify, SetNamesBeyondTheBudgetOfTheRun) {
+    // Room for one name: X; Y and Z share the counter beyond it.
+    Classified r = Classify({"Rute a", "Plottsett X", "3600 300 0 Anker", "Rute b", "Plottsett Y", "3601 300 0 Anker",
+                             "Rute Slepestrek", "Plottsett Z", "3602 300 0 Anker", "Rute c", "Plottsett x",
+                             "3603 300 0 Anker", "Rute d", "Plottsett Y", "3604 300 0 Anker"},
+                            1 + SetCounters::kEntryCost);
+    EXPECT_EQ(r.waypoints, (Strings{"X-1/Anker/", "Y-1/Anker/", "x-2/Anker/", "Y-3/Anker/"}));
+    EXPECT_EQ(r.tracks, (Strings{"Track-Z-2:1"}));
 }
 
 TEST(OlexClassify, TrackPointsKeepTheirValues) {

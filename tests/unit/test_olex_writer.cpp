@@ -75,6 +75,45 @@ TEST(RovaWriter, WaypointLines) {
     }
 }
 
+// Texts from the source that hold control characters: a CR would start a
+// line of its own (a forged record) and 1A would end the data for a reader.
+// Each becomes a space, and the writer says that names were changed.
+TEST(RovaWriter, ControlCharactersInTextsBecomeSpaces) {
+    const double jan1 = DayCount(2010, 1, 1);
+    Trecdata forged = Point("A\rW EVIL", 3600, 300, 1, jan1, "Harbour|end\x1A of data\n");
+    Trecdata clean = Point("ABCDEFGHIJ\r", 3600, 300, 1, jan1, "\xB0\x7F\xFF");  // the CR is cut off
+    Trecdata titled;
+    titled.RouteNo = 3;
+    titled.FullID.Ident = "Route\r\nR 04 x\t";
+    struct Case {
+        const char* what;
+        std::function<void(RovaWriter&)> write;
+        std::string bytes;
+        bool changed;
+    } cases[] = {
+        {"waypoint", [&](RovaWriter& w) { w.WriteWaypoint(forged, RovaWriter::WaypointForm::Full); },
+         "W A W EVIL   +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 "
+         "Harbour|end  of data \r\n", true},
+        {"route entry", [&](RovaWriter& w) { w.WriteWaypoint(forged, RovaWriter::WaypointForm::RouteEntry); },
+         "W A W EVIL  \r\n", true},
+        {"route title", [&](RovaWriter& w) { w.WriteRouteHeader(titled); },
+         "\r\nR 03 Route  R 04 x \r\nF ID--------\r\n", true},
+        {"track name", [&](RovaWriter& w) { w.WriteTrackPoint("t", "Trip\x1A\x01"); }, "T t 1 Trip  \r\n", true},
+        {"a control character cut off with the name, and bytes above 7E",
+         [&](RovaWriter& w) { w.WriteWaypoint(clean, RovaWriter::WaypointForm::Full); },
+         "W ABCDEFGHIJ +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 "
+         "\xB0\x7F\xFF\r\n", false},
+    };
+    for (const Case& c : cases) {
+        StringSink sink;
+        RovaWriter w(sink);
+        c.write(w);
+        w.Flush();
+        EXPECT_EQ(sink.data(), c.bytes) << c.what;
+        EXPECT_EQ(w.NamesChanged(), c.changed) << c.what;
+    }
+}
+
 TEST(RovaWriter, LayoutLineWordsStartWhereWaypointFieldsStart) {
     std::string header = Written([](RovaWriter& w) { w.WriteHeader(); });
     EXPECT_EQ(header, testing::RovaHeaderBytes());
@@ -227,6 +266,10 @@ TEST(RovaWriter, TrackPointTextAtTheEdgesOfTheFastPath) {
         {"6000", "-59999.9", "1293840000", "100\xB0" "00.00000' -999\xB0" "59.90000' 01/01/2011 00:00:00"},
         {"-6000.5", "60000", "2147483647", "100\xB0" "00.50000' 1000\xB0" "00.00000' 19/01/2038 03:14:07"},
         {"3623.45678", "312.345678", "-2147483648", "+60\xB0" "23.45678'   +5\xB0" "12.34568' 13/12/1901 20:45:52"},
+        // Times beyond 32 bits, to the ends of the four-digit years.
+        {"3600", "300", "2393497800", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 05/11/2045 12:30:00"},
+        {"3600", "300", "253402300799", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 31/12/9999 23:59:59"},
+        {"3600", "300", "-62135596800", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 01/01/0001 00:00:00"},
     };
     TrackPointFormatter fast;  // one formatter for all: the date kept from the point before must not leak
     for (const Case& c : cases) {

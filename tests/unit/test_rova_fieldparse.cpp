@@ -209,6 +209,13 @@ TEST(RovaParseRovaDateTime, OrdersMonthNamesAndZones) {
         {"05/11/2004", "dd/mm/yy", 0, std::nullopt},
         {"05/11/xx 12:30:00", "dd/mm/yy", 0, std::nullopt},
         {"", "dd/mm/yy", 0, std::nullopt},
+        // The ends of the calendar an Olex file and a ROVA file share: a zone
+        // that moves the time out of the years 1 to 9999 leaves no time.
+        {"31/12/9999 23:59:59", "dd/mm/yy", 0, DayCount(9999, 12, 31, 23, 59, 59)},
+        {"31/12/9999 23:59:59", "dd/mm/yy", -1, std::nullopt},
+        {"01/01/0001 00:00:00", "dd/mm/yy", 0, DayCount(1, 1, 1)},
+        {"01/01/0001 00:00:00", "dd/mm/yy", 1, std::nullopt},
+        {"05/11/45 12:30:00", "dd/mm/yy", 0, DayCount(2045, 11, 5, 12, 30, 0)},
     };
     for (const Case& c : cases) {
         std::optional<double> r = ParseRovaDateTime(c.text, c.format, c.tz);

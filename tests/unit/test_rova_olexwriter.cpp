@@ -2,6 +2,7 @@
 // sink it writes through.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,56 @@ TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
     EXPECT_EQ(Written(w),
               "Plottsett 3\n-30.00000 -60.00000 1262307723 gulfare\nNavn S\n\n"
               "Rute uten navn\nRutetype Linje\nLinjefarge Lilla\nPlottsett 536870912\n-30.00000 -60.00000\n");
+}
+
+// Texts that would break an Olex line: a line end would start a keyword
+// line of its own, 1A ends the data of a plain file. Each control character
+// becomes a space, and the writer says that names were changed.
+TEST_F(WriterFixture, ControlCharactersInTextsBecomeSpaces) {
+    ctx.LineEnd = "\n";
+    struct Case {
+        const char* what;
+        std::function<void(OlexWriter&)> write;
+        std::string text;
+        bool changed;
+    } cases[] = {
+        {"name and mark text",
+         [](OlexWriter& w) {
+             Trecdata rec = Point(60, 5, "A\nRute Slepestrek", "x\r|Deep\x1A\nwater");
+             rec.Time = testing::DayCount(2010, 1, 1);
+             rec.SymbolText = "Anker\t";
+             w.Waypoint(rec);
+         },
+         "Rute uten navn\nPlottsett 512\n3600.00000 300.00000 1262304000 Anker \nNavn A Rute Slepestrek\n"
+         "MTekst 0:Deep  water" + std::string(48, '.') + "\n\n",
+         true},
+        {"track names, closed by the next track and at the end",
+         [](OlexWriter& w) {
+             w.BeginTrack("One\r\n");
+             w.BeginTrack("Two");
+             w.RenameTrack("Two\x1A");
+             w.CloseTrack();
+         },
+         "Rute uten navn\nRutetype Linje\nLinjefarge Bl\xE5\nPlottsett 2048\nNavn One  \n\n"
+         "Rute uten navn\nRutetype Linje\nLinjefarge Bl\xE5\nPlottsett 2048\nNavn Two \n",
+         true},
+        {"a line of the run (the route named after the target)",
+         [](OlexWriter& w) { w.WriteOlexLine("Rute trip\nRute Slepestrek\nx"); },
+         "Rute trip Rute Slepestrek x\n", true},
+        {"texts without control characters", [](OlexWriter& w) { w.WriteOlexLine("Navn \xE6\x7F\xFF|"); },
+         "Navn \xE6\x7F\xFF|\n", false},
+    };
+    for (const Case& c : cases) {
+        StringSink out;
+        OlexWriter w(out, ctx);
+        c.write(w);
+        w.Flush();
+        EXPECT_EQ(out.data(), c.text) << c.what;
+        EXPECT_EQ(w.NamesChanged(), c.changed) << c.what;
+    }
+    bool blanked = false;
+    EXPECT_EQ(MarkTextLines("a|b\x0C", "\n", &blanked), "\nMTekst 0:b " + std::string(57, '.'));
+    EXPECT_TRUE(blanked);
 }
 
 TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
