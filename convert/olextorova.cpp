@@ -206,11 +206,12 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     std::unique_ptr<OlexReader> reader;
     // A failure of the source: what was converted before it (the header and
     // the waypoints written so far) is delivered when it holds a point;
-    // without one, the target is left alone and the source had no data.
-    auto fail = [&](std::string message, bool lineError) -> int32_t {
+    // without one, the target is left alone. Either way the source failed,
+    // and the code says so: "no data" is for a source read to its end.
+    auto fail = [&](std::string message) -> int32_t {
         if (!reader || reader->WaypointsRead() == 0) {
             show(message);
-            return lineError ? rc::NoData : rc::SourceOpen;
+            return rc::SourceOpen;
         }
         try {
             out->Flush();
@@ -242,17 +243,17 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
                 throw;
             }
         } catch (const GzipHeaderError& e) {
-            return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what(), false);
+            return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what());
         } catch (const GzipDamagedError& e) {
-            return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what(), false);
+            return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what());
         } catch (const SourceError& e) {
-            if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), false);
-            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), false);
+            if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what());
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what());
         } catch (const LineTooLongError& e) {
-            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source, false);
+            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source);
         } catch (const OlexLineError& e) {
-            if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
-            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);
+            if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what());
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what());
         }
         if (reader->ResultCode == rc::TooManyWaypoints) {
             res.reason = "more than " + std::to_string(ctx.MaxPoints) + " waypoints";

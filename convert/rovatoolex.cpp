@@ -68,18 +68,16 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         return true;
     };
     // A failure of the source after the run began: what was converted
-    // before it stays, without a closing "Navn" line. A bad line before
-    // any point means the source had no data.
-    auto fail = [&](std::string message, bool lineError) -> int32_t {
-        bool delivered = false;
+    // before it stays, without a closing "Navn" line; without a point the
+    // target is left alone. Either way the source failed.
+    auto fail = [&](std::string message) -> int32_t {
         try {
-            delivered = deliver(false);
+            deliver(false);
         } catch (const WriteError& e) {
             message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
-            delivered = true;  // there was data; it could not be kept
         }
         ui.Message(message);
-        return delivered || !lineError ? rc::SourceOpen : rc::NoData;
+        return rc::SourceOpen;
     };
 
     int32_t code = rc::OK;
@@ -104,17 +102,17 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     } catch (const LineTooLongError& e) {
         res.reason = e.what();
         res.line = e.lineNo();
-        return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source, false);
+        return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source);
     } catch (const RovaReadFailure& f) {
         res.reason = f.reason;
         res.line = at.count + 1;
         return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(at.count + 1) + " of " + source +
-                    ": " + f.reason, false);
+                    ": " + f.reason);
     } catch (const std::exception& e) {
         res.reason = e.what();
         res.line = at.count;
         return fail("Error at line " + std::string(at.line) + "\r\nLine " + std::to_string(at.count) + " of " + source +
-                    ": " + e.what(), true);
+                    ": " + e.what());
     }
     return code;
 }

@@ -110,10 +110,6 @@ void Fail(FileSummary& s, int32_t code, std::string reason) {
 // As the Olex-to-ROVA run reads: the same errors end with the same codes.
 void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink& sink, FileSummary& s) {
     OlexReader reader(ctx, sink);
-    // A bad line before the first waypoint leaves the source without data.
-    auto lineError = [&](const std::string& why) {
-        Fail(s, reader.WaypointsRead() == 0 ? rc::NoData : rc::SourceOpen, why);
-    };
     try {
         CheckCancel(ctx);
         ReadOlexSource(ctx, reader, path, gzip);
@@ -126,11 +122,9 @@ void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink&
     } catch (const GzipDamagedError& e) {
         Fail(s, rc::SourceOpen, std::string("The gzip file is damaged or cut short: ") + e.what());
         return;
-    } catch (const OlexLineError& e) {
-        lineError(e.what());
-        return;
     } catch (const std::exception& e) {
-        // SourceError, LineTooLongError, and anything unforeseen.
+        // SourceError, OlexLineError, LineTooLongError, and anything
+        // unforeseen; a bad line fails the source wherever it lies.
         Fail(s, rc::SourceOpen, e.what());
         return;
     }
@@ -170,9 +164,8 @@ void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, File
         Fail(s, rc::SourceOpen, f.reason);
         return;
     } catch (const std::exception& e) {
-        // A line the reader cannot take: without a point before it, the
-        // source had no data.
-        Fail(s, anyPoint() ? rc::SourceOpen : rc::NoData, "line " + std::to_string(at.count) + ": " + e.what());
+        // A line the reader cannot take, wherever it lies.
+        Fail(s, rc::SourceOpen, "line " + std::to_string(at.count) + ": " + e.what());
         return;
     }
     if (!anyPoint()) {

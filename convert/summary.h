@@ -69,7 +69,7 @@ struct FileSummary {
     std::vector<std::string> Warnings;
     // rc::OK, or the failure code a conversion would end with: when the file
     // cannot be read (missing, bad gzip, not ROVA 30/31/32, no data 1, a bad
-    // line 11 or 1), and also for a file it converts with a positive code
+    // line 11 wherever it lies), and also for a file it converts with a positive code
     // (12 a misplaced "Rutetype", 100 the waypoint limit), whose counts are
     // then those of what was read. rc::Cancelled when settings.CancelFlag
     // stopped the reading. Reason then says why. Notices (negative codes of

@@ -472,9 +472,14 @@ TEST(OlexToRovaRun, EmptyAndGarbageSources) {
             ASSERT_EQ(run.ui.messages.size(), 1u);
             EXPECT_TRUE(StartsWith(run.ui.messages[0], kCouldNotOpen + dir / "garbage.olx" + "\r\nline "));
         }
-        // A target exactly when something was converted.
-        EXPECT_EQ(FileExists(dir / "garbage.gps"), code != 1) << round;
-        if (code != 1) {
+        // A target exactly when something was converted: never for code 1,
+        // always for a code below 11; a bad line (11) may come before or
+        // after the first point.
+        const bool written = FileExists(dir / "garbage.gps");
+        if (code == 1 || code < 11) {
+            EXPECT_EQ(written, code != 1) << round;
+        }
+        if (written) {
             EXPECT_EQ(ReadFile(dir / "garbage.gps").rfind(testing::RovaHeaderBytes(), 0), 0u);
         }
     }

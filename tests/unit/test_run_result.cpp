@@ -24,7 +24,7 @@ TEST(RunResult, AnOlexLineErrorKeepsItsLineAndReason) {
     FixedClock clock(0);
     ConvContext ctx(ui, clock);
     RunResult r = OlexToRovaRun(ctx, dir / "bad.olx", dir / "out.gps");
-    EXPECT_EQ(r.code, rc::NoData);
+    EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 3u);
     EXPECT_NE(r.reason.find("36x0.0"), std::string::npos) << r.reason;
 }
@@ -51,7 +51,7 @@ TEST(RunResult, ARovaLineErrorKeepsItsLine) {
     FixedClock clock(0);
     ConvContext ctx(ui, clock);
     RunResult r = RovaToOlexRun(ctx, dir / "bad.gps", dir / "out.gz");
-    EXPECT_EQ(r.code, rc::NoData);
+    EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 5u);
     EXPECT_NE(r.reason.find("'x'"), std::string::npos) << r.reason;
 }
