@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -182,16 +183,17 @@ void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
 
 namespace {
 
-int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+            RunResult& res) {
     FrontEnd& ui = *ctx.ui;
-    if (!SourceExists(source)) {
+    if (!memory && !SourceExists(source)) {
         res.reason = "the file does not exist";
         ui.Message("File does not exist:\r\n" + source);
         return rc::SourceOpen;
     }
 
-    std::unique_ptr<TargetFile> file;
-    int32_t opened = TargetFile::Open(ctx, source, target, &file, &res.reason);
+    RunTarget file;
+    int32_t opened = file.Open(ctx, source, target, memory, &res.reason);
     if (opened != rc::OK) return opened;
 
     auto show = [&](const std::string& message) {
@@ -215,7 +217,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         }
         try {
             out->Flush();
-            file->Commit();
+            file.Commit();
         } catch (const WriteError& e) {
             message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
         }
@@ -224,7 +226,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     };
 
     try {
-        out = std::make_unique<RovaWriter>(file->Sink());
+        out = std::make_unique<RovaWriter>(file.Sink());
         out->WriteHeader();
 
         ui.Progress("Reading File. Please Wait.");
@@ -234,7 +236,8 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         reader = std::make_unique<OlexReader>(ctx, *col);
         try {
             try {
-                ReadOlexSource(ctx, *reader, source, gzip);
+                ReadOlexSource(ctx, *reader, source, gzip,
+                               memory ? std::optional<std::string_view>(memory->Source) : std::nullopt);
             } catch (const std::exception& e) {
                 // The reason the messages below leave out.
                 res.reason = e.what();
@@ -267,7 +270,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         WriteTracks(ctx, *col, *out);
         CheckCancel(ctx);
         out->Flush();
-        file->Commit();
+        file.Commit();
         return reader->ResultCode;
     } catch (const RunCancelled&) {
         return rc::Cancelled;
@@ -294,9 +297,10 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
 
 }  // namespace
 
-RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory) {
     RunResult res;
-    res.code = Run(ctx, source, target, res);
+    res.code = Run(ctx, source, target, memory, res);
     return res;
 }
 

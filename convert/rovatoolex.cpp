@@ -32,7 +32,8 @@ std::string RouteTitle(const std::string& target) {
 
 namespace {
 
-int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+            RunResult& res) {
     FrontEnd& ui = *ctx.ui;
     // Every file is read from the reader's fresh state, never with what an
     // earlier file of the batch left.
@@ -42,18 +43,20 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     LineReader in(ctx.MaxLineBytes);
     in.SetProgress(&progress);
     std::string why;
-    if (!in.Open(source, &why)) {
+    if (memory) {
+        in.OpenBytes(memory->Source);
+    } else if (!in.Open(source, &why)) {
         res.reason = why;
         ui.Message("Could not open the file:\r\n" + source + "\r\n" + why);
         return rc::SourceOpen;
     }
 
-    std::unique_ptr<TargetFile> file;
-    int32_t opened = TargetFile::Open(ctx, source, target, &file, &res.reason);
+    RunTarget file;
+    int32_t opened = file.Open(ctx, source, target, memory, &res.reason);
     if (opened != rc::OK) return opened;
 
     std::unique_ptr<GzipSink> gzip;
-    ByteSink* out = &file->Sink();
+    ByteSink* out = &file.Sink();
     std::optional<OlexWriter> writer;
     std::optional<RovaReader> reader;
     RovaLines at;  // the line being handled, for the error messages
@@ -64,7 +67,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         if (closeTrack) writer->CloseTrack();
         writer->Flush();
         out->Close();
-        file->Commit();
+        file.Commit();
         return true;
     };
     // A failure of the source after the run began: what was converted
@@ -83,7 +86,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     int32_t code = rc::OK;
     try {
         if (FoldCase(ExtensionOf(target)) == ".GZ") {
-            gzip = std::make_unique<GzipSink>(file->Sink());
+            gzip = std::make_unique<GzipSink>(file.Sink());
             out = gzip.get();
         }
         writer.emplace(*out, ctx);
@@ -119,9 +122,10 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
 
 }  // namespace
 
-RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory) {
     RunResult res;
-    res.code = Run(ctx, source, target, res);
+    res.code = Run(ctx, source, target, memory, res);
     return res;
 }
 

@@ -108,11 +108,12 @@ void Fail(FileSummary& s, int32_t code, std::string reason) {
 }
 
 // As the Olex-to-ROVA run reads: the same errors end with the same codes.
-void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink& sink, FileSummary& s) {
+void ReadOlex(ConvContext& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
+              SummarySink& sink, FileSummary& s) {
     OlexReader reader(ctx, sink);
     try {
         CheckCancel(ctx);
-        ReadOlexSource(ctx, reader, path, gzip);
+        ReadOlexSource(ctx, reader, path, gzip, bytes);
     } catch (const RunCancelled&) {
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
@@ -140,11 +141,14 @@ void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink&
 }
 
 // As the ROVA-to-Olex run reads.
-void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, FileSummary& s) {
+void ReadRova(ConvContext& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
+              FileSummary& s) {
     ctx.Rova = RovaReaderMemory{};
     LineReader in(ctx.MaxLineBytes);
     std::string why;
-    if (!in.Open(path, &why)) {
+    if (bytes) {
+        in.OpenBytes(*bytes);
+    } else if (!in.Open(path, &why)) {
         Fail(s, rc::SourceOpen, why);
         return;
     }
@@ -194,14 +198,19 @@ const char* FileFormatName(FileFormat format) {
     return "rova";
 }
 
-FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry,
-                          std::size_t maxGeometryPoints) {
+namespace {
+
+// A file at path, or the bytes given, which path names.
+FileSummary Summarize(const ConvContext& settings, const std::string& path, std::optional<std::string_view> bytes,
+                      FileGeometry* geometry, std::size_t maxGeometryPoints) {
     FileSummary s;
     s.File = path;
     if (geometry) *geometry = FileGeometry{};
     std::string head;
     std::string why;
-    if (!ReadHead(path, head, &why)) {
+    if (bytes) {
+        head = bytes->substr(0, kHeadBytes);
+    } else if (!ReadHead(path, head, &why)) {
         s.Format = FormatFromExtension(path);
         Fail(s, rc::SourceOpen, why);
         return s;
@@ -215,9 +224,9 @@ FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, 
     SummarySink sink(s, thinner ? &*thinner : nullptr, s.Format == FileFormat::Rova);
     try {
         if (s.Format == FileFormat::Rova) {
-            ReadRova(sc.ctx, path, sink, s);
+            ReadRova(sc.ctx, path, bytes, sink, s);
         } else {
-            ReadOlex(sc.ctx, path, s.Format == FileFormat::OlexGzip, sink, s);
+            ReadOlex(sc.ctx, path, bytes, s.Format == FileFormat::OlexGzip, sink, s);
         }
         sink.Finish();
         if (thinner) *geometry = thinner->Take();
@@ -225,6 +234,17 @@ FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, 
         Fail(s, rc::SourceOpen, "out of memory");
     }
     return s;
+}
+
+}  // namespace
+
+FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry,
+                          std::size_t maxGeometryPoints) {
+    return Summarize(settings, path, std::nullopt, geometry, maxGeometryPoints);
+}
+
+FileSummary SummarizeBytes(const ConvContext& settings, const std::string& name, std::string_view bytes) {
+    return Summarize(settings, name, bytes, nullptr, 0);
 }
 
 ShownDegrees ShowDegrees(double degrees) {

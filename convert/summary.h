@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/globals.h"
@@ -87,6 +88,9 @@ struct FileSummary {
 // settings.
 FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry = nullptr,
                           std::size_t maxGeometryPoints = 100000);
+// The same for a file's bytes in memory, which name stands for (its
+// extension counts where the content does not tell the format).
+FileSummary SummarizeBytes(const ConvContext& settings, const std::string& name, std::string_view bytes);
 
 // "YYYY-MM-DDTHH:MM:SSZ".
 std::string IsoTime(int64_t secondsSince1970);

@@ -26,7 +26,16 @@ GzipLineSource::~GzipLineSource() { Abandon(); }
 
 bool GzipLineSource::ReadInput() {
     if (!src_.IsOpen()) return false;
-    const long long n = src_.Read(in_.data(), in_.size());
+    long long n;
+    if (src_.InMemory()) {
+        // The bytes are used in place, a block at a time as from a file.
+        const std::string_view all = src_.Memory();
+        n = static_cast<long long>(std::min<uint64_t>(kGzipInBlock, all.size() - std::min<uint64_t>(inRead_, all.size())));
+        inData_ = reinterpret_cast<const unsigned char*>(all.data()) + inRead_;
+    } else {
+        n = src_.Read(in_.data(), in_.size());
+        inData_ = in_.data();
+    }
     // Before the deflate data starts, a failure counts as one to open.
     if (n < 0) throw SourceError(std::strerror(errno), !zsInit_);
     inRead_ += static_cast<uint64_t>(n);
@@ -37,7 +46,7 @@ bool GzipLineSource::ReadInput() {
 
 int GzipLineSource::NextByte() {
     if (inPos_ >= inLen_ && !ReadInput()) return -1;
-    return in_[inPos_++];
+    return inData_[inPos_++];
 }
 
 // signatureRead: its first two bytes, the signature, were read already.
@@ -86,7 +95,8 @@ void GzipLineSource::OpenBytes(std::string_view bytes, const std::string& name) 
 
 void GzipLineSource::Start() {
     meter_.Start(src_.Sized() ? src_.Size() : 0);
-    in_.resize(kGzipInBlock);
+    if (!src_.InMemory()) in_.resize(kGzipInBlock);
+    inData_ = in_.data();
     inPos_ = inLen_ = 0;
     inRead_ = 0;
     lineNo_ = 0;
@@ -121,7 +131,7 @@ void GzipLineSource::Start() {
 
 // The header of a member has been read: its deflate data starts at inPos_.
 void GzipLineSource::StartMember() {
-    zs_.next_in = in_.data() + inPos_;
+    zs_.next_in = Input(inPos_);
     zs_.avail_in = static_cast<uInt>(inLen_ - inPos_);
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
@@ -135,7 +145,7 @@ void GzipLineSource::StartMember() {
         isal_ = std::make_unique<inflate_state>();
         isal_inflate_init(isal_.get());
         isal_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the header is checked here, the trailer by ISA-L
-        isal_->next_in = in_.data() + inPos_;
+        isal_->next_in = Input(inPos_);
         isal_->avail_in = static_cast<uint32_t>(inLen_ - inPos_);
     }
 #endif
@@ -263,7 +273,7 @@ bool GzipLineSource::FillBatchIsal(Batch& b) {
         if (st.avail_out == 0) break;
         if (st.avail_in == 0) {
             if (!ReadInput()) return false;
-            st.next_in = in_.data();
+            st.next_in = Input(0);
             st.avail_in = static_cast<uint32_t>(inLen_);
         }
         if (isal_inflate(&st) != ISAL_DECOMP_OK) return false;
@@ -291,7 +301,7 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
     inRead_ = deflateStart_;
     inPos_ = inLen_ = 0;
     if (inflateReset(&zs_) != Z_OK) throw SourceError("zlib reset failed", false);
-    zs_.next_in = in_.data();
+    zs_.next_in = Input(0);
     zs_.avail_in = 0;
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
@@ -307,7 +317,7 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
                     b.end = End::Cut;
                     return false;
                 }
-                zs_.next_in = in_.data();
+                zs_.next_in = Input(0);
                 zs_.avail_in = static_cast<uInt>(inLen_);
             }
             int ret = inflate(&zs_, Z_NO_FLUSH);
@@ -342,7 +352,7 @@ void GzipLineSource::FillBatchZlib(Batch& b) {
                     end = End::Cut;  // the file ends inside the deflate data
                     break;
                 }
-                zs_.next_in = in_.data();
+                zs_.next_in = Input(0);
                 zs_.avail_in = static_cast<uInt>(inLen_);
             }
             int ret = inflate(&zs_, Z_NO_FLUSH);

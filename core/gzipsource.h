@@ -111,6 +111,9 @@ private:
     // data; Error: the decompressor refused the data.
     enum class End { None, Data, Damaged, Cut, Error, Failure };
     struct Batch {
+        // Made without clearing its bytes (half a megabyte), which are
+        // written before they are read.
+        Batch() {}
         static constexpr int kPieces = static_cast<int>(kBatchBytes / 4096);
         unsigned char bytes[kPieces * 4096];  // kPieces pieces of 4096 bytes, one after another
         int32_t lens[kPieces];
@@ -133,6 +136,9 @@ private:
     bool FillBatchIsal(Batch& b);
     bool RestartWithZlib(Batch& b);
     bool ReadInput();
+    // The block at hand from pos, as the decompressors take it (they only
+    // read it).
+    unsigned char* Input(std::size_t pos) const { return const_cast<unsigned char*>(inData_ + pos); }
     int NextByte();
     void ParseHeader(bool signatureRead);
     void StopInflating();
@@ -147,7 +153,8 @@ private:
     SourceBytes src_;
     z_stream zs_{};
     bool zsInit_ = false;
-    std::vector<unsigned char> in_;
+    std::vector<unsigned char> in_;      // a block read from a file
+    const unsigned char* inData_ = nullptr;  // the block at hand: in_, or a block of the bytes in memory
     std::size_t inPos_ = 0;  // next unconsumed byte of in_ (header parsing)
     std::size_t inLen_ = 0;
     bool memberEnded_ = false;  // the deflate data of the member ended; its trailer follows

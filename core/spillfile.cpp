@@ -57,7 +57,7 @@ void SpillFile::Open(const std::string& folder) {
     }
 #endif
     fd_ = fd;
-    buf_.reserve(kSpillBuffer);
+    // The buffer grows with what is appended: most spills are small.
 }
 
 void SpillFile::Append(const void* data, std::size_t n) {

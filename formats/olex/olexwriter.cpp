@@ -40,7 +40,9 @@ OlexWriter::OlexWriter(ByteSink& sink, ConvContext& ctx)
       trkLayerMask_(std::to_string(LayerMask(ctx.TrkLayers))) {
     trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " +
                    OlexColour(ctx.TrkColour) + lineEnd_ + "Plottsett " + trkLayerMask_ + lineEnd_;
-    buf_.reserve(kFlushSize + 4096);
+    // Small at first: it grows to the flush size only for a target that
+    // needs it, and many runs end before their first point.
+    buf_.reserve(4096);
 }
 
 void OlexWriter::MaybeFlush() {
