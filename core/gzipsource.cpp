@@ -142,7 +142,7 @@ void GzipLineSource::StartMember() {
 #ifdef DEDEVURU_HAVE_ISAL
     // Once zlib has taken over, it reads the rest of the file.
     if (useIsal_ && !fellBack_) {
-        isal_ = std::make_unique<inflate_state>();
+        isal_.reset(new inflate_state);  // not cleared: isal_inflate_init sets what it uses
         isal_inflate_init(isal_.get());
         isal_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the header is checked here, the trailer by ISA-L
         isal_->next_in = Input(inPos_);

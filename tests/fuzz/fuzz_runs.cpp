@@ -181,12 +181,13 @@ bool AtZero(std::string_view l) {
 }
 
 // What the ROVA-to-Olex run wrote, read back as Olex, but for the points at
-// 0 0. Not for a file of waypoints and track points both: a track whose
-// points go on after a waypoint (no new-track flag) goes on without a track
-// header, inside the waypoint's block, where the Olex reader takes its
-// points for marks.
+// 0 0. Not where the writer, as designed, writes track points without a
+// track block: points before any new-track flag (they start the file), and
+// points that go on after a waypoint in a file of waypoints and track points
+// (they land in the waypoint's block, where the Olex reader takes them for
+// marks).
 void RoundTripFromRova(const std::string& olex, const dedevuru::FileSummary& rova) {
-    if (olex.empty() || (rova.Waypoints > 0 && rova.TrackPoints > 0)) return;
+    if (olex.empty() || (rova.Waypoints > 0 && rova.TrackPoints > 0) || !Starts(olex, "Rute ")) return;
     const dedevuru::FileSummary s = Summary(olex, "r.olx");
     if (s.Format != dedevuru::FileFormat::Olex || s.Code != 0) __builtin_trap();
     const uint64_t zeroTrack = CountLines(olex, [](std::string_view l) { return TrackLine(l) && AtZero(l); });
