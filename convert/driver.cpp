@@ -96,7 +96,13 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
             out.cancelled = true;
             break;
         }
-        if (code == 0) ++ctx.ConvertedCount;
+        // A notice is a converted file, but its text must not be lost among
+        // the files of a batch, whose outcome is only a count. Cancelled is
+        // a notice code too: a refused overwrite converted nothing.
+        const bool notice = code < 0 && code != rc::Cancelled;
+        if (code == 0 || notice) ++ctx.ConvertedCount;
+        if (ctx.BatchMode && notice && !ctx.SkipErrorPrompts)
+            ui.Warning(ReturnCodeText(code, ctx.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T);
         if (code > 0) {
             ++out.failedCount;
             out.lastFailedCode = code;

@@ -33,7 +33,6 @@ namespace dedevuru {
 
 namespace {
 
-const char* const kInternalError = "Internal Error! - sent file to author";
 
 bool SourceExists(const std::string& path) {
     std::error_code ec;
@@ -193,16 +192,17 @@ void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
 
 namespace {
 
-int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+            RunResult& res) {
     FrontEnd& ui = *ctx.ui;
-    if (!SourceExists(source)) {
+    if (!memory && !SourceExists(source)) {
         res.reason = "the file does not exist";
         ui.Message("File does not exist:\r\n" + source);
         return rc::SourceOpen;
     }
 
-    std::unique_ptr<TargetFile> file;
-    int32_t opened = TargetFile::Open(ctx, source, target, &file, &res.reason);
+    RunTarget file;
+    int32_t opened = file.Open(ctx, source, target, memory, &res.reason);
     if (opened != rc::OK) return opened;
 
     auto show = [&](const std::string& message) {
@@ -217,15 +217,16 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     std::unique_ptr<OlexReader> reader;
     // A failure of the source: what was converted before it (the header and
     // the waypoints written so far) is delivered when it holds a point;
-    // without one, the target is left alone and the source had no data.
-    auto fail = [&](std::string message, bool lineError) -> int32_t {
+    // without one, the target is left alone. Either way the source failed,
+    // and the code says so: "no data" is for a source read to its end.
+    auto fail = [&](std::string message) -> int32_t {
         if (!reader || reader->WaypointsRead() == 0) {
             show(message);
-            return lineError ? rc::NoData : rc::SourceOpen;
+            return rc::SourceOpen;
         }
         try {
             out->Flush();
-            file->Commit();
+            file.Commit();
         } catch (const WriteError& e) {
             message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
         }
@@ -234,7 +235,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     };
 
     try {
-        out = std::make_unique<RovaWriter>(file->Sink());
+        out = std::make_unique<RovaWriter>(file.Sink());
         out->WriteHeader();
 
         ui.Progress("Reading File. Please Wait.");
@@ -244,7 +245,8 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         reader = std::make_unique<OlexReader>(ctx, *col);
         try {
             try {
-                ReadOlexSource(ctx, *reader, source, gzip);
+                ReadOlexSource(ctx, *reader, source, gzip,
+                               memory ? std::optional<std::string_view>(memory->Source) : std::nullopt);
             } catch (const std::exception& e) {
                 // The reason the messages below leave out.
                 res.reason = e.what();
@@ -253,17 +255,17 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
                 throw;
             }
         } catch (const GzipHeaderError& e) {
-            return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what(), false);
+            return fail("Not a valid gzip file:\r\n" + source + "\r\n" + e.what());
         } catch (const GzipDamagedError& e) {
-            return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what(), false);
+            return fail("The gzip file is damaged or cut short:\r\n" + source + "\r\n" + e.what());
         } catch (const SourceError& e) {
-            if (gzip && !e.opening()) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), false);
-            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), false);
+            if (!e.opening()) return fail("Could not read the file:\r\n" + source + "\r\n" + e.what());
+            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what());
         } catch (const LineTooLongError& e) {
-            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source, false);
+            return fail(std::string(e.what()) + " Reading stopped there:\r\n" + source);
         } catch (const OlexLineError& e) {
-            if (gzip) return fail(kInternalError + ("\r\n" + source) + "\r\n" + e.what(), true);
-            return fail("Could not open the file:\r\n" + source + "\r\n" + e.what(), true);
+            // The line's number and what is wrong with it.
+            return fail("Error in the file:\r\n" + source + "\r\n" + e.what());
         }
         if (reader->ResultCode == rc::TooManyWaypoints) {
             res.reason = "more than " + std::to_string(ctx.MaxPoints) + " waypoints";
@@ -277,7 +279,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         WriteTracks(ctx, *col, *out);
         CheckCancel(ctx);
         out->Flush();
-        file->Commit();
+        file.Commit();
         // Blanked names are told only when nothing graver is.
         return reader->ResultCode == rc::OK && out->NamesChanged() ? rc::NamesChanged : reader->ResultCode;
     } catch (const RunCancelled&) {
@@ -305,9 +307,10 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
 
 }  // namespace
 
-RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory) {
     RunResult res;
-    res.code = Run(ctx, source, target, res);
+    res.code = Run(ctx, source, target, memory, res);
     return res;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/runresult.h"
+#include "convert/runtarget.h"
 #include "core/globals.h"
 
 namespace dedevuru {
@@ -12,7 +13,9 @@ namespace dedevuru {
 // Returns a return code (see ReturnCodeText); messages and the overwrite
 // question go through ctx.ui.
 int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target);
-// The same run, with the reason of a failure and its source line.
-RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target);
+// The same run, with the reason of a failure and its source line; with
+// memory, on bytes under those names (runtarget.h).
+RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory = nullptr);
 
 }  // namespace dedevuru

@@ -32,7 +32,8 @@ std::string RouteTitle(const std::string& target) {
 
 namespace {
 
-int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, RunResult& res) {
+int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+            RunResult& res) {
     FrontEnd& ui = *ctx.ui;
     // Every file is read from the reader's fresh state, never with what an
     // earlier file of the batch left.
@@ -42,18 +43,20 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     LineReader in(ctx.MaxLineBytes);
     in.SetProgress(&progress);
     std::string why;
-    if (!in.Open(source, &why)) {
+    if (memory) {
+        in.OpenBytes(memory->Source);
+    } else if (!in.Open(source, &why)) {
         res.reason = why;
         ui.Message("Could not open the file:\r\n" + source + "\r\n" + why);
         return rc::SourceOpen;
     }
 
-    std::unique_ptr<TargetFile> file;
-    int32_t opened = TargetFile::Open(ctx, source, target, &file, &res.reason);
+    RunTarget file;
+    int32_t opened = file.Open(ctx, source, target, memory, &res.reason);
     if (opened != rc::OK) return opened;
 
     std::unique_ptr<GzipSink> gzip;
-    ByteSink* out = &file->Sink();
+    ByteSink* out = &file.Sink();
     std::optional<OlexWriter> writer;
     std::optional<RovaReader> reader;
     RovaLines at;  // the line being handled, for the error messages
@@ -68,28 +71,26 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         }
         writer->Flush();
         out->Close();
-        file->Commit();
+        file.Commit();
         return true;
     };
     // A failure of the source after the run began: what was converted
-    // before it stays, without a closing "Navn" line. A bad line before
-    // any point means the source had no data.
-    auto fail = [&](std::string message, bool lineError) -> int32_t {
-        bool delivered = false;
+    // before it stays, without a closing "Navn" line; without a point the
+    // target is left alone. Either way the source failed.
+    auto fail = [&](std::string message) -> int32_t {
         try {
-            delivered = deliver(false);
+            deliver(false);
         } catch (const WriteError& e) {
             message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
-            delivered = true;  // there was data; it could not be kept
         }
         ui.Message(message);
-        return delivered || !lineError ? rc::SourceOpen : rc::NoData;
+        return rc::SourceOpen;
     };
 
     int32_t code = rc::OK;
     try {
         if (FoldCase(ExtensionOf(target)) == ".GZ") {
-            gzip = std::make_unique<GzipSink>(file->Sink());
+            gzip = std::make_unique<GzipSink>(file.Sink());
             out = gzip.get();
         }
         writer.emplace(*out, ctx, FolderPart(target));
@@ -110,26 +111,27 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
     } catch (const LineTooLongError& e) {
         res.reason = e.what();
         res.line = e.lineNo();
-        return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source, false);
+        return fail("Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + source);
     } catch (const RovaReadFailure& f) {
         res.reason = f.reason;
         res.line = at.count + 1;
         return fail("Error at line " + f.partLine + "\r\nLine " + std::to_string(at.count + 1) + " of " + source +
-                    ": " + f.reason, false);
+                    ": " + f.reason);
     } catch (const std::exception& e) {
         res.reason = e.what();
         res.line = at.count;
         return fail("Error at line " + std::string(at.line) + "\r\nLine " + std::to_string(at.count) + " of " + source +
-                    ": " + e.what(), true);
+                    ": " + e.what());
     }
     return code;
 }
 
 }  // namespace
 
-RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target) {
+RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory) {
     RunResult res;
-    res.code = Run(ctx, source, target, res);
+    res.code = Run(ctx, source, target, memory, res);
     return res;
 }
 

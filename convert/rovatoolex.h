@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/runresult.h"
+#include "convert/runtarget.h"
 #include "core/globals.h"
 
 namespace dedevuru {
@@ -13,7 +14,9 @@ namespace dedevuru {
 // Returns a return code (see ReturnCodeText); messages and the overwrite
 // question go through ctx.ui.
 int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target);
-// The same run, with the reason of a failure and its source line.
-RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target);
+// The same run, with the reason of a failure and its source line; with
+// memory, on bytes under those names (runtarget.h).
+RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory = nullptr);
 
 }  // namespace dedevuru

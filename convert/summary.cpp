@@ -118,15 +118,12 @@ void Fail(FileSummary& s, int32_t code, std::string reason) {
 }
 
 // As the Olex-to-ROVA run reads: the same errors end with the same codes.
-void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink& sink, FileSummary& s) {
+void ReadOlex(ConvContext& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
+              SummarySink& sink, FileSummary& s) {
     OlexReader reader(ctx, sink);
-    // A bad line before the first waypoint leaves the source without data.
-    auto lineError = [&](const std::string& why) {
-        Fail(s, reader.WaypointsRead() == 0 ? rc::NoData : rc::SourceOpen, why);
-    };
     try {
         CheckCancel(ctx);
-        ReadOlexSource(ctx, reader, path, gzip);
+        ReadOlexSource(ctx, reader, path, gzip, bytes);
     } catch (const RunCancelled&) {
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
@@ -136,11 +133,9 @@ void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink&
     } catch (const GzipDamagedError& e) {
         Fail(s, rc::SourceOpen, std::string("The gzip file is damaged or cut short: ") + e.what());
         return;
-    } catch (const OlexLineError& e) {
-        lineError(e.what());
-        return;
     } catch (const std::exception& e) {
-        // SourceError, LineTooLongError, and anything unforeseen.
+        // SourceError, OlexLineError, LineTooLongError, and anything
+        // unforeseen; a bad line fails the source wherever it lies.
         Fail(s, rc::SourceOpen, e.what());
         return;
     }
@@ -156,11 +151,14 @@ void ReadOlex(ConvContext& ctx, const std::string& path, bool gzip, SummarySink&
 }
 
 // As the ROVA-to-Olex run reads.
-void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, FileSummary& s) {
+void ReadRova(ConvContext& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
+              FileSummary& s) {
     ctx.Rova = RovaReaderMemory{};
     LineReader in(ctx.MaxLineBytes);
     std::string why;
-    if (!in.Open(path, &why)) {
+    if (bytes) {
+        in.OpenBytes(*bytes);
+    } else if (!in.Open(path, &why)) {
         Fail(s, rc::SourceOpen, why);
         return;
     }
@@ -180,9 +178,8 @@ void ReadRova(ConvContext& ctx, const std::string& path, SummarySink& sink, File
         Fail(s, rc::SourceOpen, f.reason);
         return;
     } catch (const std::exception& e) {
-        // A line the reader cannot take: without a point before it, the
-        // source had no data.
-        Fail(s, anyPoint() ? rc::SourceOpen : rc::NoData, "line " + std::to_string(at.count) + ": " + e.what());
+        // A line the reader cannot take, wherever it lies.
+        Fail(s, rc::SourceOpen, "line " + std::to_string(at.count) + ": " + e.what());
         return;
     }
     if (!anyPoint()) {
@@ -211,14 +208,19 @@ const char* FileFormatName(FileFormat format) {
     return "rova";
 }
 
-FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry,
-                          std::size_t maxGeometryPoints) {
+namespace {
+
+// A file at path, or the bytes given, which path names.
+FileSummary Summarize(const ConvContext& settings, const std::string& path, std::optional<std::string_view> bytes,
+                      FileGeometry* geometry, std::size_t maxGeometryPoints) {
     FileSummary s;
     s.File = path;
     if (geometry) *geometry = FileGeometry{};
     std::string head;
     std::string why;
-    if (!ReadHead(path, head, &why)) {
+    if (bytes) {
+        head = bytes->substr(0, kHeadBytes);
+    } else if (!ReadHead(path, head, &why)) {
         s.Format = FormatFromExtension(path);
         Fail(s, rc::SourceOpen, why);
         return s;
@@ -232,9 +234,9 @@ FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, 
     SummarySink sink(s, thinner ? &*thinner : nullptr, s.Format == FileFormat::Rova);
     try {
         if (s.Format == FileFormat::Rova) {
-            ReadRova(sc.ctx, path, sink, s);
+            ReadRova(sc.ctx, path, bytes, sink, s);
         } else {
-            ReadOlex(sc.ctx, path, s.Format == FileFormat::OlexGzip, sink, s);
+            ReadOlex(sc.ctx, path, bytes, s.Format == FileFormat::OlexGzip, sink, s);
         }
         sink.Finish();
         if (thinner) *geometry = thinner->Take();
@@ -242,6 +244,17 @@ FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, 
         Fail(s, rc::SourceOpen, "out of memory");
     }
     return s;
+}
+
+}  // namespace
+
+FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry,
+                          std::size_t maxGeometryPoints) {
+    return Summarize(settings, path, std::nullopt, geometry, maxGeometryPoints);
+}
+
+FileSummary SummarizeBytes(const ConvContext& settings, const std::string& name, std::string_view bytes) {
+    return Summarize(settings, name, bytes, nullptr, 0);
 }
 
 ShownDegrees ShowDegrees(double degrees) {

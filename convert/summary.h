@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/globals.h"
@@ -69,7 +70,7 @@ struct FileSummary {
     std::vector<std::string> Warnings;
     // rc::OK, or the failure code a conversion would end with: when the file
     // cannot be read (missing, bad gzip, not ROVA 30/31/32, no data 1, a bad
-    // line 11 or 1), and also for a file it converts with a positive code
+    // line 11 wherever it lies), and also for a file it converts with a positive code
     // (12 a misplaced "Rutetype", 100 the waypoint limit), whose counts are
     // then those of what was read. rc::Cancelled when settings.CancelFlag
     // stopped the reading. Reason then says why. Notices (negative codes of
@@ -87,6 +88,9 @@ struct FileSummary {
 // settings.
 FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry = nullptr,
                           std::size_t maxGeometryPoints = 100000);
+// The same for a file's bytes in memory, which name stands for (its
+// extension counts where the content does not tell the format).
+FileSummary SummarizeBytes(const ConvContext& settings, const std::string& name, std::string_view bytes);
 
 // "YYYY-MM-DDTHH:MM:SSZ".
 std::string IsoTime(int64_t secondsSince1970);

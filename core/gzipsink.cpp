@@ -24,12 +24,16 @@ void GzipSink::Init() {
     // ID1 ID2, CM deflate, FLG none, MTIME 0, XFL 0, OS 0.
     static constexpr char kHeader[10] = {'\x1F', '\x8B', '\x08', 0, 0, 0, 0, 0, 0, 0};
     under_->Write(std::string_view(kHeader, sizeof kHeader));
+    crc_ = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+}
+
+// The compressor and its buffers (some hundred kilobytes) are set up when
+// the first data comes: a run that fails before its first point has none.
+void GzipSink::StartDeflate() {
     if (deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw WriteError("cannot start gzip compression");
     ready_ = true;
-    crc_ = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
-    in_.reserve(kInputPiece);
-    out_.resize(kOutputPiece);
+    out_.reset(new char[kOutputPiece]);  // written by deflate before it is read: not cleared
 }
 
 GzipSink::~GzipSink() {
@@ -39,6 +43,7 @@ GzipSink::~GzipSink() {
 
 void GzipSink::Write(std::string_view bytes) {
     if (closed_) throw WriteError("write after close");
+    if (!bytes.empty() && in_.capacity() < kInputPiece) in_.reserve(kInputPiece);
     while (!bytes.empty()) {
         std::size_t n = std::min(bytes.size(), kInputPiece - in_.size());
         in_.append(bytes.substr(0, n));
@@ -50,15 +55,16 @@ void GzipSink::Write(std::string_view bytes) {
 // Runs on the helper thread, or on the caller's while the helper is idle;
 // the helper's hand-over orders the two.
 void GzipSink::Deflate(std::string& in, int flush) {
+    if (!ready_) StartDeflate();
     strm_.next_in = reinterpret_cast<Bytef*>(in.data());
     strm_.avail_in = static_cast<uInt>(in.size());
     for (;;) {
-        strm_.next_out = reinterpret_cast<Bytef*>(out_.data());
-        strm_.avail_out = static_cast<uInt>(out_.size());
+        strm_.next_out = reinterpret_cast<Bytef*>(out_.get());
+        strm_.avail_out = static_cast<uInt>(kOutputPiece);
         int ret = deflate(&strm_, flush);
         if (ret == Z_STREAM_ERROR) throw WriteError("gzip compression failed");
-        std::size_t produced = out_.size() - strm_.avail_out;
-        if (produced > 0) under_->Write(std::string_view(out_.data(), produced));
+        std::size_t produced = kOutputPiece - strm_.avail_out;
+        if (produced > 0) under_->Write(std::string_view(out_.get(), produced));
         if (flush == Z_FINISH) {
             if (ret == Z_STREAM_END) break;
         } else if (strm_.avail_in == 0 && strm_.avail_out != 0) {

@@ -39,6 +39,7 @@ private:
     void Init();
     void HandOff();  // gives the full input piece to the helper
     void Count(const std::string& in);  // the trailer's CRC-32 and length
+    void StartDeflate();
     void Deflate(std::string& in, int flush);
 
     std::unique_ptr<ByteSink> owned_;
@@ -49,7 +50,7 @@ private:
     uint32_t crc_ = 0;
     uint32_t length_ = 0;  // modulo 2^32
     std::string in_;       // the piece being filled
-    std::string out_;
+    std::unique_ptr<char[]> out_;
     // Compresses the full pieces; last, so it stops before what it uses goes.
     Consumer<std::string> helper_{[this](std::string& piece) { Deflate(piece, Z_NO_FLUSH); }};
 };

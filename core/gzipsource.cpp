@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/platform.h"
 #include "core/primfns.h"
@@ -27,11 +25,17 @@ GzipLineSource::GzipLineSource(FrontEnd& ui, std::size_t maxLine, double progres
 GzipLineSource::~GzipLineSource() { Abandon(); }
 
 bool GzipLineSource::ReadInput() {
-    if (fd_ < 0) return false;
-    ssize_t n;
-    do {
-        n = platform::Read(fd_, in_.data(), in_.size());
-    } while (n < 0 && errno == EINTR);
+    if (!src_.IsOpen()) return false;
+    long long n;
+    if (src_.InMemory()) {
+        // The bytes are used in place, a block at a time as from a file.
+        const std::string_view all = src_.Memory();
+        n = static_cast<long long>(std::min<uint64_t>(kGzipInBlock, all.size() - std::min<uint64_t>(inRead_, all.size())));
+        inData_ = reinterpret_cast<const unsigned char*>(all.data()) + inRead_;
+    } else {
+        n = src_.Read(in_.data(), in_.size());
+        inData_ = in_.data();
+    }
     // Before the deflate data starts, a failure counts as one to open.
     if (n < 0) throw SourceError(std::strerror(errno), !zsInit_);
     inRead_ += static_cast<uint64_t>(n);
@@ -42,14 +46,15 @@ bool GzipLineSource::ReadInput() {
 
 int GzipLineSource::NextByte() {
     if (inPos_ >= inLen_ && !ReadInput()) return -1;
-    return in_[inPos_++];
+    return inData_[inPos_++];
 }
 
-void GzipLineSource::ParseHeader() {
-    int h[10];
-    for (int& b : h) {
-        b = NextByte();
-        if (b < 0) throw GzipHeaderError("shorter than a gzip header");
+// signatureRead: its first two bytes, the signature, were read already.
+void GzipLineSource::ParseHeader(bool signatureRead) {
+    int h[10] = {0x1F, 0x8B};
+    for (int i = signatureRead ? 2 : 0; i < 10; ++i) {
+        h[i] = NextByte();
+        if (h[i] < 0) throw GzipHeaderError("shorter than a gzip header");
     }
     if (h[0] != 0x1F || h[1] != 0x8B) throw GzipHeaderError("no gzip signature");
     if (h[2] != 8) throw GzipHeaderError("unknown compression method");
@@ -77,48 +82,43 @@ void GzipLineSource::ParseHeader() {
 void GzipLineSource::Open(const std::string& path) {
     Abandon();
     path_ = path;
-    fd_ = OpenReadOnly(path);
-    struct stat info {};
-    const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-    meter_.Start(regular ? static_cast<uint64_t>(info.st_size) : 0);
-    in_.resize(kGzipInBlock);
+    src_.OpenFile(path);
+    Start();
+}
+
+void GzipLineSource::OpenBytes(std::string_view bytes, const std::string& name) {
+    Abandon();
+    path_ = name;
+    src_.OpenMemory(bytes);
+    Start();
+}
+
+void GzipLineSource::Start() {
+    meter_.Start(src_.Sized() ? src_.Size() : 0);
+    if (!src_.InMemory()) in_.resize(kGzipInBlock);
+    inData_ = in_.data();
     inPos_ = inLen_ = 0;
     inRead_ = 0;
     lineNo_ = 0;
-    ParseHeader();
+    ParseHeader(false);
     zs_ = z_stream{};
     int ret = inflateInit2(&zs_, -15);
     if (ret == Z_MEM_ERROR) throw std::bad_alloc();
     if (ret != Z_OK) throw SourceError(zError(ret), true);
     zsInit_ = true;
-    zs_.next_in = in_.data() + inPos_;
-    zs_.avail_in = static_cast<uInt>(inLen_ - inPos_);
-    streamEnd_ = false;
-    crc_ = crc32(0L, Z_NULL, 0);
-    size_ = 0;
-    deflateStart_ = inRead_ - (inLen_ - inPos_);
-    handedOut_ = 0;
-    isalDone_ = fellBack_ = false;
-    isal_.reset();
+    fellBack_ = false;
+    memberEnded_ = false;
     // The ISA-L path needs to read the file again when it hands over to zlib.
     const char* which = std::getenv("DEDEVURU_INFLATE");
-#ifdef DEDEVURU_HAVE_ISAL
-    if (regular && !forceZlib_ && !(which && std::string_view(which) == "zlib")) {
-        isal_ = std::make_unique<inflate_state>();
-        isal_inflate_init(isal_.get());
-        isal_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the header is checked above, the trailer by ISA-L
-        isal_->next_in = in_.data() + inPos_;
-        isal_->avail_in = static_cast<uint32_t>(inLen_ - inPos_);
-    }
-#else
-    (void)regular;
-    (void)which;
-#endif
+    useIsal_ = HasIsal() && src_.Sized() && !forceZlib_ && !(which && std::string_view(which) == "zlib");
+    StartMember();
 
     current_ = nullptr;
     nextPiece_ = 0;
     nextLf_ = 0;
     ended_ = failed_ = false;
+    endKind_ = End::None;
+    damage_.clear();
     chunk_ = nullptr;
     chunkLen_ = chunkPos_ = 0;
     // Three batches: one being read, one ready, one being inflated.
@@ -129,12 +129,91 @@ void GzipLineSource::Open(const std::string& path) {
     });
 }
 
+// The header of a member has been read: its deflate data starts at inPos_.
+void GzipLineSource::StartMember() {
+    zs_.next_in = Input(inPos_);
+    zs_.avail_in = static_cast<uInt>(inLen_ - inPos_);
+    crc_ = crc32(0L, Z_NULL, 0);
+    size_ = 0;
+    deflateStart_ = inRead_ - (inLen_ - inPos_);
+    handedOut_ = 0;
+    isalDone_ = false;
+    isal_.reset();
+#ifdef DEDEVURU_HAVE_ISAL
+    // Once zlib has taken over, it reads the rest of the file.
+    if (useIsal_ && !fellBack_) {
+        isal_.reset(new inflate_state);  // not cleared: isal_inflate_init sets what it uses
+        isal_inflate_init(isal_.get());
+        isal_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the header is checked here, the trailer by ISA-L
+        isal_->next_in = Input(inPos_);
+        isal_->avail_in = static_cast<uint32_t>(inLen_ - inPos_);
+    }
+#endif
+}
+
+// The deflate data of a member has ended: checks its trailer (ISA-L has
+// done so itself) and starts the next member. False, with the end of the
+// batch set, when there is none: the end of the file, bytes that do not
+// start a member (ignored, as gzip -dc does), or damage.
+bool GzipLineSource::NextMember(Batch& b) {
+    memberEnded_ = false;
+#ifdef DEDEVURU_HAVE_ISAL
+    inPos_ = inLen_ - (isalDone_ ? isal_->avail_in : zs_.avail_in);
+#else
+    inPos_ = inLen_ - zs_.avail_in;
+#endif
+    if (!isalDone_) {
+        unsigned char t[8];
+        for (unsigned char& c : t) {
+            const int v = NextByte();
+            if (v < 0) {
+                b.end = End::Damaged;
+                b.error = "the trailer is missing";
+                return false;
+            }
+            c = static_cast<unsigned char>(v);
+        }
+        const uint32_t crc = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+        const uint32_t len = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
+        if (crc != static_cast<uint32_t>(crc_) || len != size_) {
+            b.end = End::Damaged;
+            b.error = "the trailer does not match the data";
+            return false;
+        }
+    }
+    const int first = NextByte();
+    if (first < 0) {
+        b.end = End::Data;
+        return false;
+    }
+    if (first != 0x1F || NextByte() != 0x8B) {
+        b.end = End::Data;
+        b.garbage = true;
+        return false;
+    }
+    try {
+        ParseHeader(true);
+    } catch (const GzipHeaderError& e) {
+        b.end = End::Damaged;
+        b.error = std::string("the header of a member after the first: ") + e.what();
+        return false;
+    }
+    if (inflateReset(&zs_) != Z_OK) throw SourceError("zlib reset failed", false);
+    StartMember();
+    return true;
+}
+
 void GzipLineSource::FillBatch(Batch& b) {
     b.count = 0;
     b.end = End::None;
     b.error.clear();
     b.failure = nullptr;
+    b.garbage = false;
     try {
+        if (memberEnded_ && !NextMember(b)) {
+            b.inDone = inRead_ - (inLen_ - inPos_);
+            return;
+        }
         if (isal_ && !FillBatchIsal(b)) {
             // Anything but a good end: zlib makes this batch again, so that
             // where and how the data fails is exactly its own.
@@ -177,33 +256,32 @@ static void CutIntoPieces(std::size_t made, int32_t* lens, int& count) {
     }
 }
 
-// Inflates a whole batch with ISA-L; false when it meets anything but good
-// data or a good end (damaged data, a cut, a trailer that does not match).
+// Inflates a whole batch with ISA-L, up to the end of the member at most;
+// false when it meets anything but good data or a good end (damaged data, a
+// cut, a trailer that does not match).
 bool GzipLineSource::FillBatchIsal(Batch& b) {
 #ifdef DEDEVURU_HAVE_ISAL
     constexpr uint32_t kRoom = Batch::kPieces * 4096;
     inflate_state& st = *isal_;
     st.next_out = b.bytes;
     st.avail_out = kRoom;
-    End end = End::None;
     for (;;) {
         if (st.block_state == ISAL_BLOCK_FINISH) {
-            end = End::Data;
+            memberEnded_ = isalDone_ = true;
             break;
         }
         if (st.avail_out == 0) break;
         if (st.avail_in == 0) {
             if (!ReadInput()) return false;
-            st.next_in = in_.data();
+            st.next_in = Input(0);
             st.avail_in = static_cast<uint32_t>(inLen_);
         }
         if (isal_inflate(&st) != ISAL_DECOMP_OK) return false;
     }
-    if (end == End::Data) streamEnd_ = isalDone_ = true;
     std::size_t made = kRoom - st.avail_out;
     handedOut_ += made;
     CutIntoPieces(made, b.lens, b.count);
-    b.end = end;
+    b.end = End::None;
     b.inDone = inRead_ - st.avail_in;
     return true;
 #else
@@ -212,22 +290,21 @@ bool GzipLineSource::FillBatchIsal(Batch& b) {
 #endif
 }
 
-// Starts zlib on the deflate data from its beginning and inflates again the
-// bytes handed out so far (ISA-L made them from good data, zlib makes the
+// Starts zlib on the member's deflate data from its beginning and inflates
+// again the bytes of it handed out so far (ISA-L made them from good data, zlib makes the
 // same), keeping the CRC-32 and length for the trailer. False, with the end
 // of the batch set, when zlib does not get that far.
 bool GzipLineSource::RestartWithZlib(Batch& b) {
     fellBack_ = true;
     isal_.reset();
-    if (::lseek(fd_, static_cast<off_t>(deflateStart_), SEEK_SET) < 0) throw SourceError(std::strerror(errno), false);
+    if (!src_.Seek(deflateStart_)) throw SourceError(std::strerror(errno), false);
     inRead_ = deflateStart_;
     inPos_ = inLen_ = 0;
     if (inflateReset(&zs_) != Z_OK) throw SourceError("zlib reset failed", false);
-    zs_.next_in = in_.data();
+    zs_.next_in = Input(0);
     zs_.avail_in = 0;
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
-    streamEnd_ = false;
     uint64_t skip = handedOut_;
     while (skip > 0) {
         // The batch's own room serves as scratch space.
@@ -240,7 +317,7 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
                     b.end = End::Cut;
                     return false;
                 }
-                zs_.next_in = in_.data();
+                zs_.next_in = Input(0);
                 zs_.avail_in = static_cast<uInt>(inLen_);
             }
             int ret = inflate(&zs_, Z_NO_FLUSH);
@@ -257,8 +334,9 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
     return true;
 }
 
-// Inflates a whole batch in one call to the decompressor (much cheaper than
-// one call per piece), then cuts it into pieces of 4096 bytes. On a
+// Inflates a whole batch, up to the end of the member at most, in one call
+// to the decompressor (much cheaper than one call per piece), then cuts it
+// into pieces of 4096 bytes. On a
 // decompression error the piece in which it arose is dropped, exactly as
 // when every piece is inflated on its own: all pieces before it are complete.
 void GzipLineSource::FillBatchZlib(Batch& b) {
@@ -274,13 +352,12 @@ void GzipLineSource::FillBatchZlib(Batch& b) {
                     end = End::Cut;  // the file ends inside the deflate data
                     break;
                 }
-                zs_.next_in = in_.data();
+                zs_.next_in = Input(0);
                 zs_.avail_in = static_cast<uInt>(inLen_);
             }
             int ret = inflate(&zs_, Z_NO_FLUSH);
             if (ret == Z_STREAM_END) {
-                streamEnd_ = true;
-                end = End::Data;
+                memberEnded_ = true;
                 break;
             }
             if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
@@ -318,17 +395,29 @@ bool GzipLineSource::NextPiece() {
                     break;
                 case End::Data:
                     ended_ = true;
+                    endKind_ = End::Data;
+                    if (current_->garbage) ui_.Warning("Trailing garbage ignored after the gzip data:\r\n" + path_);
                     meter_.Finish();
+                    return false;
+                case End::Damaged:
+                    // A line the member ended with was handed out; its
+                    // trailer fails the file all the same.
+                    ended_ = true;
+                    endKind_ = End::Damaged;
+                    damage_ = current_->error;
                     return false;
                 case End::Cut:
                     ended_ = failed_ = true;
+                    endKind_ = End::Cut;
                     return false;
                 case End::Error:
                     ended_ = failed_ = true;
+                    endKind_ = End::Error;
                     ui_.Message("Decompress Error " + current_->error + "\r\n" + path_);
                     return false;
                 case End::Failure:
                     ended_ = failed_ = true;
+                    endKind_ = End::Failure;
                     std::rethrow_exception(current_->failure);
             }
             pipe_->Release();
@@ -403,33 +492,17 @@ std::string_view GzipLineSource::ReadLineView() {
 }
 
 void GzipLineSource::Close() {
-    StopInflating();
-    if (isalDone_) {  // ISA-L has checked the trailer
+    // Each trailer is checked as its member ends: the rest is read for them.
+    try {
+        while (NextPiece()) chunkPos_ = chunkLen_;
+    } catch (...) {
         Abandon();
-        return;
+        throw;
     }
-    if (!streamEnd_) {
-        Abandon();
-        throw GzipDamagedError("the deflate data does not end properly");
-    }
-    unsigned char t[8];
-    for (unsigned char& b : t) {
-        if (zs_.avail_in == 0) {
-            if (!ReadInput()) {
-                Abandon();
-                throw GzipDamagedError("the trailer is missing");
-            }
-            zs_.next_in = in_.data();
-            zs_.avail_in = static_cast<uInt>(inLen_);
-        }
-        b = *zs_.next_in++;
-        --zs_.avail_in;
-    }
-    uint32_t crc = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
-    uint32_t len = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
+    const End end = endKind_;
     Abandon();
-    if (crc != static_cast<uint32_t>(crc_) || len != size_)
-        throw GzipDamagedError("the trailer does not match the data");
+    if (end == End::Damaged) throw GzipDamagedError(damage_);
+    if (end != End::Data) throw GzipDamagedError("the deflate data does not end properly");
 }
 
 void GzipLineSource::Abandon() {
@@ -437,8 +510,7 @@ void GzipLineSource::Abandon() {
     isal_.reset();
     if (zsInit_) inflateEnd(&zs_);
     zsInit_ = false;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    src_.Close();
     current_ = nullptr;
     chunk_ = nullptr;
     chunkLen_ = chunkPos_ = 0;

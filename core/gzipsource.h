@@ -1,4 +1,4 @@
-// Reading one gzip member line by line; the writing side is gzipsink.h.
+// Reading a gzip file line by line; the writing side is gzipsink.h.
 #pragma once
 
 #include <cstdint>
@@ -31,19 +31,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The gzip member does not end with a matching trailer: the file is cut
-// short or its data is damaged.
+// A gzip member does not end with a matching trailer, or a member after it
+// does not start with a good header: the file is cut short or its data is
+// damaged.
 class GzipDamagedError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Gzip source: one member, header checked here, raw inflate in pieces of at
-// most 4096 bytes, CRC-32 and length of the data checked against the trailer.
-// Good files are inflated with ISA-L (several times faster than zlib). When it
+// Gzip source: every member of the file, one after another, as one stream of
+// lines (a line may go on from one member into the next, as for gzip -dc);
+// each header checked here, raw inflate in pieces of at most 4096 bytes, the
+// CRC-32 and length of each member's data checked against its trailer.
+// Bytes after a member that do not start another one are ignored with a
+// warning, as gzip -dc ignores trailing garbage; a damaged header of a later
+// member is damage. Good members are inflated with ISA-L (several times faster than zlib). When it
 // meets anything but a good end (damaged data, a cut, a wrong trailer), the
-// batch it was making is made again by zlib, which inflates the file anew from
-// the start of the deflate data and skips what was handed out already: the
+// batch it was making is made again by zlib, which inflates the member anew
+// from the start of its deflate data and skips what was handed out already
+// (a batch never holds the data of two members): the
 // lines, messages and errors are then exactly zlib's. Sources that cannot be
 // read again (pipes), and every source when DEDEVURU_INFLATE is "zlib", are
 // inflated by zlib alone.
@@ -63,6 +69,9 @@ public:
 
     // Throws SourceError (cannot open or read) or GzipHeaderError.
     void Open(const std::string& path);
+    // The same for bytes in memory, which must outlive the reading; name
+    // stands for the file in messages.
+    void OpenBytes(std::string_view bytes, const std::string& name);
     // The next line with its LF, or the rest of the data without one; an
     // empty result means the end of the data (or a decompression error,
     // already shown as "Decompress Error ..."). Throws LineTooLongError.
@@ -70,7 +79,8 @@ public:
     // The same line as ReadLine, valid until the next call: a line that lies
     // whole in the piece being read is not copied.
     std::string_view ReadLineView();
-    // Checks the trailer (throws GzipDamagedError) and releases everything.
+    // Reads on to the end of the data, so that every trailer is checked
+    // (throws GzipDamagedError), and releases everything.
     void Close();
     // Releases everything without checking the trailer.
     void Abandon();
@@ -96,28 +106,41 @@ public:
     }
 
 private:
-    enum class End { None, Data, Cut, Error, Failure };
+    // Data: the last member ended well; Damaged: a trailer or a later
+    // header is wrong (error says which); Cut: the file ends inside deflate
+    // data; Error: the decompressor refused the data.
+    enum class End { None, Data, Damaged, Cut, Error, Failure };
     struct Batch {
+        // Made without clearing its bytes (half a megabyte), which are
+        // written before they are read.
+        Batch() {}
         static constexpr int kPieces = static_cast<int>(kBatchBytes / 4096);
         unsigned char bytes[kPieces * 4096];  // kPieces pieces of 4096 bytes, one after another
         int32_t lens[kPieces];
         int count = 0;
         End end = End::None;         // what follows the last piece
-        std::string error;           // the decompressor's description (End::Error)
+        bool garbage = false;        // End::Data with bytes after the last member
+        std::string error;           // the decompressor's description (End::Error), the damage (End::Damaged)
         std::exception_ptr failure;  // a read failure (End::Failure)
         uint64_t inDone = 0;         // compressed bytes used up to the end of this batch
         std::vector<uint32_t> lfs;   // where each LF lies in bytes, in order
     };
 
     // Inflating side.
+    void Start();
+    void StartMember();
+    bool NextMember(Batch& b);
     void FillBatch(Batch& b);
     static void FindLineEnds(Batch& b);
     void FillBatchZlib(Batch& b);
     bool FillBatchIsal(Batch& b);
     bool RestartWithZlib(Batch& b);
     bool ReadInput();
+    // The block at hand from pos, as the decompressors take it (they only
+    // read it).
+    unsigned char* Input(std::size_t pos) const { return const_cast<unsigned char*>(inData_ + pos); }
     int NextByte();
-    void ParseHeader();
+    void ParseHeader(bool signatureRead);
     void StopInflating();
 
     // Reading side: points chunk_ at the next piece; false at the end.
@@ -127,20 +150,22 @@ private:
     std::string path_;  // for the messages
 
     // Used by the inflating side only, until it has stopped.
-    int fd_ = -1;
+    SourceBytes src_;
     z_stream zs_{};
     bool zsInit_ = false;
-    std::vector<unsigned char> in_;
+    std::vector<unsigned char> in_;      // a block read from a file
+    const unsigned char* inData_ = nullptr;  // the block at hand: in_, or a block of the bytes in memory
     std::size_t inPos_ = 0;  // next unconsumed byte of in_ (header parsing)
     std::size_t inLen_ = 0;
-    bool streamEnd_ = false;  // the deflate data ended properly
-    uLong crc_ = 0;
-    uint32_t size_ = 0;  // decompressed length modulo 2^32
+    bool memberEnded_ = false;  // the deflate data of the member ended; its trailer follows
+    uLong crc_ = 0;      // of the member's data
+    uint32_t size_ = 0;  // the member's decompressed length modulo 2^32
     uint64_t inRead_ = 0;  // compressed bytes read from the file
-    uint64_t deflateStart_ = 0;  // file offset of the deflate data
-    uint64_t handedOut_ = 0;     // inflated bytes in the batches made so far
+    uint64_t deflateStart_ = 0;  // file offset of the member's deflate data
+    uint64_t handedOut_ = 0;     // inflated bytes of the member in the batches made so far
     std::unique_ptr<inflate_state> isal_;  // null: zlib inflates
-    bool isalDone_ = false;  // ISA-L reached the end and checked the trailer
+    bool useIsal_ = false;   // members start with ISA-L (the source can be read again)
+    bool isalDone_ = false;  // ISA-L reached the end of the member and checked its trailer
     bool forceZlib_ = false;
     bool fellBack_ = false;
 
@@ -154,6 +179,8 @@ private:
     std::size_t nextLf_ = 0;   // the first LF of current_ not yet passed
     bool ended_ = false;   // the end of the pieces has been reached
     bool failed_ = false;  // ...through damaged or cut-off data
+    End endKind_ = End::None;  // how they ended
+    std::string damage_;       // why, for End::Damaged
     const unsigned char* chunk_ = nullptr;
     int32_t chunkLen_ = 0;
     int32_t chunkPos_ = 0;

@@ -75,9 +75,11 @@ public:
 
     // slots: how many items may be made ahead (at least 2 for a thread to
     // be used).
-    Pipeline(std::size_t slots, Produce produce) : slots_(slots < 1 ? 1 : slots), produce_(std::move(produce)) {
-        // Without a thread, items are made on demand.
-        if (slots_.size() >= 2 && HelperThreadsAllowed()) Start([this] { Run(); });
+    // Without a thread, items are made on demand, one at a time, in the one
+    // slot made then (items can be large).
+    Pipeline(std::size_t slots, Produce produce)
+        : slots_(slots >= 2 && HelperThreadsAllowed() ? slots : 1), produce_(std::move(produce)) {
+        if (slots_.size() >= 2 && !Start([this] { Run(); })) slots_.resize(1);
     }
     ~Pipeline() { Stop(); }
 

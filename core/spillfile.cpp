@@ -81,7 +81,7 @@ void SpillFile::Open(const std::string& folder) {
         if (fd < 0) throw WriteError(why + (whyTemp.empty() ? std::string() : "; " + whyTemp));
     }
     fd_ = fd;
-    buf_.reserve(kSpillBuffer);
+    // The buffer grows with what is appended: most spills are small.
 }
 
 void SpillFile::Append(const void* data, std::size_t n) {

@@ -187,7 +187,8 @@ std::string_view TrimControls(std::string_view s) {
 
 }  // namespace
 
-void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip) {
+void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip,
+                    std::optional<std::string_view> bytes) {
     // Lines are counted for the messages; a cancel is looked for every few
     // thousand lines.
     uint64_t lineNo = 0;
@@ -203,7 +204,11 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
     };
     if (!gzip) {
         PlainLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
-        src.Open(path);
+        if (bytes) {
+            src.OpenBytes(*bytes);
+        } else {
+            src.Open(path);
+        }
         while (!src.AtEnd()) {
             if (reader.WaypointsRead() >= ctx.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
@@ -218,7 +223,11 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
         src.Close();
     } else {
         GzipLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
-        src.Open(path);
+        if (bytes) {
+            src.OpenBytes(*bytes, path);
+        } else {
+            src.Open(path);
+        }
         bool atLimit = false;
         for (;;) {
             nextLine();

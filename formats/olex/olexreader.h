@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,11 +81,13 @@ private:
     int32_t lastSymbolIndex_ = -1;
 };
 
-// Reads a whole source (gzip when gzip is set) into reader. Stops before
+// Reads a whole source (gzip when gzip is set) into reader: the file at
+// path, or, when bytes are given, those bytes, which path then only names. Stops before
 // the next line once ctx.MaxPoints waypoints were read (ResultCode
 // rc::TooManyWaypoints), and ends by handing on a pending point. Throws
 // SourceError, GzipHeaderError, GzipDamagedError, LineTooLongError,
 // OlexLineError, RunCancelled and whatever the sink throws.
-void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip);
+void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip,
+                    std::optional<std::string_view> bytes = std::nullopt);
 
 }  // namespace dedevuru

@@ -48,7 +48,9 @@ OlexWriter::OlexWriter(ByteSink& sink, ConvContext& ctx, std::string spillFolder
       spillFolder_(std::move(spillFolder)) {
     trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " +
                    OlexColour(ctx.TrkColour) + lineEnd_ + "Plottsett " + trkLayerMask_ + lineEnd_;
-    buf_.reserve(kFlushSize + 4096);
+    // Small at first: it grows to the flush size only for a target that
+    // needs it, and many runs end before their first point.
+    buf_.reserve(4096);
     if (trackTimes_) WriteOlexLine("Ferdig forenklet");
 }
 
@@ -181,8 +183,9 @@ void OlexWriter::CloseTrack() {
 void OlexWriter::LeaveTrackOpen() { WriteHeldBack(); }
 
 void OlexWriter::TrackPoint(const Trecdata& rec) {
-    trackOpen_ = true;
-    trackSinceRoute_ = true;
+    // A point before any track start still needs a track's lines around it:
+    // bare point lines at the top of a file are no block a reader accepts.
+    if (!trackOpen_) BeginTrack("");
     AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
     AppendMinutesText(buf_, rec.Lon);

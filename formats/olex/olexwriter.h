@@ -55,7 +55,8 @@ public:
     // The name the open track will be closed with; empty when none.
     const std::string& TrackName() const { return trkName_; }
     // A point line of the open track: the position, and with track times the
-    // time (the current time when the point has none) and "Brunsirkel".
+    // time (the current time when the point has none) and "Brunsirkel". A
+    // point before any track start opens a track named "Track".
     void TrackPoint(const Trecdata& rec) override;
     // The end of the source: the name line of the open track, when it has a
     // name, and the waypoints held back.
@@ -98,8 +99,8 @@ private:
     std::string buf_;
     // Name written after the points of the open track; empty when none.
     std::string trkName_;
-    // Track lines were written and not yet closed (a track without a name,
-    // or points before any track start, count too).
+    // A track's lines were begun and not yet closed (a track without a name
+    // counts too).
     bool trackOpen_ = false;
     std::string routeLine_;         // single-route mode: "Rute " + title
     bool trackSinceRoute_ = false;  // single-route mode: a track since the route line

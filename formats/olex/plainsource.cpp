@@ -3,10 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "core/platform.h"
 #include "core/primfns.h"
 
 namespace dedevuru {
@@ -32,36 +29,45 @@ PlainLineSource::~PlainLineSource() { Close(); }
 
 void PlainLineSource::Open(const std::string& path) {
     Close();
-    fd_ = OpenReadOnly(path);
+    src_.OpenFile(path);
     buf_.resize(kPlainBlock);
+    Start();
+}
+
+void PlainLineSource::OpenBytes(std::string_view bytes) {
+    Close();
+    src_.OpenMemory(bytes);
+    Start();
+}
+
+void PlainLineSource::Start() {
     bufStart_ = 0;
     bufLen_ = 0;
     haveRaw_ = false;
     nextRaw_ = 0;
     lastPercent_ = 0;
     lineNo_ = 0;
-    struct stat info {};
-    meter_.Start(::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0);
+    meter_.Start(src_.Sized() ? src_.Size() : 0);
     const char* d;
     std::size_t n = Fill(0, d);
     dataEnded_ = n == 0 || d[0] == '\x1A';
 }
 
-void PlainLineSource::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void PlainLineSource::Close() { src_.Close(); }
 
 std::size_t PlainLineSource::Fill(uint64_t pos, const char*& data) {
     if (pos >= bufStart_ && pos < bufStart_ + bufLen_) {
         data = buf_.data() + (pos - bufStart_);
         return static_cast<std::size_t>(bufStart_ + bufLen_ - pos);
     }
-    if (fd_ < 0) return 0;
-    ssize_t n;
-    do {
-        n = platform::ReadAt(fd_, buf_.data(), buf_.size(), pos);
-    } while (n < 0 && errno == EINTR);
+    if (!src_.IsOpen()) return 0;
+    if (src_.InMemory()) {
+        const std::string_view all = src_.Memory();
+        if (pos >= all.size()) return 0;
+        data = all.data() + pos;
+        return static_cast<std::size_t>(all.size() - pos);
+    }
+    const long long n = src_.ReadAt(buf_.data(), buf_.size(), pos);
     if (n < 0) throw SourceError(std::strerror(errno), false);
     bufStart_ = pos;
     bufLen_ = static_cast<std::size_t>(n);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bounds.h"
@@ -27,6 +28,9 @@ public:
 
     // Throws SourceError.
     void Open(const std::string& path);
+    // The same for bytes in memory, read in place; they must outlive the
+    // reading.
+    void OpenBytes(std::string_view bytes);
     // The data is used up and no raw line is being split.
     bool AtEnd() const { return !haveRaw_ && dataEnded_; }
     // The next line, without its LF; may be empty. Shows the percentage of
@@ -42,11 +46,12 @@ public:
 private:
     // Makes file bytes from pos available; returns how many (0 at the end).
     std::size_t Fill(uint64_t pos, const char*& data);
+    void Start();
     void StartRawLine();
     void Progress();
 
     FrontEnd& ui_;
-    int fd_ = -1;
+    SourceBytes src_;
     std::vector<char> buf_;
     uint64_t bufStart_ = 0;
     std::size_t bufLen_ = 0;

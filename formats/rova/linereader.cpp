@@ -3,12 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "core/platform.h"
 
 namespace dedevuru {
 
@@ -21,55 +16,60 @@ LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(const std::string& path, std::string* reason) {
     Close();
-    int fd = platform::OpenRead(path);
-    if (fd < 0) {
-        if (reason) *reason = std::strerror(errno);
+    try {
+        src_.OpenFile(path, true);
+    } catch (const SourceError& e) {
+        if (reason) *reason = e.what();
         return false;
     }
-    struct stat st {};
-    int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (err != 0) {
-        if (reason) *reason = std::strerror(err);
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
     buf_.resize(kBufferSize);
+    Start();
+    return true;
+}
+
+void LineReader::OpenBytes(std::string_view bytes) {
+    Close();
+    src_.OpenMemory(bytes);
+    Start();
+}
+
+void LineReader::Start() {
+    data_ = buf_.data();
     pos_ = end_ = 0;
     eof_ = false;
     skipLF_ = false;
     lineNo_ = 0;
     read_ = 0;
-    size_ = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    if (meter_) meter_->Start(size_);
-    return true;
+    if (meter_) meter_->Start(src_.Sized() ? src_.Size() : 0);
 }
 
 void LineReader::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    src_.Close();
     eof_ = true;
 }
 
 bool LineReader::Fill() {
     if (eof_) return false;
-    for (;;) {
-        ssize_t n = platform::Read(fd_, buf_.data(), buf_.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error(std::string("cannot read source: ") + std::strerror(errno));
-        }
-        if (n == 0) {
-            eof_ = true;
-            if (meter_) meter_->Finish();
-            return false;
-        }
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        read_ += static_cast<uint64_t>(n);
-        if (meter_) meter_->Update(read_);
-        return true;
+    long long n = 0;
+    if (src_.InMemory()) {
+        // Everything at once, in place.
+        const std::string_view all = src_.Memory();
+        data_ = all.data();
+        n = read_ == 0 ? static_cast<long long>(all.size()) : 0;
+    } else {
+        n = src_.Read(buf_.data(), buf_.size());
+        if (n < 0) throw std::runtime_error(std::string("cannot read source: ") + std::strerror(errno));
     }
+    if (n == 0) {
+        eof_ = true;
+        if (meter_) meter_->Finish();
+        return false;
+    }
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    read_ += static_cast<uint64_t>(n);
+    if (meter_) meter_->Update(read_);
+    return true;
 }
 
 bool LineReader::ReadLine(std::string& line) {
@@ -88,13 +88,13 @@ bool LineReader::ReadLine(std::string_view& line, std::string& scratch) {
         if (pos_ == end_ && !Fill()) break;
         if (skipLF_) {
             skipLF_ = false;
-            if (buf_[pos_] == '\n') {
+            if (data_[pos_] == '\n') {
                 ++pos_;
                 continue;
             }
         }
-        const char* p = buf_.data() + pos_;
-        const char* e = buf_.data() + end_;
+        const char* p = data_ + pos_;
+        const char* e = data_ + end_;
         // CR is the usual line end; look for it first, then for an earlier LF
         // or end-of-data byte within the stretch before it.
         const char* q = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(e - p)));
@@ -102,7 +102,7 @@ bool LineReader::ReadLine(std::string_view& line, std::string& scratch) {
         if (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(q - p))) q = static_cast<const char*>(lf);
         if (const void* sub = std::memchr(p, kEndOfData, static_cast<std::size_t>(q - p)))
             q = static_cast<const char*>(sub);
-        pos_ = static_cast<std::size_t>(q - buf_.data());
+        pos_ = static_cast<std::size_t>(q - data_);
         // Nothing beyond the limit is collected.
         if (scratch.size() + static_cast<std::size_t>(q - p) > maxLine_)
             throw LineTooLongError(lineNo_ + 1, scratch.empty() ? std::string_view(p, static_cast<std::size_t>(q - p)) : std::string_view(scratch), maxLine_);

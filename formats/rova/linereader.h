@@ -10,6 +10,7 @@
 
 #include "core/bounds.h"
 #include "core/progress.h"
+#include "core/sourcefile.h"
 
 namespace dedevuru {
 
@@ -26,6 +27,9 @@ public:
     // Opens a regular file (or anything readable that is not a folder);
     // false, with *reason set, when it cannot.
     bool Open(const std::string& path, std::string* reason = nullptr);
+    // The same for bytes in memory, read in place; they must outlive the
+    // reading.
+    void OpenBytes(std::string_view bytes);
     // The next line without its line end; false when the data is used up.
     // A read error throws std::runtime_error, a line over the limit
     // LineTooLongError.
@@ -41,9 +45,11 @@ public:
     uint64_t Consumed() const { return read_ - (end_ - pos_); }
 
 private:
+    void Start();
     bool Fill();
-    int fd_ = -1;
+    SourceBytes src_;
     std::vector<char> buf_;
+    const char* data_ = nullptr;  // the bytes at hand: buf_, or the source's memory
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
@@ -51,7 +57,6 @@ private:
     std::size_t maxLine_ = kMaxLineBytes;
     uint64_t lineNo_ = 0;  // lines returned so far
     uint64_t read_ = 0;    // bytes read from the file
-    uint64_t size_ = 0;    // the file's size when opened (0: not a regular file)
     ProgressMeter* meter_ = nullptr;
 };
 

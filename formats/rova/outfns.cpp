@@ -174,7 +174,9 @@ std::string TrackPointText(const Trecdata& rec) {
     return s;
 }
 
-RovaWriter::RovaWriter(ByteSink& sink) : sink_(sink) { buf_.reserve(kFlushAt + 4096); }
+// The buffer starts small and grows to the flush size only for a target that
+// needs it: most are small, and many runs end before their first point.
+RovaWriter::RovaWriter(ByteSink& sink) : sink_(sink) { buf_.reserve(4096); }
 
 void RovaWriter::Append(std::string_view bytes) { buf_.append(bytes); }
 

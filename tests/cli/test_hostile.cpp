@@ -158,6 +158,73 @@ TEST(Hostile, SourcesWithoutData) {
     }
 }
 
+// Faults that once passed for success or lost data: a gzip file of two
+// members (cat a.gz b.gz) converted only its first; a bad line before the
+// first point was called "no data"; a batch did not count a file that ended
+// with a notice, and never told the notice. "info" ends as the conversion.
+TEST(Hostile, MembersLineErrorsAndNoticesEndHonestly) {
+    const std::string first = "Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\nNavn Har";
+    const std::string second = "bour\n\nPlottsett 8\n3600 300 1262304000 Anker\nNavn Second\n\n";
+    const std::string unknownSymbol = "Rute uten navn\nPlottsett 8\n3600 300 1262304000 Ukjent\nNavn B\n\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // the sources
+        std::vector<std::string> args;  // "@" stands for the folder
+        int status;
+        std::string out;
+        std::string err;     // found in stderr
+        std::string target;  // a file the case ends with ("@" for the folder)
+        std::vector<std::string> holds;  // found in it; "old" alone: left as it was
+    } cases[] = {
+        {"two gzip members, a line across them", {{"ab.gz", testing::Gzip(first) + testing::Gzip(second)}},
+         {"olex-to-rova", "-y", "@ab.gz", "@t.gps"}, 0, "File Converted OK.\n", "", "@t.gps",
+         {"W 8-1 ", "Harbour", "W 8-2 ", "Second"}},
+        {"garbage after the gzip data", {{"g.gz", testing::Gzip(kOlexMark) + "garbage"}},
+         {"olex-to-rova", "-y", "@g.gz", "@t.gps"}, 0, "File Converted OK.\n",
+         "Warning: Trailing garbage ignored after the gzip data:\n", "@t.gps", {"Harbour"}},
+        {"an Olex line in error before any point", {{"bad.olx", "Rute x\n3600 300  Anker\n3601 301 0 Anker\n"}},
+         {"olex-to-rova", "-y", "@bad.olx", "@t.gps"}, 11, "Could not open source file.\n", "line 2: ", "@t.gps",
+         {"old"}},
+        {"info on it", {{"bad.olx", "Rute x\n3600 300  Anker\n3601 301 0 Anker\n"}}, {"info", "@bad.olx"}, 11, "",
+         "line 2: ", "", {}},
+        {"a ROVA line in error before any point", {{"bad.gps", "F,ID,Lat,Lon,SI\r\nW,A,58,10,x\r\nW,B,59,11,1\r\n"}},
+         {"rova-to-olex", "-y", "@bad.gps", "@t.olx"}, 11, "Could not open source file.\n", "Line 2 of ", "@t.olx",
+         {"old"}},
+        {"info on it", {{"bad.gps", "F,ID,Lat,Lon,SI\r\nW,A,58,10,x\r\nW,B,59,11,1\r\n"}}, {"info", "@bad.gps"}, 11,
+         "", "line 2: ", "", {}},
+        {"a batch file with a notice", {{"a.olx", kOlexMark}, {"b.olx", unknownSymbol}},
+         {"olex-to-rova", "-b", "-y", "@*.olx", "@*.gps"}, 0, "2 Files Converted OK.\n",
+         "Some symbols unrecognised and set to default.\n\nSource = @b.olx\nTarget = @b.gps\n", "@b.gps",
+         {"W 8-1 "}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string d = dir.str() + "/";
+        auto at = [&](std::string text) {
+            for (std::size_t i = text.find('@'); i != std::string::npos; i = text.find('@', i + d.size()))
+                text.replace(i, 1, d);
+            return text;
+        };
+        for (const auto& [name, bytes] : c.files) WriteFile(d + name, bytes);
+        if (!c.target.empty()) WriteFile(at(c.target), "old");
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(at(a));
+        ProcessResult r = Dedevuru(args);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        if (c.args[0] != "info") {
+            EXPECT_EQ(r.out, c.out) << c.what;
+        }
+        EXPECT_NE(r.err.find(at(c.err)), std::string::npos) << c.what << "\n" << r.err;
+        if (c.target.empty()) continue;
+        const std::string target = ReadFile(at(c.target));
+        if (c.holds == std::vector<std::string>{"old"}) {
+            EXPECT_EQ(target, "old") << c.what;
+            continue;
+        }
+        for (const std::string& h : c.holds) EXPECT_NE(target.find(h), std::string::npos) << c.what << ": " << h;
+    }
+}
+
 TEST(Hostile, PositionsOffTheGlobeOrUnreadable) {
     TempDir dir;
     // Olex: a point line off the globe is a line error; what came before stays.
@@ -214,7 +281,7 @@ TEST(Hostile, WhatIsWrittenReadsBackAsMeant) {
          "trip\nRute Slepestrek\nx.olx", blankedNotice, {"\"waypoints\":1,", "\"tracks\":0,"}},
         {"a batch counts the notice as it counts the others", {"-b"}, "eof.gz",
          testing::Gzip("Rute uten navn\nPlottsett 8\n3600 300 1262304000 Anker\nNavn a\x1A" "b\n"), "*.gps",
-         "0 Files Converted OK.\n", {"\"waypoints\":1,"}},
+         "1 File Converted OK.\n", {"\"waypoints\":1,"}},
         {"a ROVA date in 2045 reads back from the Olex target", {}, "t.gps",
          rovaHead + "W WPT1        +60\xB0" "23.45678'   +5\xB0" "12.34567' Anker            05/11/45   12:30:00 \r\n" +
              "W WPT2        +60\xB0" "24.00000'   +5\xB0" "12.34567' Anker            05/11/10   12:30:00 \r\n",

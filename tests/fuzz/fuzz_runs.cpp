@@ -1,8 +1,10 @@
 // libFuzzer target: any bytes as an Olex source (plain and gzip) and as a ROVA
 // source, through both conversion runs, once with the usual bounds and once
 // with bounds so low that small inputs reach them (long lines, track points
-// through the temporary file). Besides crashes and sanitizer reports it
-// checks two properties and traps when one fails:
+// through the temporary files). The runs read the bytes in memory and write
+// their targets into memory (InMemory, convert/runtarget.h): the run code is
+// the users', only the source and the target are not files. Besides crashes
+// and sanitizer reports it checks these properties and traps when one fails:
 // - track points, routes and tracks read back from the temporary files give
 //   the same target and code as those kept in memory, whether everything
 //   leaves memory at once or only once a small budget is passed (then a
@@ -10,14 +12,15 @@
 // - a ROVA file converts to the same bytes alone and after another file;
 // - the file summary of a source ends with the code of its conversion
 //   (notices aside) and counts what the conversion wrote, wherever both
-//   read the source alike (the summary tells the format by content).
+//   read the source alike (the summary tells the format by content);
+// - the round trip: what one direction writes, the other reads back to the
+//   same counts of waypoints and track points, without an error.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "core/frontend.h"
@@ -28,6 +31,8 @@
 
 namespace {
 
+using dedevuru::InMemory;
+
 class QuietFrontEnd : public dedevuru::FrontEnd {
 public:
     void Message(const std::string&) override {}
@@ -36,7 +41,8 @@ public:
     void Progress(const std::string&) override {}
 };
 
-// A scratch folder of this process, removed when it ends.
+// A scratch folder of this process, removed when it ends: the targets are
+// named in it, and the runs put their temporary files there.
 struct Scratch {
     std::string path;
     Scratch() {
@@ -53,18 +59,6 @@ struct Scratch {
 const std::string& Folder() {
     static Scratch scratch;
     return scratch.path;
-}
-
-void Write(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // A ROVA file with its own layout, converted before the fuzzed one.
@@ -89,69 +83,137 @@ struct Run {
     }
 };
 
+// One run on bytes; the target is empty when the run delivers none.
+int32_t OlexToRova(Run& r, std::string_view source, const std::string& name, std::string& target) {
+    target.clear();
+    const InMemory io{source, &target};
+    return dedevuru::OlexToRovaRun(r.ctx, Folder() + name, Folder() + "t.gps", &io).code;
+}
+int32_t RovaToOlex(Run& r, std::string_view source, const std::string& targetName, std::string& target) {
+    target.clear();
+    const InMemory io{source, &target};
+    return dedevuru::RovaToOlexRun(r.ctx, Folder() + "in.gps", Folder() + targetName, &io).code;
+}
+
+dedevuru::FileSummary Summary(std::string_view bytes, const std::string& name) {
+    Run settings(false);
+    return dedevuru::SummarizeBytes(settings.ctx, Folder() + name, bytes);
+}
+
 // Lines of text (LF or CR LF ends) for which keep is true.
 template <typename Keep>
-uint64_t CountLines(const std::string& text, Keep keep) {
+uint64_t CountLines(std::string_view text, Keep keep) {
     uint64_t n = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (keep(line)) ++n;
         start = end + 1;
     }
     return n;
 }
 
-bool Starts(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+bool Starts(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 // The summary's code for a conversion's: a notice is no failure.
 int32_t SummaryCode(int32_t conversionCode) { return conversionCode < 0 ? 0 : conversionCode; }
 
-// An Olex source against its ROVA target.
-void CheckOlexSummary(const std::string& source, bool gzip, int32_t code, const std::string& rova) {
-    Run settings(false);
-    dedevuru::FileSummary s = dedevuru::SummarizeFile(settings.ctx, source);
+// A point line of an Olex track as the Olex writer makes it: two fields.
+bool TrackLine(std::string_view l) {
+    const std::size_t space = l.find(' ');
+    return !l.empty() && ((l[0] >= '0' && l[0] <= '9') || l[0] == '-') && space != std::string_view::npos &&
+           space == l.rfind(' ');
+}
+
+// An Olex source against its ROVA target; the summary, when the source
+// reads as Olex.
+bool CheckOlexSummary(std::string_view source, bool gzip, int32_t code, const std::string& rova,
+                      dedevuru::FileSummary& s) {
+    s = Summary(source, gzip ? "in.gz" : "in.olx");
     const dedevuru::FileFormat read = gzip ? dedevuru::FileFormat::OlexGzip : dedevuru::FileFormat::Olex;
-    if (s.Format != read) return;
+    if (s.Format != read) return false;
     if (s.Code != SummaryCode(code)) __builtin_trap();
-    if (code > 0 && code != dedevuru::rc::SourceFormat && code != dedevuru::rc::TooManyWaypoints) return;
-    const uint64_t w = CountLines(rova, [](const std::string& l) { return Starts(l, "W "); });
-    const uint64_t r = CountLines(rova, [](const std::string& l) { return Starts(l, "R "); });
-    const uint64_t t = CountLines(rova, [](const std::string& l) { return Starts(l, "T "); });
+    if (code > 0 && code != dedevuru::rc::SourceFormat && code != dedevuru::rc::TooManyWaypoints) return false;
+    const uint64_t w = CountLines(rova, [](std::string_view l) { return Starts(l, "W "); });
+    const uint64_t r = CountLines(rova, [](std::string_view l) { return Starts(l, "R "); });
+    const uint64_t t = CountLines(rova, [](std::string_view l) { return Starts(l, "T "); });
     if (w != s.Waypoints + s.RoutePoints || r != s.Routes || t != s.TrackPoints) __builtin_trap();
+    return true;
 }
 
 // A ROVA source against its Olex target (waypoint blocks carry the
-// waypoint layer mask, track point lines two fields).
-void CheckRovaSummary(const std::string& source, int32_t code, const std::string& olex) {
-    Run settings(false);
-    dedevuru::FileSummary s = dedevuru::SummarizeFile(settings.ctx, source);
-    if (s.Format != dedevuru::FileFormat::Rova) return;
+// waypoint layer mask, track point lines two fields); the summary, when the
+// source reads as ROVA.
+bool CheckRovaSummary(std::string_view source, int32_t code, const std::string& olex, dedevuru::FileSummary& s) {
+    s = Summary(source, "in.gps");
+    if (s.Format != dedevuru::FileFormat::Rova) return false;
     if (s.Code != SummaryCode(code)) __builtin_trap();
-    if (code > 0) return;
-    const uint64_t w = CountLines(olex, [](const std::string& l) { return l == "Plottsett 512"; });
-    const uint64_t t = CountLines(olex, [](const std::string& l) {
-        const std::size_t space = l.find(' ');
-        return !l.empty() && ((l[0] >= '0' && l[0] <= '9') || l[0] == '-') && space != std::string::npos &&
-               space == l.rfind(' ');
-    });
+    if (code > 0) return false;
+    const uint64_t w = CountLines(olex, [](std::string_view l) { return l == "Plottsett 512"; });
+    const uint64_t t = CountLines(olex, TrackLine);
     if (w != s.Waypoints || t != s.TrackPoints) __builtin_trap();
+    return true;
+}
+
+// What the Olex-to-ROVA run wrote, read back by the ROVA-to-Olex run: its
+// waypoints outside route sections and its track points, and nothing fails.
+void RoundTripFromOlex(const std::string& rova, const dedevuru::FileSummary& olex) {
+    if (rova.empty()) return;
+    Run back(false);
+    std::string written;
+    const int32_t code = RovaToOlex(back, rova, "r.olx", written);
+    dedevuru::FileSummary s;
+    if (!CheckRovaSummary(rova, code, written, s) || s.Code != 0) __builtin_trap();
+    if (s.Waypoints != olex.Waypoints || s.TrackPoints != olex.TrackPoints) __builtin_trap();
+}
+
+// A point line at 0 0 (as written, whatever it was), which the Olex reader
+// drops as a point without a position.
+bool AtZero(std::string_view l) {
+    auto zero = [](std::string_view f) { return f == "0.00000" || f == "-0.00000"; };
+    const std::size_t a = l.find(' ');
+    if (a == std::string_view::npos || !zero(l.substr(0, a))) return false;
+    const std::size_t b = l.find(' ', a + 1);
+    return zero(l.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
+}
+
+// What the ROVA-to-Olex run wrote, read back as Olex: the same waypoints
+// and track points, but for the points at 0 0.
+void RoundTripFromRova(const std::string& olex, const dedevuru::FileSummary& rova) {
+    if (olex.empty() || !Starts(olex, "Rute ")) return;
+    const dedevuru::FileSummary s = Summary(olex, "r.olx");
+    if (s.Format != dedevuru::FileFormat::Olex || s.Code != 0) __builtin_trap();
+    const uint64_t zeroTrack = CountLines(olex, [](std::string_view l) { return TrackLine(l) && AtZero(l); });
+    const uint64_t zeroMarks = CountLines(olex, [](std::string_view l) { return !TrackLine(l) && AtZero(l); });
+    if (s.Waypoints + zeroMarks != rova.Waypoints || s.TrackPoints + zeroTrack != rova.TrackPoints) __builtin_trap();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& dir = Folder();
-    Write(dir + "in.olx", data, size);
-    Write(dir + "in.gz", data, size);
-    Write(dir + "in.gps", data, size);
-    Write(dir + "other.gps", reinterpret_cast<const uint8_t*>(kOtherRova), sizeof kOtherRova - 1);
+// Helpers do their work on the calling thread (pipeline.h): the results are
+// the same, and a thread made and ended for every run would cost more than
+// the run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("DEDEVURU_THREADS", "1", 1);
+    return 0;
+}
 
-    for (const char* source : {"in.olx", "in.gz"}) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string a, b;
+    // Bytes without the gzip signature end every gzip run alike, at once.
+    const bool gzipSignature = size >= 2 && data[0] == 0x1F && data[1] == 0x8B;
+    for (const bool gzip : {false, true}) {
+        const std::string name = gzip ? "in.gz" : "in.olx";
         Run usual(false), low(false), some(false), tiny(true);
+        if (gzip && !gzipSignature) {
+            dedevuru::FileSummary s;
+            CheckOlexSummary(input, gzip, OlexToRova(usual, input, name, a), a, s);
+            continue;
+        }
         // Every track point and route through the temporary files.
         low.ctx.TrackSpillPoints = 0;
         low.ctx.RouteSpillBytes = 0;
@@ -160,21 +222,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         some.ctx.TrackSpillPoints = 1 + size % 5;
         some.ctx.RouteSpillBytes = 40 + size % 400;
         some.ctx.TrackListSpillBytes = 40 + size % 300;
-        int32_t a = dedevuru::OlexToRova(usual.ctx, dir + source, dir + "a.gps");
-        int32_t b = dedevuru::OlexToRova(low.ctx, dir + source, dir + "b.gps");
-        if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();
-        b = dedevuru::OlexToRova(some.ctx, dir + source, dir + "b.gps");
-        if (a != b || Read(dir + "a.gps") != Read(dir + "b.gps")) __builtin_trap();
-        CheckOlexSummary(dir + source, std::string(source) == "in.gz", a, Read(dir + "a.gps"));
-        dedevuru::OlexToRova(tiny.ctx, dir + source, dir + "c.gps");
+        const int32_t ca = OlexToRova(usual, input, name, a);
+        int32_t cb = OlexToRova(low, input, name, b);
+        if (ca != cb || a != b) __builtin_trap();
+        cb = OlexToRova(some, input, name, b);
+        if (ca != cb || a != b) __builtin_trap();
+        dedevuru::FileSummary s;
+        if (CheckOlexSummary(input, gzip, ca, a, s) && ca <= 0) RoundTripFromOlex(a, s);
+        OlexToRova(tiny, input, name, b);
     }
 
     Run alone(false), after(false), tiny(true);
-    int32_t a = dedevuru::RovaToOlex(alone.ctx, dir + "in.gps", dir + "a.olx");
-    dedevuru::RovaToOlex(after.ctx, dir + "other.gps", dir + "o.olx");
-    int32_t b = dedevuru::RovaToOlex(after.ctx, dir + "in.gps", dir + "b.olx");
-    if (a != b || Read(dir + "a.olx") != Read(dir + "b.olx")) __builtin_trap();
-    CheckRovaSummary(dir + "in.gps", a, Read(dir + "a.olx"));
-    dedevuru::RovaToOlex(tiny.ctx, dir + "in.gps", dir + "c.gz");
+    const int32_t ca = RovaToOlex(alone, input, "a.olx", a);
+    RovaToOlex(after, kOtherRova, "o.olx", b);
+    const int32_t cb = RovaToOlex(after, input, "a.olx", b);
+    if (ca != cb || a != b) __builtin_trap();
+    dedevuru::FileSummary s;
+    if (CheckRovaSummary(input, ca, a, s) && ca <= 0) RoundTripFromRova(a, s);
+    RovaToOlex(tiny, input, "c.gz", b);
     return 0;
 }

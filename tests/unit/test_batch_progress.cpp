@@ -55,8 +55,8 @@ TEST(RovaBatch, FilesOfDifferentLayoutsInEitherOrder) {
         run.ctx.BatchMode = true;
         ConvertOutcome o = Convert(run.ctx, in / "*.src", out / "*.olx", DefaultRuns());
         // default_layout.gps holds a waypoint off the globe: its run ends with
-        // a notice, which the batch does not count.
-        EXPECT_EQ(o.text, std::to_string(order.size() - 1) + " Files Converted OK.");
+        // a notice, and its file is converted all the same.
+        EXPECT_EQ(o.text, std::to_string(order.size()) + " Files Converted OK.");
         for (std::size_t i = 0; i < order.size(); ++i) {
             std::string golden = ReadFile(TestData("rova2olex/" + fs::path(order[i]).stem().string() + ".olx"));
             EXPECT_TRUE(ReadFile(out / (stems[i] + ".olx")) == golden) << order[i] << (reversed ? " reversed" : "");

@@ -273,17 +273,18 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     fake.codes = {{"a.gz", 12}, {"b.gz", -2}, {"c.gz", 11}};
     ctx.BatchMode = true;
 
-    // OK goes on; the -2 run is neither prompted nor counted.
+    // OK goes on; the -2 run is counted, and shown as a warning, not prompted.
     ui.answers = {Answer::OK, Answer::OK};
     ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
     ASSERT_EQ(ui.questions.size(), 2u);
+    ASSERT_EQ(ui.warnings.size(), 1u);
     EXPECT_EQ(ui.questions[0].text,
               "Source file format error.\r\n\r\nSource = " + dir / "a.gz" + "\r\nTarget = " + out / "a.gps");
     EXPECT_EQ(ui.questions[0].buttons, btnOK | btnAbort | btnAll);
     EXPECT_EQ(ui.questions[0].helpTopic, kHelpTopicConvert);
     EXPECT_EQ(fake.calls.size(), 4u);
-    EXPECT_EQ(o.text, "1 File Converted OK.");
-    EXPECT_EQ(ctx.ConvertedCount, 1);
+    EXPECT_EQ(o.text, "2 Files Converted OK.");
+    EXPECT_EQ(ctx.ConvertedCount, 2);
     EXPECT_EQ(o.failedCount, 2);
     EXPECT_EQ(o.lastFailedCode, 11);
 
@@ -298,14 +299,38 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     EXPECT_TRUE(o.aborted);
     EXPECT_EQ(o.text, "0 Files Converted OK.");
 
-    // All converts the rest without further prompts.
+    // All converts the rest without further prompts or warnings.
     ui.questions.clear();
+    ui.warnings.clear();
     fake.calls.clear();
     ui.answers = {Answer::All};
     o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
     EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_TRUE(ui.warnings.empty());
     EXPECT_EQ(fake.calls.size(), 4u);
-    EXPECT_EQ(o.text, "1 File Converted OK.");
+    EXPECT_EQ(o.text, "2 Files Converted OK.");
+}
+
+// A file that ends with a notice was written: a batch counts it and names
+// it with its notice. A refused overwrite and a cancel convert nothing.
+TEST_F(ConvertAction, BatchCountsNoticesButNotCancels) {
+    TempDir out;
+    for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz", "e.gz"}) WriteFile(dir / n, "x");
+    WriteFile(out / "e.gps", "old");  // its overwrite question is answered No
+    fake.codes = {{"a.gz", -2}, {"b.gz", -3}, {"c.gz", -1}};
+    ctx.BatchMode = true;
+    ui.answers = {Answer::No};
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    EXPECT_EQ(fake.calls.size(), 5u);
+    EXPECT_EQ(o.text, "3 Files Converted OK.");  // a, b and d
+    EXPECT_EQ(o.failedCount, 0);
+    EXPECT_EQ(ui.questions.size(), 1u);  // the overwrite question alone
+    EXPECT_EQ(ui.warnings,
+              (std::vector<std::string>{"Some symbols unrecognised and set to default.\r\n\r\nSource = " + dir / "a.gz" +
+                                            "\r\nTarget = " + out / "a.gps",
+                                        "Points without a readable position were left out.\r\n\r\nSource = " +
+                                            dir / "b.gz" + "\r\nTarget = " + out / "b.gps"}));
+    EXPECT_EQ(testing::ReadFile(out / "e.gps"), "old");
 }
 
 TEST_F(ConvertAction, ListIsTakenOnceAndStopReadClearedPerRun) {

@@ -35,7 +35,7 @@ using testing::WriteFile;
 const std::string kDamaged = "The gzip file is damaged or cut short:\r\n";
 const std::string kNotGzip = "Not a valid gzip file:\r\n";
 const std::string kCouldNotOpen = "Could not open the file:\r\n";
-const std::string kInternal = "Internal Error! - sent file to author";
+const std::string kLineError = "Error in the file:\r\n";
 
 struct Runner {
     // overwrite: existing targets are replaced without a question.
@@ -315,10 +315,10 @@ TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
     Runner plain;
     EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), 11);
     const std::string why = "\r\nline 6: 'bad' is not a valid floating point value";
-    EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kCouldNotOpen + dir / "src.olx" + why});
+    EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kLineError + dir / "src.olx" + why});
     Runner gz;
     EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), 11);
-    EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kInternal + "\r\n" + dir / "src.gz" + why});
+    EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kLineError + dir / "src.gz" + why});
 
     // The waypoints completed before the bad line, and nothing else.
     std::string out = ReadFile(dir / "plain.gps");
@@ -426,7 +426,7 @@ void CorruptDeflateData() {
         ASSERT_TRUE(code == 11 || code == 1) << at << ": " << code;
         ASSERT_FALSE(run.ui.messages.empty()) << at;
         const std::string& last = run.ui.messages.back();
-        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kInternal + "\r\n" + src + "\r\n"))
+        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kLineError + src + "\r\n"))
             << at << ": " << last;
         if (run.ui.messages.size() == 2) {
             EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
@@ -471,11 +471,16 @@ TEST(OlexToRovaRun, EmptyAndGarbageSources) {
         EXPECT_TRUE(code == 0 || code == -2 || code == 12 || code == 11 || code == 1) << round << ": " << code;
         if (code == 11 || (code == 1 && !run.ui.messages.empty())) {
             ASSERT_EQ(run.ui.messages.size(), 1u);
-            EXPECT_TRUE(StartsWith(run.ui.messages[0], kCouldNotOpen + dir / "garbage.olx" + "\r\nline "));
+            EXPECT_TRUE(StartsWith(run.ui.messages[0], kLineError + dir / "garbage.olx" + "\r\nline "));
         }
-        // A target exactly when something was converted.
-        EXPECT_EQ(FileExists(dir / "garbage.gps"), code != 1) << round;
-        if (code != 1) {
+        // A target exactly when something was converted: never for code 1,
+        // always for a code below 11; a bad line (11) may come before or
+        // after the first point.
+        const bool written = FileExists(dir / "garbage.gps");
+        if (code == 1 || code < 11) {
+            EXPECT_EQ(written, code != 1) << round;
+        }
+        if (written) {
             EXPECT_EQ(ReadFile(dir / "garbage.gps").rfind(testing::RovaHeaderBytes(), 0), 0u);
         }
     }

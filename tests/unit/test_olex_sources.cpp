@@ -130,6 +130,7 @@ TEST(OlexPlainSource, LinesAcrossReadBlocks) {
 struct GzipRead {
     Strings lines;
     Strings messages;
+    Strings warnings;
     bool headerError = false;
     bool damaged = false;
     bool fellBack = false;  // ISA-L handed the file over to zlib
@@ -160,6 +161,7 @@ GzipRead ReadGzip(const std::string& bytes, bool zlibOnly = false) {
     }
     r.fellBack = src.FellBackToZlib();
     r.messages = ui.messages;
+    r.warnings = ui.warnings;
     return r;
 }
 
@@ -301,7 +303,6 @@ TEST(OlexGzipSource, TrailerAndDamage) {
         bool message;  // a "Decompress Error" message
     } cases[] = {
         {"good", good, false, false},
-        {"a second member and garbage after the first are not read", good + good + "garbage", false, false},
         {"wrong CRC", badCrc, true, false},
         {"wrong length", badLen, true, false},
         {"trailer cut", good.substr(0, good.size() - 3), true, false},
@@ -327,6 +328,66 @@ TEST(OlexGzipSource, TrailerAndDamage) {
             for (const std::string& l : r.lines) EXPECT_NE(data.find(l), std::string::npos) << c.what;
         }
     }
+}
+
+// A file of several members is one stream of lines, as gzip -dc gives it:
+// a line may go on into the next member, and each trailer is checked.
+// Bytes after a member that start no other are ignored with a warning.
+TEST(OlexGzipSource, EveryMemberIsRead) {
+    const std::string a = testing::Gzip("Rute x\n3600 300 0 An");
+    const std::string b = testing::Gzip("ker\n3601 300 0 Anker\n");
+    const Strings both = {"Rute x\n", "3600 300 0 Anker\n", "3601 300 0 Anker\n"};
+    std::string badCrc = b;
+    badCrc[b.size() - 8] ^= 1;
+    const std::string h = testing::GzipHeader();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Strings lines;
+        bool damaged;
+        bool warning;  // trailing garbage
+    } cases[] = {
+        {"two members", a + b, both, false, false},
+        {"an empty member between", a + testing::Gzip("") + b, both, false, false},
+        {"garbage after the last", a + b + "garbage\n3602 300 0 Anker\n", both, false, true},
+        {"a lone signature byte after", a + b + "\x1F", both, false, true},
+        {"the second trailer wrong", a + badCrc, both, true, false},
+        {"the second member cut", a + b.substr(0, 12), {"Rute x\n"}, true, false},
+        {"the second header cut", a + h.substr(0, 6), {"Rute x\n", "3600 300 0 An"}, true, false},
+        {"the second header bad", a + h.substr(0, 3) + "\xE0" + h.substr(4) + b.substr(10),
+         {"Rute x\n", "3600 300 0 An"}, true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool zlibOnly : {false, true}) {
+            GzipRead r = ReadGzip(c.bytes, zlibOnly);
+            EXPECT_EQ(r.lines, c.lines) << c.what << " zlib only " << zlibOnly;
+            EXPECT_EQ(r.damaged, c.damaged) << c.what << " zlib only " << zlibOnly;
+            EXPECT_FALSE(r.headerError) << c.what;
+            EXPECT_EQ(r.warnings.size(), c.warning ? 1u : 0u) << c.what << " zlib only " << zlibOnly;
+        }
+    }
+}
+
+// Members larger than a batch, damage deep in the second: ISA-L hands over
+// to zlib, which starts on that member, not on the first.
+TEST(OlexGzipSource, LateDamageInALaterMember) {
+    auto lines = [](std::size_t from, std::size_t n) {
+        std::string text;
+        for (std::size_t i = from; i < from + n; ++i) text += std::to_string(100000 + i) + " 300 0 Anker\n";
+        return text;
+    };
+    const std::size_t n = 2 * GzipLineSource::kBatchBytes / 19;  // two batches a member
+    const std::string first = testing::Gzip(lines(0, n));
+    std::string second = testing::Gzip(lines(n, n));
+    for (std::size_t i = second.size() / 2; i < second.size() / 2 + 16; ++i) second[i] = static_cast<char>(second[i] ^ 0xA5);
+    GzipRead fast = ReadGzip(first + second);
+    GzipRead zlib = ReadGzip(first + second, true);
+    EXPECT_EQ(fast.fellBack, GzipLineSource::HasIsal());
+    EXPECT_TRUE(fast.damaged && zlib.damaged);
+    ASSERT_GE(fast.lines.size(), n);
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(fast.lines[i], std::to_string(100000 + i) + " 300 0 Anker\n") << i;
+    EXPECT_TRUE(fast.lines == zlib.lines);
+    EXPECT_EQ(fast.messages, zlib.messages);
 }
 
 // Damage far into a file: ISA-L has handed out several batches when it meets

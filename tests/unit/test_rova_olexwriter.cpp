@@ -215,16 +215,16 @@ TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
                           "Navn Trip\r\n\r\n" + mark + head + "3600.00000 300.00000\r\nNavn Track\r\n\r\n" + mark);
 }
 
-TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartIsAPlainPointLine) {
+// A point before any track start opens a track of its own: bare point lines
+// at the top of a file would be no block at all to a reader.
+TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartOpensATrack) {
     OlexWriter w(sink, ctx);
-    // As the ROVA reader hands points on: a marked point starts a track.
-    auto point = [&w](const Trecdata& p) {
-        if (p.NewTrk != 0) w.BeginTrack(p.Comment);
-        w.TrackPoint(p);
-    };
-    point(Point(0, 0));
-    EXPECT_EQ(Written(w), "0.00000 0.00000\r\n");
-    EXPECT_EQ(w.TrackName(), "");
+    w.TrackPoint(Point(0, 1));
+    w.TrackPoint(Point(0, 2));
+    EXPECT_EQ(w.TrackName(), "Track");
+    w.CloseTrack();
+    EXPECT_EQ(Written(w), "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n"
+                          "0.00000 60.00000\r\n0.00000 120.00000\r\nNavn Track\r\n");
 }
 
 TEST_F(WriterFixture, PointLinesMatchMinutesText) {
@@ -241,7 +241,7 @@ TEST_F(WriterFixture, PointLinesMatchMinutesText) {
         values.push_back(static_cast<double>(minutes / 60.0L / RadToDeg));
     }
     OlexWriter w(sink, ctx);
-    std::string expected;
+    std::string expected = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
     for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
         Trecdata p;
         p.Lat = values[i];

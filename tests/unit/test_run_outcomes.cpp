@@ -207,7 +207,7 @@ TEST_F(Outcomes, ReadFailureShowsTheLineAndTheReason) {
     EXPECT_EQ(ReadFile(dir / "out.olx"), "old");
     ui.messages.clear();
     EXPECT_EQ(OlexToRova(ctx, source, dir / "out.gps"), rc::SourceOpen);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open the file:\r\n" + source + "\r\nInput/output error"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not read the file:\r\n" + source + "\r\nInput/output error"});
     EXPECT_FALSE(FileExists(dir / "out.gps"));
 }
 
@@ -232,7 +232,7 @@ TEST_F(Outcomes, OlexPositionsOffTheGlobeAreLineErrors) {
         } else {
             EXPECT_EQ(code, rc::SourceOpen) << c.point;
             ASSERT_EQ(ui.messages.size(), 1u) << c.point;
-            EXPECT_EQ(ui.messages[0], "Could not open the file:\r\n" + dir / "src.olx" +
+            EXPECT_EQ(ui.messages[0], "Error in the file:\r\n" + dir / "src.olx" +
                                           "\r\nline 3: the position is not on the globe")
                 << c.point;
             EXPECT_EQ(lines.size(), 1u) << c.point;  // the waypoint before it

@@ -1,12 +1,14 @@
 // The result of a run keeps what its fixed message leaves out: the reason
-// and the line at fault.
+// and the line at fault. A run on bytes ends as the run on the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
+#include "convert/summary.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -24,7 +26,7 @@ TEST(RunResult, AnOlexLineErrorKeepsItsLineAndReason) {
     FixedClock clock(0);
     ConvContext ctx(ui, clock);
     RunResult r = OlexToRovaRun(ctx, dir / "bad.olx", dir / "out.gps");
-    EXPECT_EQ(r.code, rc::NoData);
+    EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 3u);
     EXPECT_NE(r.reason.find("36x0.0"), std::string::npos) << r.reason;
 }
@@ -51,7 +53,7 @@ TEST(RunResult, ARovaLineErrorKeepsItsLine) {
     FixedClock clock(0);
     ConvContext ctx(ui, clock);
     RunResult r = RovaToOlexRun(ctx, dir / "bad.gps", dir / "out.gz");
-    EXPECT_EQ(r.code, rc::NoData);
+    EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 5u);
     EXPECT_NE(r.reason.find("'x'"), std::string::npos) << r.reason;
 }
@@ -125,6 +127,52 @@ TEST(RunResult, ARefusedTargetSaysWhy) {
     RunResult rova = RovaToOlexRun(ctx, dir / "in.gps", dir / "folder.olx");
     EXPECT_EQ(rova.code, rc::TargetOpen);
     EXPECT_EQ(rova.reason, "Is a directory");
+}
+
+}  // namespace
+}  // namespace dedevuru
+
+namespace dedevuru {
+namespace {
+
+// A run given its source as bytes and its target as a string (as fuzzing
+// runs) ends as the same run on files: the same code and the same bytes,
+// and the summary of the bytes as that of the file; it writes no file.
+TEST(RunResult, RunsOnBytesEndAsRunsOnFiles) {
+    const char* const sources[] = {"olex2rova/routes.olx", "olex2rova/tracks.gz", "olex2rova/writer_example.gz",
+                                   "rova2olex/default_layout.gps", "rova2olex/comma.txt", "rova2olex/writer_example.gps"};
+    for (const std::string name : sources) {
+        const bool toOlex = name.rfind("rova2olex/", 0) == 0;
+        for (const std::string& ext : toOlex ? std::vector<std::string>{".olx", ".gz"} : std::vector<std::string>{".gps"}) {
+            TempDir dir;
+            const std::string source = testing::TestData(name);
+            const std::string target = dir / ("out" + ext);
+            ScriptedFrontEnd ui;
+            FixedClock clock(45000);
+            ConvContext ctx(ui, clock);
+            const int32_t onFiles = toOlex ? RovaToOlex(ctx, source, target) : OlexToRova(ctx, source, target);
+            const std::string bytes = testing::ReadFile(source);
+            std::string inMemory;
+            const InMemory io{bytes, &inMemory};
+            const std::string unwritten = dir / ("mem" + ext);
+            const int32_t onBytes = toOlex ? RovaToOlexRun(ctx, source, unwritten, &io).code
+                                           : OlexToRovaRun(ctx, source, unwritten, &io).code;
+            EXPECT_EQ(onBytes, onFiles) << name << ext;
+            EXPECT_TRUE(inMemory == testing::ReadFile(target)) << name << ext;
+            EXPECT_FALSE(testing::FileExists(unwritten)) << name << ext;
+        }
+        FixedClock clock(0);
+        SilentFrontEnd silent;
+        ConvContext settings(silent, clock);
+        const FileSummary file = SummarizeFile(settings, testing::TestData(name));
+        const FileSummary mem = SummarizeBytes(settings, testing::TestData(name), testing::ReadFile(testing::TestData(name)));
+        EXPECT_EQ(mem.Format, file.Format) << name;
+        EXPECT_EQ(mem.Code, file.Code) << name;
+        EXPECT_EQ(mem.Waypoints + mem.RoutePoints + mem.TrackPoints, file.Waypoints + file.RoutePoints + file.TrackPoints)
+            << name;
+        EXPECT_GT(mem.Waypoints + mem.TrackPoints, 0u) << name;
+        EXPECT_EQ(mem.Warnings, file.Warnings) << name;
+    }
 }
 
 }  // namespace

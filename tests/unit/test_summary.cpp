@@ -231,8 +231,9 @@ TEST(Summary, UnreadableFiles) {
         {"garmin.gps", FileFormat::Rova, rc::NotRova, 0},
         {"utm.gps", FileFormat::Rova, rc::NotLatLon, 0},
         {"nad.gps", FileFormat::Rova, rc::NotWgs84, 0},
-        // A waypoint before any route: a bad line before any waypoint was read.
-        {"early.olx", FileFormat::Olex, rc::NoData, 1},
+        // A waypoint before any route: a bad line fails the source even
+        // before any waypoint was read.
+        {"early.olx", FileFormat::Olex, rc::SourceOpen, 1},
         // A bad line after a waypoint: the source fails.
         {"badline.olx", FileFormat::Olex, rc::SourceOpen, 1},
     };
