@@ -99,7 +99,9 @@ void TMainfrm::showEvent(QShowEvent* e) {
 void TMainfrm::FormShow() {
     SelectMode(ctx_.ToOlex);
     lblprogress->clear();
-    // The first control of the tab order has the focus, as on Windows.
+    // The first control of the tab order has the focus, as on Windows, and
+    // its focus frame shows before any key is pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     BtnBrowseSrc->setFocus(Qt::TabFocusReason);
 }
 
@@ -124,13 +126,7 @@ void TMainfrm::closeEvent(QCloseEvent* e) {
 void TMainfrm::FormClose() {
     if (closed_) return;
     closed_ = true;
-    if (ctx_.ToOlex) {
-        ctx_.InFile = StorePath(ebtarget->text());
-        ctx_.OutFile = StorePath(ebsource->text());
-    } else {
-        ctx_.OutFile = StorePath(ebtarget->text());
-        ctx_.InFile = StorePath(ebsource->text());
-    }
+    TakeTypedPaths();
     std::string reason;
     // A settings file that cannot be written must not keep the window open:
     // say so once and close.
@@ -141,22 +137,28 @@ void TMainfrm::FormClose() {
     }
 }
 
-std::string TMainfrm::StorePath(const QString& text) {
-    std::string stored = ToCp1252(text);
-    exactPaths_[stored] = text;
-    return stored;
+void TMainfrm::TakeTypedPaths() {
+    StorePath(ctx_.ToOlex, ebtarget->text());
+    StorePath(!ctx_.ToOlex, ebsource->text());
 }
 
-QString TMainfrm::PathText(const std::string& stored) const {
-    auto it = exactPaths_.find(stored);
-    return it != exactPaths_.end() ? it->second : FromCp1252(stored);
+void TMainfrm::StorePath(bool inFile, const QString& text) {
+    std::string utf8 = text.toStdString();
+    (inFile ? ctx_.InFile : ctx_.OutFile) = Utf8ToCp1252(utf8);
+    (inFile ? ctx_.InFileUtf8 : ctx_.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
+}
+
+QString TMainfrm::PathText(bool inFile) const {
+    const std::string& stored = inFile ? ctx_.InFile : ctx_.OutFile;
+    const std::string& exact = inFile ? ctx_.InFileUtf8 : ctx_.OutFileUtf8;
+    // The exact form only while it belongs to the stored path.
+    if (!exact.empty() && Utf8ToCp1252(exact) == stored) return QString::fromStdString(exact);
+    return FromCp1252(stored);
 }
 
 void TMainfrm::ShowPaths() {
-    const std::string& src = ctx_.ToOlex ? ctx_.OutFile : ctx_.InFile;
-    const std::string& trg = ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile;
-    ebsource->setText(PathText(src));
-    ebtarget->setText(PathText(trg));
+    ebsource->setText(PathText(!ctx_.ToOlex));
+    ebtarget->setText(PathText(ctx_.ToOlex));
     olexprefbtn->setVisible(ctx_.ToOlex);
     cbkeepnames->setVisible(!ctx_.ToOlex);
     if (ctx_.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
@@ -165,25 +167,28 @@ void TMainfrm::ShowPaths() {
 
 void TMainfrm::ShowBatchMode() {
     btnusesrc->setVisible(!ctx_.BatchMode);
-    lbltarget->setText(ctx_.BatchMode ? "Target Folder and Extension" : "Target File");
+    lbltarget->setText(ctx_.BatchMode ? "Tar&get Folder and Extension" : "Tar&get File");
     btnusesrcClick();
 }
 
 void TMainfrm::btnusesrcClick() {
+    TakeTypedPaths();
     std::string src = ebsource->text().toStdString();
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(ebtarget->text().toStdString());
     std::string stem = src.substr(0, src.size() - e.size());
-    (ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile) = StorePath(QString::fromStdString(stem + x));
+    StorePath(ctx_.ToOlex, QString::fromStdString(stem + x));
     ShowPaths();
 }
 
 void TMainfrm::rgmodeClick() {
+    TakeTypedPaths();
     ctx_.ToOlex = rgmodeItems[1]->isChecked();
     ShowPaths();
 }
 
 void TMainfrm::cbbatchmodeClick() {
+    TakeTypedPaths();
     ctx_.BatchMode = cbbatchmode->isChecked();
     ShowBatchMode();
 }
@@ -191,12 +196,13 @@ void TMainfrm::cbbatchmodeClick() {
 void TMainfrm::Browse(bool sourceSide) {
     // The source side is the ROVA file in "ROVA to Olex" mode.
     bool rovaSide = sourceSide == ctx_.ToOlex;
-    std::string& stored = rovaSide ? ctx_.OutFile : ctx_.InFile;
-    QString start = PathText(stored);
+    TakeTypedPaths();
+    bool inFile = !rovaSide;
+    QString start = PathText(inFile);
     FilterChoice choice = SelectFilter(rovaSide ? FileKind::Rova : FileKind::Olex, start);
     std::optional<QString> chosen = deps_.chooseFile(this, start, QtNameFilters(choice.filter), choice.entry);
     if (!chosen) return;
-    stored = StorePath(*chosen);
+    StorePath(inFile, *chosen);
     (sourceSide ? ebsource : ebtarget)->setText(*chosen);
     // A file chosen again may have changed since it was read.
     if (sourceSide) {

@@ -40,8 +40,8 @@ void TMainfrm::BuildControls() {
     Label2->setAlignment(Qt::AlignCenter);
 
     rgmode = Named(new QGroupBox("Mode", this), "rgmode");
-    rgmodeItems[0] = Named(new QRadioButton("Olex to ROVA", rgmode), "rgmodeOlexToRova");
-    rgmodeItems[1] = Named(new QRadioButton("ROVA to Olex", rgmode), "rgmodeRovaToOlex");
+    rgmodeItems[0] = Named(new QRadioButton("&Olex to ROVA", rgmode), "rgmodeOlexToRova");
+    rgmodeItems[1] = Named(new QRadioButton("&ROVA to Olex", rgmode), "rgmodeRovaToOlex");
     auto* modeLayout = new QHBoxLayout(rgmode);
     for (QRadioButton* rb : rgmodeItems) {
         modeLayout->addWidget(rb, 1);
@@ -55,23 +55,23 @@ void TMainfrm::BuildControls() {
         // The checked item is the group's one tab stop.
         connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
     }
-    cbbatchmode = Named(new QCheckBox("Enable Batch Mode", this), "cbbatchmode");
+    cbbatchmode = Named(new QCheckBox("Enable &Batch Mode", this), "cbbatchmode");
     connect(cbbatchmode, &QCheckBox::clicked, this, &TMainfrm::cbbatchmodeClick);
     cbkeepnames = Named(new QCheckBox("&Keep Track Names", this), "cbkeepnames");
     cbkeepnames->setToolTip("Name each track by its Olex name instead of Track-N");
     connect(cbkeepnames, &QCheckBox::toggled, this, [this](bool on) { ctx_.KeepNames = on; });
 
-    Label1 = Named(new QLabel("Source File", this), "Label1");
+    Label1 = Named(new QLabel("&Source File", this), "Label1");
     ebsource = Named(new PathEdit(this), "ebsource");
     Label1->setBuddy(ebsource);
-    BtnBrowseSrc = Named(new QPushButton("Browse...", this), "BtnBrowseSrc");
-    lbltarget = Named(new QLabel("Target File", this), "lbltarget");
-    btnusesrc = Named(new QPushButton("Use Source Name", this), "btnusesrc");
+    BtnBrowseSrc = Named(new QPushButton("Bro&wse...", this), "BtnBrowseSrc");
+    lbltarget = Named(new QLabel("Tar&get File", this), "lbltarget");
+    btnusesrc = Named(new QPushButton("&Use Source Name", this), "btnusesrc");
     ebtarget = Named(new PathEdit(this), "ebtarget");
     lbltarget->setBuddy(ebtarget);
-    btnBrowseTarg = Named(new QPushButton("Browse...", this), "btnBrowseTarg");
-    olexprefbtn = Named(new QPushButton("Olex Preferences", this), "olexprefbtn");
-    convbtn = Named(new QPushButton("Convert", this), "convbtn");
+    btnBrowseTarg = Named(new QPushButton("Brows&e...", this), "btnBrowseTarg");
+    olexprefbtn = Named(new QPushButton("Olex &Preferences", this), "olexprefbtn");
+    convbtn = Named(new QPushButton("&Convert", this), "convbtn");
     lblprogress = Named(new QLabel("Progress", this), "lblprogress");
     Helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "Helpbtn");
     progressbar = Named(new QProgressBar(this), "progressbar");
@@ -80,7 +80,7 @@ void TMainfrm::BuildControls() {
     progressbar->setValue(0);
     progressbar->setTextVisible(false);
     progressbar->setEnabled(false);
-    cancelbtn = Named(new QPushButton(tr("Cancel"), this), "cancelbtn");
+    cancelbtn = Named(new QPushButton(tr("Ca&ncel"), this), "cancelbtn");
     cancelbtn->setEnabled(false);
     rclbl = Named(new QLabel("Return Code = ", this), "rclbl");
     rclbl->setAlignment(Qt::AlignCenter);
@@ -102,6 +102,14 @@ void TMainfrm::BuildControls() {
     connect(Helpbtn, &QPushButton::clicked, this, &TMainfrm::HelpbtnClick);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TMainfrm::HelpbtnClick);
+    // Escape stops a running Convert as Cancel does; otherwise it does nothing.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TMainfrm::cancelbtnClick);
+    // Enter in a path box converts, as the Convert button would.
+    for (PathEdit* box : {ebsource, ebtarget})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (convbtn->isEnabled()) convbtnClick();
+        });
 
     connect(&ui_, &GuiFrontEnd::progressText, lblprogress, &QLabel::setText);
     connect(&ui_, &GuiFrontEnd::progressShare, progressbar, [this](double share) {

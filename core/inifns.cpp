@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "core/cp1252.h"
 #include "core/platform.h"
 
 namespace dedevuru {
@@ -208,6 +209,14 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     s->entries.insert(at, std::move(e));
 }
 
+void IniFile::RemoveKey(std::string_view section, std::string_view key) {
+    for (Section& s : sections_) {
+        if (!s.hasHeader || !SameName(s.name, section)) continue;
+        std::erase_if(s.entries, [&](const Entry& e) { return e.isKey && SameName(e.key, key); });
+        return;
+    }
+}
+
 std::string IniFile::Text() const {
     std::string out;
     for (const Section& s : sections_) {
@@ -260,10 +269,32 @@ bool IniFile::Save(const std::string& path, std::string* reason) const {
     return ok;
 }
 
+std::string Utf8FormBeyondCp1252(const std::string& utf8) {
+    return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8 ? std::string() : utf8;
+}
+
+namespace {
+// The exact form of a stored path, while it still belongs to it.
+std::string ReadUtf8Form(const IniFile& ini, std::string_view key, const std::string& cp1252) {
+    std::string utf8 = ini.ReadString("GENERAL", key, "");
+    if (!IsValidUtf8(utf8) || Utf8ToCp1252(utf8) != cp1252) return {};
+    return Utf8FormBeyondCp1252(utf8);
+}
+
+void WriteUtf8Form(IniFile& ini, std::string_view key, const std::string& utf8) {
+    if (utf8.empty())
+        ini.RemoveKey("GENERAL", key);
+    else
+        ini.WriteString("GENERAL", key, utf8);
+}
+}  // namespace
+
 void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
     IniFile ini = IniFile::Load(iniPath);
     ctx.InFile = ini.ReadString("GENERAL", "InFile", "");
     ctx.OutFile = ini.ReadString("GENERAL", "OutFile", "");
+    ctx.InFileUtf8 = ReadUtf8Form(ini, "InFileUtf8", ctx.InFile);
+    ctx.OutFileUtf8 = ReadUtf8Form(ini, "OutFileUtf8", ctx.OutFile);
     ctx.ToOlex = ini.ReadString("GENERAL", "ConvMode", "O") == "G";
     ctx.WptsOnly = ini.ReadBool("SETTINGS", "WptsOnly", false);
     ctx.BatchMode = ini.ReadBool("SETTINGS", "BatchMode", false);
@@ -284,6 +315,8 @@ bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::strin
     IniFile ini = IniFile::Parse(*old);
     ini.WriteString("GENERAL", "InFile", ctx.InFile);
     ini.WriteString("GENERAL", "OutFile", ctx.OutFile);
+    WriteUtf8Form(ini, "InFileUtf8", ctx.InFileUtf8);
+    WriteUtf8Form(ini, "OutFileUtf8", ctx.OutFileUtf8);
     ini.WriteString("GENERAL", "ConvMode", ctx.ToOlex ? "G" : "O");
     ini.WriteString("SETTINGS", "WptsOnly", ctx.WptsOnly ? "1" : "0");
     ini.WriteString("SETTINGS", "BatchMode", ctx.BatchMode ? "1" : "0");

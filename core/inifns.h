@@ -41,6 +41,8 @@ public:
     // An existing key keeps the file's spelling of its name. A value is one line:
     // it is cut at its first CR or LF.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every line of the key in the section's first occurrence.
+    void RemoveKey(std::string_view section, std::string_view key);
 
     // The file's text: "[SECTION]" lines, "key=value" lines, CR LF ends.
     std::string Text() const;
@@ -69,11 +71,21 @@ private:
     std::vector<Section> sections_;
 };
 
+// The extra form of a path for InFileUtf8/OutFileUtf8: the UTF-8 text itself
+// when code page 1252 cannot hold it, else empty (the code page form is
+// exact and the extra key is not written).
+std::string Utf8FormBeyondCp1252(const std::string& utf8);
+
 // Reads the settings keys of GENERAL and SETTINGS into ctx (InFile, OutFile,
 // ToOlex, WptsOnly, BatchMode, LineEnd, WptLayers, TrkLayers, TrkColour),
 // with their defaults for missing keys (every one of these fields is set).
+// InFileUtf8 and OutFileUtf8 are taken only while their code page form is
+// still InFile and OutFile, so a path that another program changed since
+// wins over an old exact form.
 void LoadSettings(ConvContext& ctx, const std::string& iniPath);
-// Writes every settings key in its fixed order. An existing file keeps its
+// Writes every settings key in its fixed order; InFileUtf8 and OutFileUtf8
+// only while they are needed (a path that fits the code page again removes
+// its key), so the file of a user whose paths fit has none. An existing file keeps its
 // other sections, keys and lines; its settings keys change in place.
 // Returns false and sets *reason (as IniFile::Save) when the file cannot be
 // read or written; the old file is then left as it was.

@@ -70,11 +70,11 @@ void PrefsHelpTest::prefsShowsTheSettings() {
     QVERIFY(f.c<QCheckBox>("cbwptsonly")->isChecked());
     QVERIFY(f.c<QCheckBox>("cbunixfile")->isChecked());
     QCOMPARE(f.c<QLabel>("Label1")->text(), QString("ROVA to Olex Preferences"));
-    QCOMPARE(f.c<QCheckBox>("cbwptsonly")->text(), QString("Write as Single Route Only"));
-    QCOMPARE(f.c<QCheckBox>("cbunixfile")->text(), QString("Write as Unix format file"));
-    QCOMPARE(f.c<QLabel>("Label2")->text(), QString("Waypoint Layer(s)"));
-    QCOMPARE(f.c<QLabel>("Label3")->text(), QString("Trackpoint Layer(s)"));
-    QCOMPARE(f.c<QLabel>("Label4")->text(), QString("Track Colour"));
+    QCOMPARE(f.c<QCheckBox>("cbwptsonly")->text().remove('&'), QString("Write as Single Route Only"));
+    QCOMPARE(f.c<QCheckBox>("cbunixfile")->text().remove('&'), QString("Write as Unix format file"));
+    QCOMPARE(f.c<QLabel>("Label2")->text().remove('&'), QString("Waypoint Layer(s)"));
+    QCOMPARE(f.c<QLabel>("Label3")->text().remove('&'), QString("Trackpoint Layer(s)"));
+    QCOMPARE(f.c<QLabel>("Label4")->text().remove('&'), QString("Track Colour"));
     QStringList items;
     for (int i = 0; i < f.c<QComboBox>("cbtrkcolour")->count(); ++i) items << f.c<QComboBox>("cbtrkcolour")->itemText(i);
     QCOMPARE(items, QStringList({"Black", "Blue", "Brown", "Green", "Purple", "Red", "Yellow"}));
