@@ -144,7 +144,8 @@ void PreviewPanel::showFailure(PreviewSide side, const QString& path, const QStr
     setNotes(side, reason, true);
 }
 
-void PreviewPanel::showSummary(PreviewSide side, const QString& path, const FileSummary& s, const QString& remark) {
+void PreviewPanel::showSummary(PreviewSide side, const QString& path, const FileSummary& s, const QString& remark,
+                               const QString& drawn) {
     bool failure = s.Code > 0;
     QString reason = failure ? FromCoreMessage(s.Reason.empty() ? ReturnCodeText(s.Code) : s.Reason) : QString();
     bool nothingRead = s.Waypoints == 0 && s.RoutePoints == 0 && s.TrackPoints == 0 && !s.South;
@@ -179,6 +180,7 @@ void PreviewPanel::showSummary(PreviewSide side, const QString& path, const File
     for (std::size_t i = 0; i < s.Warnings.size() && i < kShownWarnings; ++i) notes << FromCoreMessage(s.Warnings[i]);
     if (s.Warnings.size() > kShownWarnings)
         notes << tr("(%1 more warnings)").arg(s.Warnings.size() - kShownWarnings);
+    if (!drawn.isEmpty()) notes << drawn;
     if (notes.isEmpty()) notes << tr("None");
     setNotes(side, notes.join('\n'), failure);
 }
