@@ -34,8 +34,10 @@ QString QExtensionOf(const QString& p) { return QString::fromStdString(Extension
 
 TMainfrm::TMainfrm(MainDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)), ui_(this), ctx_(ui_, *deps_.clock) {
-    if (!deps_.save) deps_.save = [](const ConvContext& c, const std::string& p, std::string* r) {
-        return SaveSettings(c, p, r);
+    // Only what this window changed is written, so a second window open at
+    // the same time keeps its changes too.
+    if (!deps_.save) deps_.save = [this](const ConvContext& c, const std::string& p, std::string* r) {
+        return SaveSettings(c, p, r, &loadedSettings_);
     };
     if (!deps_.chooseFile) deps_.chooseFile = RunFileDialog;
     Dialogs::setHelpHandler([this](int topic) {
@@ -74,6 +76,7 @@ void TMainfrm::FormCreate() {
     folders_.WorkFolder = FindWorkFolder(folders_, deps_.exePath, *deps_.registry, *deps_.special, ui_);
     folders_.IniPath = IniPathFor(folders_.WorkFolder);
     LoadSettings(ctx_, folders_.IniPath);
+    loadedSettings_ = SettingsValues(ctx_);
     ShowPaths();
     rclbl->clear();
     rclblHomeTop_ = rclblTop_ = kResultHomeTop;

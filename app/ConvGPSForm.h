@@ -13,10 +13,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/driver.h"
 #include "filedialog.h"
 #include "core/globals.h"
+#include "core/inifns.h"
 #include "guifrontend.h"
 #include "previewreader.h"
 #include "core/shellfns.h"
@@ -141,6 +143,7 @@ private:
     bool shown_ = false;
     int rclblHomeTop_ = 0;
     int rclblTop_ = 0;
+    std::vector<SettingValue> loadedSettings_;  // as the settings file held them at start
     std::string previewedSource_;  // batch flag and path of the source shown
     std::string convertedTarget_;  // the target of the last Convert
 

@@ -307,29 +307,50 @@ void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
     ctx.KeepNames = ini.ReadBool("SETTINGS", "KeepNames", false);
 }
 
-bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason) {
+std::vector<SettingValue> SettingsValues(const ConvContext& ctx) {
+    return {
+        {"GENERAL", "InFile", ctx.InFile},
+        {"GENERAL", "OutFile", ctx.OutFile},
+        {"GENERAL", "InFileUtf8", ctx.InFileUtf8},
+        {"GENERAL", "OutFileUtf8", ctx.OutFileUtf8},
+        {"GENERAL", "ConvMode", ctx.ToOlex ? "G" : "O"},
+        {"SETTINGS", "WptsOnly", ctx.WptsOnly ? "1" : "0"},
+        {"SETTINGS", "BatchMode", ctx.BatchMode ? "1" : "0"},
+        {"SETTINGS", "Unixfile", !ctx.LineEnd.empty() && ctx.LineEnd.front() == '\n' ? "U" : "N"},
+        {"SETTINGS", "WptLayers", ctx.WptLayers},
+        {"SETTINGS", "TrkLayers", ctx.TrkLayers},
+        {"SETTINGS", "TrkColour", ctx.TrkColour},
+        {"SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0"},
+        {"SETTINGS", "KeepNames", ctx.KeepNames ? "1" : "0"},
+    };
+}
+
+bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason,
+                  const std::vector<SettingValue>* loaded) {
     // An existing file that cannot be read is not replaced: its other
     // contents would be lost.
     std::optional<std::string> old = ReadWhole(iniPath, reason);
     if (!old) return false;
     IniFile ini = IniFile::Parse(*old);
-    ini.WriteString("GENERAL", "InFile", ctx.InFile);
-    ini.WriteString("GENERAL", "OutFile", ctx.OutFile);
-    WriteUtf8Form(ini, "InFileUtf8", ctx.InFileUtf8);
-    WriteUtf8Form(ini, "OutFileUtf8", ctx.OutFileUtf8);
-    ini.WriteString("GENERAL", "ConvMode", ctx.ToOlex ? "G" : "O");
-    ini.WriteString("SETTINGS", "WptsOnly", ctx.WptsOnly ? "1" : "0");
-    ini.WriteString("SETTINGS", "BatchMode", ctx.BatchMode ? "1" : "0");
-    ini.WriteString("SETTINGS", "Unixfile", !ctx.LineEnd.empty() && ctx.LineEnd.front() == '\n' ? "U" : "N");
-    ini.WriteString("SETTINGS", "WptLayers", ctx.WptLayers);
-    ini.WriteString("SETTINGS", "TrkLayers", ctx.TrkLayers);
-    ini.WriteString("SETTINGS", "TrkColour", ctx.TrkColour);
-    // Only once it was ever turned on: other programs read this file, and
-    // the file of a user who never did stays as it was.
-    if (ctx.TrkTimes || ini.HasKey("SETTINGS", "TrkTimes"))
-        ini.WriteString("SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0");
-    if (ctx.KeepNames || ini.HasKey("SETTINGS", "KeepNames"))
-        ini.WriteString("SETTINGS", "KeepNames", ctx.KeepNames ? "1" : "0");
+    const std::vector<SettingValue> values = SettingsValues(ctx);
+    auto changed = [&](std::size_t i) { return !loaded || i >= loaded->size() || (*loaded)[i].value != values[i].value; };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const SettingValue& v = values[i];
+        const std::string_view key = v.key;
+        if (key == "InFileUtf8" || key == "OutFileUtf8") {
+            // Goes with its code page key: written, or removed when the
+            // path fits, whenever either changed.
+            if (changed(i) || changed(i - 2)) WriteUtf8Form(ini, key, v.value);
+            continue;
+        }
+        // A key this window left as it found it keeps what another window
+        // may have written meanwhile; a missing one is written all the same.
+        if (!changed(i) && ini.HasKey(v.section, key)) continue;
+        // Only once it was ever turned on: other programs read this file,
+        // and the file of a user who never did stays as it was.
+        if ((key == "TrkTimes" || key == "KeepNames") && v.value == "0" && !ini.HasKey(v.section, key)) continue;
+        ini.WriteString(v.section, key, v.value);
+    }
     return ini.Save(iniPath, reason);
 }
 

@@ -83,12 +83,27 @@ std::string Utf8FormBeyondCp1252(const std::string& utf8);
 // still InFile and OutFile, so a path that another program changed since
 // wins over an old exact form.
 void LoadSettings(ConvContext& ctx, const std::string& iniPath);
+// A settings key and its value as the file holds it.
+struct SettingValue {
+    const char* section;
+    const char* key;
+    std::string value;
+};
+// Every settings key of ctx in the order SaveSettings writes them (InFile,
+// OutFile, InFileUtf8, OutFileUtf8, ConvMode, then SETTINGS); an empty
+// InFileUtf8 or OutFileUtf8 means "no such key".
+std::vector<SettingValue> SettingsValues(const ConvContext& ctx);
+
 // Writes every settings key in its fixed order; InFileUtf8 and OutFileUtf8
 // only while they are needed (a path that fits the code page again removes
 // its key), so the file of a user whose paths fit has none. An existing file keeps its
 // other sections, keys and lines; its settings keys change in place.
 // Returns false and sets *reason (as IniFile::Save) when the file cannot be
 // read or written; the old file is then left as it was.
-bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr);
+// loaded, when given, is SettingsValues at load time: then only the keys
+// whose value differs from it (and keys the file lacks) are written, so two
+// windows open at once each keep what the other changed.
+bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr,
+                  const std::vector<SettingValue>* loaded = nullptr);
 
 }  // namespace dedevuru

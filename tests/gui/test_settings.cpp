@@ -30,6 +30,7 @@ private slots:
     void typedTextThenClose();
     void closeThenStartGivesTheSameSettings();
     void pathsBeyondTheCodePageSurviveARestart_data();
+    void twoWindowsKeepEachOthersChanges();
     void pathsBeyondTheCodePageSurviveARestart();
     void workFolderThatCannotBeMade_data();
     void workFolderThatCannotBeMade();
@@ -215,6 +216,27 @@ void SettingsTest::pathsBeyondTheCodePageSurviveARestart() {
     saved = ReadBytes(h.sandbox.iniPath());
     QVERIFY2(saved.startsWith("[GENERAL]\r\nInFile=/d/r\xE5te.gz\r\nOutFile=/r/x.gps\r\nConvMode=O\r\n"), saved.constData());
     QVERIFY(!saved.contains("Utf8"));
+}
+
+void SettingsTest::twoWindowsKeepEachOthersChanges() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/o/a.gz\r\nOutFile=/r/a.gps\r\n"));
+    TMainfrm& first = h.open();
+    first.show();
+    {
+        TMainfrm second(h.deps);
+        second.show();
+        QTest::mouseClick(second.findChild<QRadioButton*>("rgmodeRovaToOlex"), Qt::LeftButton);
+        second.context().TrkColour = "Red";  // as the preferences' OK sets it
+        second.close();
+    }
+    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
+    first.close();
+    TMainfrm& again = h.open();
+    again.show();
+    QVERIFY(again.context().ToOlex);
+    QCOMPARE(again.context().TrkColour, std::string("Red"));
+    QVERIFY(again.context().BatchMode);
 }
 
 void SettingsTest::workFolderThatCannotBeMade_data() {

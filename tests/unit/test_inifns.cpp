@@ -401,6 +401,46 @@ TEST_F(SettingsTest, AStaleOrBrokenExactFormIsIgnored) {
     EXPECT_EQ(ctx.OutFileUtf8, "");
 }
 
+// Two windows started from the same file: each writes only what it changed,
+// so the one closed last keeps the other's changes; a key neither changed
+// that the file lacks is still written.
+TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
+    WriteFile(ini, "[GENERAL]\r\nInFile=/a.gz\r\nOutFile=/a.gps\r\nConvMode=O\r\n[SETTINGS]\r\nTrkColour=Blue\r\n");
+    ConvContext first(ui, clock), second(ui, clock);
+    LoadSettings(first, ini);
+    LoadSettings(second, ini);
+    const std::vector<SettingValue> firstLoaded = SettingsValues(first), secondLoaded = SettingsValues(second);
+    second.TrkColour = "Red";
+    second.KeepNames = true;
+    second.InFile = "/data/?.gz";
+    second.InFileUtf8 = "/data/\xD0\x9C.gz";
+    ASSERT_TRUE(SaveSettings(second, ini, nullptr, &secondLoaded));
+    first.ToOlex = true;
+    first.OutFile = "/b.gps";
+    ASSERT_TRUE(SaveSettings(first, ini, nullptr, &firstLoaded));
+    EXPECT_EQ(ReadFile(ini),
+              "[GENERAL]\r\n"
+              "InFile=/data/?.gz\r\n"
+              "OutFile=/b.gps\r\n"
+              "ConvMode=G\r\n"
+              "InFileUtf8=/data/\xD0\x9C.gz\r\n"
+              "[SETTINGS]\r\n"
+              "TrkColour=Red\r\n"
+              "WptsOnly=0\r\n"
+              "BatchMode=0\r\n"
+              "Unixfile=N\r\n"
+              "WptLayers=J\r\n"
+              "TrkLayers=B1\r\n"
+              "KeepNames=1\r\n");
+    // Without what was loaded, every key is written (one window's view).
+    ASSERT_TRUE(SaveSettings(first, ini));
+    ConvContext back(ui, clock);
+    LoadSettings(back, ini);
+    EXPECT_EQ(back.TrkColour, "Blue");
+    EXPECT_EQ(back.InFile, "/a.gz");
+    EXPECT_EQ(back.InFileUtf8, "");
+}
+
 TEST_F(SettingsTest, DuplicateKeysChangeOnlyTheFirst) {
     WriteFile(ini, "[SETTINGS]\r\nTrkColour=Red\r\nTrkColour=Green\r\n");
     ConvContext ctx(ui, clock);
