@@ -91,7 +91,12 @@ void TMainfrm::BuildControls() {
     btnBrowseTarg->setMinimumWidth(89);
     convbtn->setMinimumWidth(121);
     olexprefbtn->setMinimumWidth(113);
-    ebsource->setMinimumWidth(393);
+    // The path boxes take the room a larger window gives; small screens
+    // (800 x 600) still hold the whole window.
+    for (PathEdit* box : {ebsource, ebtarget}) {
+        box->setMinimumWidth(160);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
     connect(BtnBrowseSrc, &QPushButton::clicked, this, &TMainfrm::BtnBrowseSrcClick);
     connect(btnBrowseTarg, &QPushButton::clicked, this, &TMainfrm::btnBrowseTargClick);
@@ -164,8 +169,9 @@ void TMainfrm::BuildControls() {
     rclblPlace->addStretch();
     resultArea->setMinimumHeight(rclbl->sizeHint().height() + 32 + 4);
 
-    // The designed form on the left with the preview's summary below it,
-    // the preview's drawing on the right.
+    // The designed form on the left; the preview on the right, its drawing
+    // above its summary. The two columns share what a larger window gives,
+    // so the path boxes widen with the drawing; the drawing takes the height.
     BuildPreview();
     auto* left = new QVBoxLayout;
     left->addWidget(Label2);
@@ -173,13 +179,16 @@ void TMainfrm::BuildControls() {
     left->addLayout(grid);
     left->addSpacing(8);
     left->addWidget(resultArea);
-    left->addWidget(previewpanel);
     left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->setSpacing(8);
+    right->addWidget(previewplot, 1);
+    right->addWidget(previewpanel);
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(24, 12, 16, 12);
+    outer->setContentsMargins(16, 12, 16, 12);
     outer->setSpacing(16);
-    outer->addLayout(left);
-    outer->addWidget(previewplot, 1);
+    outer->addLayout(left, 1);
+    outer->addLayout(right, 1);
 
     QWidget* order[] = {BtnBrowseSrc, btnBrowseTarg, convbtn,        cancelbtn,   ebsource,   ebtarget,
                         btnusesrc,    Helpbtn,       rgmodeItems[0], rgmodeItems[1], olexprefbtn, cbbatchmode,

@@ -86,12 +86,12 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
             value->setTextFormat(Qt::PlainText);
             value->setTextInteractionFlags(Qt::NoTextInteraction);
             value->setFocusPolicy(Qt::NoFocus);
-            if (r == Index(PreviewRow::Notes)) {
-                // Wrapped to the column's width, never widening it.
-                value->setWordWrap(true);
-                value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            }
+            // Wrapped to the column's width (a range breaks after "to")
+            // and never widening it, so a narrow window keeps its size; a
+            // name too long for the column is whole in its tooltip.
+            value->setWordWrap(true);
+            value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cells_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = value;
             grid->addWidget(value, r + 1, c + 1, Qt::AlignTop);
         }

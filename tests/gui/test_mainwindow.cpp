@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
@@ -19,6 +20,8 @@
 #include "core/cp1252.h"
 #include "guitestsupport.h"
 #include "pathedit.h"
+#include "previewpanel.h"
+#include "previewplot.h"
 
 using namespace dedevuru;
 using namespace dedevuru::gui;
@@ -39,6 +42,7 @@ private slots:
     void tabOrderAndFirstFocus();
     void keepNamesInOlexToRovaModeIsSaved();
     void accessKeys();
+    void fitsSmallScreensAndGrows();
     void resultLabelMovesDownAndBackHome();
 };
 
@@ -318,6 +322,85 @@ void MainWindowTest::accessKeys() {
     QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebsource"));
     QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
     QVERIFY(w.context().ToOlex);
+}
+
+namespace {
+// The controls the user sees: visible widgets of the window that draw
+// something of their own (containers and the preview's summary cells are
+// checked through what they hold).
+std::vector<QWidget*> VisibleControls(QWidget* window) {
+    std::vector<QWidget*> controls;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisible()) continue;
+        if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QProgressBar*>(c) ||
+            qobject_cast<QGroupBox*>(c) || qobject_cast<PreviewPlot*>(c) ||
+            (qobject_cast<QLabel*>(c) && !qobject_cast<QLabel*>(c)->text().isEmpty()))
+            controls.push_back(c);
+    }
+    return controls;
+}
+
+QString Where(QWidget* c, QWidget* window) {
+    QRect r(c->mapTo(window, QPoint()), c->size());
+    return QString("%1 at %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Each control lies within the window, is not squeezed below its own
+// minimum, and overlaps no other one (a group box holds its items).
+void CheckLayout(QWidget* window) {
+    std::vector<QWidget*> controls = VisibleControls(window);
+    QVERIFY(controls.size() > 20);
+    for (QWidget* c : controls) {
+        QRect r(c->mapTo(window, QPoint()), c->size());
+        QVERIFY2(window->rect().contains(r), qPrintable(Where(c, window)));
+        QSize least = c->minimumSizeHint().expandedTo(c->minimumSize());
+        if (!qobject_cast<QLabel*>(c) || !qobject_cast<QLabel*>(c)->wordWrap())
+            QVERIFY2(c->height() >= least.height() && c->width() >= std::min(least.width(), 60),
+                     qPrintable("squeezed: " + Where(c, window)));
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+            QRect ra(a->mapTo(window, QPoint()), a->size()), rb(b->mapTo(window, QPoint()), b->size());
+            QVERIFY2(!ra.intersects(rb), qPrintable(Where(a, window) + " overlaps " + Where(b, window)));
+        }
+}
+}  // namespace
+
+// 800 x 600 holds the window with nothing overlapping, in both modes, with a
+// preview shown; a larger window gives the room to the path boxes and the
+// drawing. Run also with QT_SCALE_FACTOR 1.5 and 2.
+void MainWindowTest::fitsSmallScreensAndGrows() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=" + QFile::encodeName(QString(DEDEVURU_TESTDATA) +
+                                                                                           "/olex2rova/tracks.gz") +
+                                                "\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    QVERIFY(QTest::qWaitFor([&] { return !w.previewPanel()->text(PreviewSide::Source, PreviewRow::Waypoints).isEmpty(); },
+                            10000));
+    QVERIFY2(w.minimumSizeHint().width() <= 800 && w.minimumSizeHint().height() <= 600,
+             qPrintable(QString("%1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
+    w.resize(800, 600);
+    QTest::qWait(20);
+    QCOMPARE(w.size(), QSize(800, 600));
+    CheckLayout(&w);
+    const int boxAt800 = h.child<QLineEdit>("ebsource")->width();
+    const int plotAt800 = w.previewPlot()->width() * w.previewPlot()->height();
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
+    QTest::qWait(20);
+    CheckLayout(&w);
+
+    w.resize(1600, 1000);
+    QTest::qWait(20);
+    CheckLayout(&w);
+    QVERIFY2(h.child<QLineEdit>("ebsource")->width() >= boxAt800 + 300,
+             qPrintable(QString::number(h.child<QLineEdit>("ebsource")->width())));
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->width(), h.child<QLineEdit>("ebsource")->width());
+    QVERIFY(w.previewPlot()->width() * w.previewPlot()->height() >= 2 * plotAt800);
 }
 
 void MainWindowTest::tabOrderAndFirstFocus() {

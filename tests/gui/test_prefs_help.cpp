@@ -302,6 +302,23 @@ void PrefsHelpTest::helpPagesHoldTheTexts() {
     for (const char* text : {"Overwrite existing target file?", "Enable Batch Mode", "Use Source Name",
                              "The file extensions of both source and target file cannot be the same!"})
         QVERIFY2(main.contains(text), text);
+    // Every control of the window, by its caption.
+    PrefsFixture f;
+    for (QAbstractButton* b : f.h.window->findChildren<QAbstractButton*>()) {
+        if (b->window() != f.h.window.get()) continue;
+        QString caption = b->text().remove('&');
+        QVERIFY2(main.contains("<b>" + caption + "</b>"), qPrintable(caption));
+    }
+    for (const char* text : {"Source File", "Target File", "Escape", "InFileUtf8", "dedevuru.ini", "Abort"})
+        QVERIFY2(main.contains(text), text);
+    // Each message a Convert can show has a line on its usual cause.
+    for (const char* text : {"File does not exist:", "Could not open the file:", "Not a valid gzip file:",
+                             "The gzip file is damaged or cut short:", "Decompress Error", "Reading stopped there",
+                             "Error at line", "Could not open target file", "It is the source file",
+                             "This batch has already written it", "Could not write target file:",
+                             "Not enough memory to convert:", "The conversion failed:",
+                             "The settings could not be saved to", "Unable to find or create user folder:"})
+        QVERIFY2(codes.contains(text), text);
 }
 
 void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {
