@@ -75,8 +75,7 @@ void TMainfrm::FormCreate() {
     EnsureUserFolder(folders_, *deps_.special, ui_);
     folders_.WorkFolder = FindWorkFolder(folders_, deps_.exePath, *deps_.registry, *deps_.special, ui_);
     folders_.IniPath = IniPathFor(folders_.WorkFolder);
-    LoadSettings(ctx_, folders_.IniPath);
-    loadedSettings_ = SettingsValues(ctx_);
+    LoadSettings(ctx_, folders_.IniPath, &loadedSettings_);
     ShowPaths();
     rclbl->clear();
     rclblHomeTop_ = rclblTop_ = kResultHomeTop;

@@ -143,7 +143,7 @@ private:
     bool shown_ = false;
     int rclblHomeTop_ = 0;
     int rclblTop_ = 0;
-    std::vector<SettingValue> loadedSettings_;  // as the settings file held them at start
+    SettingsSnapshot loadedSettings_;  // as the settings file held them at start
     std::string previewedSource_;  // batch flag and path of the source shown
     std::string convertedTarget_;  // the target of the last Convert
 

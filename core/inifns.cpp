@@ -289,7 +289,14 @@ void WriteUtf8Form(IniFile& ini, std::string_view key, const std::string& utf8) 
 }
 }  // namespace
 
-void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
+namespace {
+std::optional<std::string> RawValue(const IniFile& ini, const SettingValue& v) {
+    if (!ini.HasKey(v.section, v.key)) return std::nullopt;
+    return ini.ReadString(v.section, v.key, "");
+}
+}  // namespace
+
+void LoadSettings(ConvContext& ctx, const std::string& iniPath, SettingsSnapshot* snapshot) {
     IniFile ini = IniFile::Load(iniPath);
     ctx.InFile = ini.ReadString("GENERAL", "InFile", "");
     ctx.OutFile = ini.ReadString("GENERAL", "OutFile", "");
@@ -305,6 +312,11 @@ void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
     ctx.TrkColour = ini.ReadString("SETTINGS", "TrkColour", "Blue");
     ctx.TrkTimes = ini.ReadBool("SETTINGS", "TrkTimes", false);
     ctx.KeepNames = ini.ReadBool("SETTINGS", "KeepNames", false);
+    if (snapshot) {
+        snapshot->values = SettingsValues(ctx);
+        snapshot->raw.clear();
+        for (const SettingValue& v : snapshot->values) snapshot->raw.push_back(RawValue(ini, v));
+    }
 }
 
 std::vector<SettingValue> SettingsValues(const ConvContext& ctx) {
@@ -326,26 +338,31 @@ std::vector<SettingValue> SettingsValues(const ConvContext& ctx) {
 }
 
 bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason,
-                  const std::vector<SettingValue>* loaded) {
+                  const SettingsSnapshot* loaded) {
     // An existing file that cannot be read is not replaced: its other
     // contents would be lost.
     std::optional<std::string> old = ReadWhole(iniPath, reason);
     if (!old) return false;
     IniFile ini = IniFile::Parse(*old);
     const std::vector<SettingValue> values = SettingsValues(ctx);
-    auto changed = [&](std::size_t i) { return !loaded || i >= loaded->size() || (*loaded)[i].value != values[i].value; };
+    const bool known = loaded && loaded->values.size() == values.size() && loaded->raw.size() == values.size();
+    // Left as loaded here, but no longer what the file held then: another
+    // window wrote it meanwhile, and its change stays.
+    auto theirs = [&](std::size_t i) {
+        return known && loaded->values[i].value == values[i].value && RawValue(ini, values[i]) != loaded->raw[i];
+    };
     for (std::size_t i = 0; i < values.size(); ++i) {
         const SettingValue& v = values[i];
         const std::string_view key = v.key;
         if (key == "InFileUtf8" || key == "OutFileUtf8") {
-            // Goes with its code page key: written, or removed when the
-            // path fits, whenever either changed.
-            if (changed(i) || changed(i - 2)) WriteUtf8Form(ini, key, v.value);
+            // Goes with its code page key (two places before it): written,
+            // or removed when the path fits, unless the pair is theirs.
+            bool pairTheirs = (theirs(i) || theirs(i - 2)) && loaded->values[i].value == v.value &&
+                              loaded->values[i - 2].value == values[i - 2].value;
+            if (!pairTheirs) WriteUtf8Form(ini, key, v.value);
             continue;
         }
-        // A key this window left as it found it keeps what another window
-        // may have written meanwhile; a missing one is written all the same.
-        if (!changed(i) && ini.HasKey(v.section, key)) continue;
+        if (theirs(i)) continue;
         // Only once it was ever turned on: other programs read this file,
         // and the file of a user who never did stays as it was.
         if ((key == "TrkTimes" || key == "KeepNames") && v.value == "0" && !ini.HasKey(v.section, key)) continue;

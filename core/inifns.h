@@ -4,6 +4,7 @@
 // read and write (no escaping, no re-encoding, no special sections).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,9 @@ std::string Utf8FormBeyondCp1252(const std::string& utf8);
 // InFileUtf8 and OutFileUtf8 are taken only while their code page form is
 // still InFile and OutFile, so a path that another program changed since
 // wins over an old exact form.
-void LoadSettings(ConvContext& ctx, const std::string& iniPath);
+struct SettingsSnapshot;
+// snapshot, when given, receives what was read (for SaveSettings).
+void LoadSettings(ConvContext& ctx, const std::string& iniPath, SettingsSnapshot* snapshot = nullptr);
 // A settings key and its value as the file holds it.
 struct SettingValue {
     const char* section;
@@ -94,16 +97,24 @@ struct SettingValue {
 // InFileUtf8 or OutFileUtf8 means "no such key".
 std::vector<SettingValue> SettingsValues(const ConvContext& ctx);
 
+// What a window read at start, so that its save can tell the keys it changed
+// from those another window changed meanwhile.
+struct SettingsSnapshot {
+    std::vector<SettingValue> values;             // SettingsValues right after the load
+    std::vector<std::optional<std::string>> raw;  // each key's text in the file then; none when missing
+};
+
 // Writes every settings key in its fixed order; InFileUtf8 and OutFileUtf8
 // only while they are needed (a path that fits the code page again removes
 // its key), so the file of a user whose paths fit has none. An existing file keeps its
 // other sections, keys and lines; its settings keys change in place.
 // Returns false and sets *reason (as IniFile::Save) when the file cannot be
 // read or written; the old file is then left as it was.
-// loaded, when given, is SettingsValues at load time: then only the keys
-// whose value differs from it (and keys the file lacks) are written, so two
-// windows open at once each keep what the other changed.
+// loaded, when given, is what LoadSettings read: a key that ctx holds as it
+// was loaded but that the file now holds otherwise was changed by another
+// window open at the same time, and keeps that change; every other key is
+// written as without it.
 bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr,
-                  const std::vector<SettingValue>* loaded = nullptr);
+                  const SettingsSnapshot* loaded = nullptr);
 
 }  // namespace dedevuru

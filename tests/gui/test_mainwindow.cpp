@@ -299,7 +299,7 @@ void CheckAccessKeys(QWidget* window) {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (b->window() == window) take(b, b->text());
     for (QLabel* l : window->findChildren<QLabel*>())
-        if (l->buddy()) take(l->buddy(), l->text());
+        if (l->buddy() && l->window() == window) take(l->buddy(), l->text());
     for (QWidget* box : window->findChildren<QWidget*>())
         if ((qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box)) && box->window() == window &&
             !qobject_cast<QComboBox*>(box->parentWidget()))
@@ -321,7 +321,8 @@ void MainWindowTest::accessKeys() {
     QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebsource"));
     QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
-    QVERIFY(w.context().ToOlex);
+    QVERIFY2(QTest::qWaitFor([&] { return w.context().ToOlex; }, 2000),  // an access key clicks after a moment
+             qPrintable(QApplication::focusWidget()->objectName()));
 }
 
 namespace {

@@ -185,7 +185,7 @@ void SettingsTest::pathsBeyondTheCodePageSurviveARestart_data() {
     QTest::addColumn<QByteArray>("inFile");  // the code page form other programs read
     QTest::newRow("Cyrillic") << QString::fromUtf8("/data/\u041C\u0443\u0440\u043C\u0430\u043D\u0441\u043A.gz")
                               << QByteArray("/data/????????.gz");
-    QTest::newRow("CJK") << QString::fromUtf8("/\u6771\u4EAC/\u822A\u8DEF.gz") << QByteArray("/??/??.gz");
+    QTest::newRow("CJK") << QString::fromUtf8("/\u6771\u4EAC/\u822A\u8DEF.gz") << QByteArray("/?" "?/??.gz");
     QTest::newRow("no code page form") << QString::fromUtf8("/d/\u0141\u00F3d\u017A.gz") << QByteArray("/d/?\xF3" "d?.gz");
 }
 

@@ -353,7 +353,7 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
     } cases[] = {
         {"Cyrillic", "/data/\xD0\x9C\xD1\x83\xD1\x80\xD0\xBC\xD0\xB0\xD0\xBD\xD1\x81\xD0\xBA.gz",
          "/data/????????.gz"},
-        {"CJK", "/\xE6\x9D\xB1\xE4\xBA\xAC/\xE8\x88\xAA\xE8\xB7\xAF.gz", "/??/??.gz"},
+        {"CJK", "/\xE6\x9D\xB1\xE4\xBA\xAC/\xE8\x88\xAA\xE8\xB7\xAF.gz", "/?" "?/??.gz"},
         {"one letter without a code page form", "/d/\xC5\x81\xC3\xB3\x64\xC5\xBA.gz", "/d/?\xF3" "d?.gz"},
     };
     for (const Case& c : cases) {
@@ -401,15 +401,14 @@ TEST_F(SettingsTest, AStaleOrBrokenExactFormIsIgnored) {
     EXPECT_EQ(ctx.OutFileUtf8, "");
 }
 
-// Two windows started from the same file: each writes only what it changed,
-// so the one closed last keeps the other's changes; a key neither changed
-// that the file lacks is still written.
+// Two windows started from the same file: the one closed last keeps the
+// other's changes to keys it left alone, and writes its own.
 TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
     WriteFile(ini, "[GENERAL]\r\nInFile=/a.gz\r\nOutFile=/a.gps\r\nConvMode=O\r\n[SETTINGS]\r\nTrkColour=Blue\r\n");
     ConvContext first(ui, clock), second(ui, clock);
-    LoadSettings(first, ini);
-    LoadSettings(second, ini);
-    const std::vector<SettingValue> firstLoaded = SettingsValues(first), secondLoaded = SettingsValues(second);
+    SettingsSnapshot firstLoaded, secondLoaded;
+    LoadSettings(first, ini, &firstLoaded);
+    LoadSettings(second, ini, &secondLoaded);
     second.TrkColour = "Red";
     second.KeepNames = true;
     second.InFile = "/data/?.gz";
