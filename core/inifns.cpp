@@ -287,9 +287,8 @@ void WriteUtf8Form(IniFile& ini, std::string_view key, const std::string& utf8) 
     else
         ini.WriteString("GENERAL", key, utf8);
 }
-}  // namespace
 
-namespace {
+// The key's text in the file; none when it is missing.
 std::optional<std::string> RawValue(const IniFile& ini, const SettingValue& v) {
     if (!ini.HasKey(v.section, v.key)) return std::nullopt;
     return ini.ReadString(v.section, v.key, "");
