@@ -60,7 +60,7 @@ run: build
 
 # The README's picture of the window, taken under Xvfb.
 screenshot: build
-	@scripts/screenshot.sh $(BUILD) docs/dedevuru-gui.png
+	@scripts/screenshot.sh $(BUILD) docs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) out

@@ -34,8 +34,10 @@ QString QExtensionOf(const QString& p) { return QString::fromStdString(Extension
 
 TMainfrm::TMainfrm(MainDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)), ui_(this), ctx_(ui_, *deps_.clock) {
-    if (!deps_.save) deps_.save = [](const ConvContext& c, const std::string& p, std::string* r) {
-        return SaveSettings(c, p, r);
+    // Only what this window changed is written, so a second window open at
+    // the same time keeps its changes too.
+    if (!deps_.save) deps_.save = [this](const ConvContext& c, const std::string& p, std::string* r) {
+        return SaveSettings(c, p, r, &loadedSettings_);
     };
     if (!deps_.chooseFile) deps_.chooseFile = RunFileDialog;
     Dialogs::setHelpHandler([this](int topic) {
@@ -73,7 +75,7 @@ void TMainfrm::FormCreate() {
     EnsureUserFolder(folders_, *deps_.special, ui_);
     folders_.WorkFolder = FindWorkFolder(folders_, deps_.exePath, *deps_.registry, *deps_.special, ui_);
     folders_.IniPath = IniPathFor(folders_.WorkFolder);
-    LoadSettings(ctx_, folders_.IniPath);
+    LoadSettings(ctx_, folders_.IniPath, &loadedSettings_);
     ShowPaths();
     rclbl->clear();
     rclblHomeTop_ = rclblTop_ = kResultHomeTop;
@@ -99,7 +101,9 @@ void TMainfrm::showEvent(QShowEvent* e) {
 void TMainfrm::FormShow() {
     SelectMode(ctx_.ToOlex);
     lblprogress->clear();
-    // The first control of the tab order has the focus, as on Windows.
+    // The first control of the tab order has the focus, as on Windows, and
+    // its focus frame shows before any key is pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     BtnBrowseSrc->setFocus(Qt::TabFocusReason);
 }
 
@@ -124,13 +128,7 @@ void TMainfrm::closeEvent(QCloseEvent* e) {
 void TMainfrm::FormClose() {
     if (closed_) return;
     closed_ = true;
-    if (ctx_.ToOlex) {
-        ctx_.InFile = StorePath(ebtarget->text());
-        ctx_.OutFile = StorePath(ebsource->text());
-    } else {
-        ctx_.OutFile = StorePath(ebtarget->text());
-        ctx_.InFile = StorePath(ebsource->text());
-    }
+    TakeTypedPaths();
     std::string reason;
     // A settings file that cannot be written must not keep the window open:
     // say so once and close.
@@ -141,22 +139,28 @@ void TMainfrm::FormClose() {
     }
 }
 
-std::string TMainfrm::StorePath(const QString& text) {
-    std::string stored = ToCp1252(text);
-    exactPaths_[stored] = text;
-    return stored;
+void TMainfrm::TakeTypedPaths() {
+    StorePath(ctx_.ToOlex, ebtarget->text());
+    StorePath(!ctx_.ToOlex, ebsource->text());
 }
 
-QString TMainfrm::PathText(const std::string& stored) const {
-    auto it = exactPaths_.find(stored);
-    return it != exactPaths_.end() ? it->second : FromCp1252(stored);
+void TMainfrm::StorePath(bool inFile, const QString& text) {
+    std::string utf8 = text.toStdString();
+    (inFile ? ctx_.InFile : ctx_.OutFile) = Utf8ToCp1252(utf8);
+    (inFile ? ctx_.InFileUtf8 : ctx_.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
+}
+
+QString TMainfrm::PathText(bool inFile) const {
+    const std::string& stored = inFile ? ctx_.InFile : ctx_.OutFile;
+    const std::string& exact = inFile ? ctx_.InFileUtf8 : ctx_.OutFileUtf8;
+    // The exact form only while it belongs to the stored path.
+    if (!exact.empty() && Utf8ToCp1252(exact) == stored) return QString::fromStdString(exact);
+    return FromCp1252(stored);
 }
 
 void TMainfrm::ShowPaths() {
-    const std::string& src = ctx_.ToOlex ? ctx_.OutFile : ctx_.InFile;
-    const std::string& trg = ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile;
-    ebsource->setText(PathText(src));
-    ebtarget->setText(PathText(trg));
+    ebsource->setText(PathText(!ctx_.ToOlex));
+    ebtarget->setText(PathText(ctx_.ToOlex));
     olexprefbtn->setVisible(ctx_.ToOlex);
     cbkeepnames->setVisible(!ctx_.ToOlex);
     if (ctx_.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
@@ -165,25 +169,28 @@ void TMainfrm::ShowPaths() {
 
 void TMainfrm::ShowBatchMode() {
     btnusesrc->setVisible(!ctx_.BatchMode);
-    lbltarget->setText(ctx_.BatchMode ? "Target Folder and Extension" : "Target File");
+    lbltarget->setText(ctx_.BatchMode ? "Tar&get Folder and Extension" : "Tar&get File");
     btnusesrcClick();
 }
 
 void TMainfrm::btnusesrcClick() {
+    TakeTypedPaths();
     std::string src = ebsource->text().toStdString();
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(ebtarget->text().toStdString());
     std::string stem = src.substr(0, src.size() - e.size());
-    (ctx_.ToOlex ? ctx_.InFile : ctx_.OutFile) = StorePath(QString::fromStdString(stem + x));
+    StorePath(ctx_.ToOlex, QString::fromStdString(stem + x));
     ShowPaths();
 }
 
 void TMainfrm::rgmodeClick() {
+    TakeTypedPaths();
     ctx_.ToOlex = rgmodeItems[1]->isChecked();
     ShowPaths();
 }
 
 void TMainfrm::cbbatchmodeClick() {
+    TakeTypedPaths();
     ctx_.BatchMode = cbbatchmode->isChecked();
     ShowBatchMode();
 }
@@ -191,12 +198,13 @@ void TMainfrm::cbbatchmodeClick() {
 void TMainfrm::Browse(bool sourceSide) {
     // The source side is the ROVA file in "ROVA to Olex" mode.
     bool rovaSide = sourceSide == ctx_.ToOlex;
-    std::string& stored = rovaSide ? ctx_.OutFile : ctx_.InFile;
-    QString start = PathText(stored);
+    TakeTypedPaths();
+    bool inFile = !rovaSide;
+    QString start = PathText(inFile);
     FilterChoice choice = SelectFilter(rovaSide ? FileKind::Rova : FileKind::Olex, start);
     std::optional<QString> chosen = deps_.chooseFile(this, start, QtNameFilters(choice.filter), choice.entry);
     if (!chosen) return;
-    stored = StorePath(*chosen);
+    StorePath(inFile, *chosen);
     (sourceSide ? ebsource : ebtarget)->setText(*chosen);
     // A file chosen again may have changed since it was read.
     if (sourceSide) {

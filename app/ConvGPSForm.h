@@ -13,10 +13,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/driver.h"
 #include "filedialog.h"
 #include "core/globals.h"
+#include "core/inifns.h"
 #include "guifrontend.h"
 #include "previewreader.h"
 #include "core/shellfns.h"
@@ -115,12 +117,16 @@ private:
     void OnConvertFinished();
     void PlaceResultLabel();
     void Browse(bool sourceSide);
-    // The stored paths are code page 1252, as the settings file holds them.
-    // A path with characters outside it would come back with "?" in their
-    // place; so for this session each stored form remembers the exact text
-    // it was made from, and the boxes show that.
-    std::string StorePath(const QString& text);
-    QString PathText(const std::string& stored) const;
+    // Typed text is what the user means: every action that refreshes the
+    // boxes or starts from a stored path first takes the boxes' texts into
+    // the stored paths (by the mode), as closing does.
+    void TakeTypedPaths();
+    // The stored paths are code page 1252, as the settings file holds them
+    // (InFile when inFile, else OutFile). A path with characters outside it
+    // would come back with "?" in their place; so its exact form is kept
+    // beside it (and saved in a key of its own), and the boxes show that.
+    void StorePath(bool inFile, const QString& text);
+    QString PathText(bool inFile) const;
 
     MainDeps deps_;
     GuiFrontEnd ui_;
@@ -137,7 +143,7 @@ private:
     bool shown_ = false;
     int rclblHomeTop_ = 0;
     int rclblTop_ = 0;
-    std::map<std::string, QString> exactPaths_;
+    SettingsSnapshot loadedSettings_;  // as the settings file held them at start
     std::string previewedSource_;  // batch flag and path of the source shown
     std::string convertedTarget_;  // the target of the last Convert
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "ConvGPSForm.h"
+#include "convert/drawnnote.h"
 #include "coretext.h"
 #include "pathedit.h"
 #include "previewpanel.h"
@@ -77,7 +78,8 @@ void TMainfrm::ShowSourcePreview(const PreviewResult& r) {
         if (r.Pattern)
             remark = r.PatternFiles == 1 ? tr("The one file matching the pattern.")
                                          : tr("The first of %1 files matching the pattern.").arg(r.PatternFiles);
-        previewpanel->showSummary(PreviewSide::Source, FromFsBytes(r.File), r.Summary, remark);
+        previewpanel->showSummary(PreviewSide::Source, FromFsBytes(r.File), r.Summary, remark,
+                                  QString::fromStdString(DrawnNote(r.Summary, r.Geometry)));
         previewplot->setContent(r.Geometry, SummaryBox(r.Summary), tr("No positions"));
     }
     emit previewShown();

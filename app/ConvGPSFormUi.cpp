@@ -40,8 +40,8 @@ void TMainfrm::BuildControls() {
     Label2->setAlignment(Qt::AlignCenter);
 
     rgmode = Named(new QGroupBox("Mode", this), "rgmode");
-    rgmodeItems[0] = Named(new QRadioButton("Olex to ROVA", rgmode), "rgmodeOlexToRova");
-    rgmodeItems[1] = Named(new QRadioButton("ROVA to Olex", rgmode), "rgmodeRovaToOlex");
+    rgmodeItems[0] = Named(new QRadioButton("&Olex to ROVA", rgmode), "rgmodeOlexToRova");
+    rgmodeItems[1] = Named(new QRadioButton("&ROVA to Olex", rgmode), "rgmodeRovaToOlex");
     auto* modeLayout = new QHBoxLayout(rgmode);
     for (QRadioButton* rb : rgmodeItems) {
         modeLayout->addWidget(rb, 1);
@@ -55,23 +55,23 @@ void TMainfrm::BuildControls() {
         // The checked item is the group's one tab stop.
         connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
     }
-    cbbatchmode = Named(new QCheckBox("Enable Batch Mode", this), "cbbatchmode");
+    cbbatchmode = Named(new QCheckBox("Enable &Batch Mode", this), "cbbatchmode");
     connect(cbbatchmode, &QCheckBox::clicked, this, &TMainfrm::cbbatchmodeClick);
     cbkeepnames = Named(new QCheckBox("&Keep Track Names", this), "cbkeepnames");
     cbkeepnames->setToolTip("Name each track by its Olex name instead of Track-N");
     connect(cbkeepnames, &QCheckBox::toggled, this, [this](bool on) { ctx_.KeepNames = on; });
 
-    Label1 = Named(new QLabel("Source File", this), "Label1");
+    Label1 = Named(new QLabel("&Source File", this), "Label1");
     ebsource = Named(new PathEdit(this), "ebsource");
     Label1->setBuddy(ebsource);
-    BtnBrowseSrc = Named(new QPushButton("Browse...", this), "BtnBrowseSrc");
-    lbltarget = Named(new QLabel("Target File", this), "lbltarget");
-    btnusesrc = Named(new QPushButton("Use Source Name", this), "btnusesrc");
+    BtnBrowseSrc = Named(new QPushButton("Bro&wse...", this), "BtnBrowseSrc");
+    lbltarget = Named(new QLabel("Tar&get File", this), "lbltarget");
+    btnusesrc = Named(new QPushButton("&Use Source Name", this), "btnusesrc");
     ebtarget = Named(new PathEdit(this), "ebtarget");
     lbltarget->setBuddy(ebtarget);
-    btnBrowseTarg = Named(new QPushButton("Browse...", this), "btnBrowseTarg");
-    olexprefbtn = Named(new QPushButton("Olex Preferences", this), "olexprefbtn");
-    convbtn = Named(new QPushButton("Convert", this), "convbtn");
+    btnBrowseTarg = Named(new QPushButton("Brows&e...", this), "btnBrowseTarg");
+    olexprefbtn = Named(new QPushButton("Olex &Preferences", this), "olexprefbtn");
+    convbtn = Named(new QPushButton("&Convert", this), "convbtn");
     lblprogress = Named(new QLabel("Progress", this), "lblprogress");
     Helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "Helpbtn");
     progressbar = Named(new QProgressBar(this), "progressbar");
@@ -80,7 +80,7 @@ void TMainfrm::BuildControls() {
     progressbar->setValue(0);
     progressbar->setTextVisible(false);
     progressbar->setEnabled(false);
-    cancelbtn = Named(new QPushButton(tr("Cancel"), this), "cancelbtn");
+    cancelbtn = Named(new QPushButton(tr("Ca&ncel"), this), "cancelbtn");
     cancelbtn->setEnabled(false);
     rclbl = Named(new QLabel("Return Code = ", this), "rclbl");
     rclbl->setAlignment(Qt::AlignCenter);
@@ -91,7 +91,12 @@ void TMainfrm::BuildControls() {
     btnBrowseTarg->setMinimumWidth(89);
     convbtn->setMinimumWidth(121);
     olexprefbtn->setMinimumWidth(113);
-    ebsource->setMinimumWidth(393);
+    // The path boxes take the room a larger window gives; small screens
+    // (800 x 600) still hold the whole window.
+    for (PathEdit* box : {ebsource, ebtarget}) {
+        box->setMinimumWidth(160);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
     connect(BtnBrowseSrc, &QPushButton::clicked, this, &TMainfrm::BtnBrowseSrcClick);
     connect(btnBrowseTarg, &QPushButton::clicked, this, &TMainfrm::btnBrowseTargClick);
@@ -102,6 +107,14 @@ void TMainfrm::BuildControls() {
     connect(Helpbtn, &QPushButton::clicked, this, &TMainfrm::HelpbtnClick);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TMainfrm::HelpbtnClick);
+    // Escape stops a running Convert as Cancel does; otherwise it does nothing.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TMainfrm::cancelbtnClick);
+    // Enter in a path box converts, as the Convert button would.
+    for (PathEdit* box : {ebsource, ebtarget})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (convbtn->isEnabled()) convbtnClick();
+        });
 
     connect(&ui_, &GuiFrontEnd::progressText, lblprogress, &QLabel::setText);
     connect(&ui_, &GuiFrontEnd::progressShare, progressbar, [this](double share) {
@@ -156,8 +169,9 @@ void TMainfrm::BuildControls() {
     rclblPlace->addStretch();
     resultArea->setMinimumHeight(rclbl->sizeHint().height() + 32 + 4);
 
-    // The designed form on the left with the preview's summary below it,
-    // the preview's drawing on the right.
+    // The designed form on the left; the preview on the right, its drawing
+    // above its summary. The two columns share what a larger window gives,
+    // so the path boxes widen with the drawing; the drawing takes the height.
     BuildPreview();
     auto* left = new QVBoxLayout;
     left->addWidget(Label2);
@@ -165,13 +179,16 @@ void TMainfrm::BuildControls() {
     left->addLayout(grid);
     left->addSpacing(8);
     left->addWidget(resultArea);
-    left->addWidget(previewpanel);
     left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->setSpacing(8);
+    right->addWidget(previewplot, 1);
+    right->addWidget(previewpanel);
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(24, 12, 16, 12);
+    outer->setContentsMargins(16, 12, 16, 12);
     outer->setSpacing(16);
-    outer->addLayout(left);
-    outer->addWidget(previewplot, 1);
+    outer->addLayout(left, 1);
+    outer->addLayout(right, 1);
 
     QWidget* order[] = {BtnBrowseSrc, btnBrowseTarg, convbtn,        cancelbtn,   ebsource,   ebtarget,
                         btnusesrc,    Helpbtn,       rgmodeItems[0], rgmodeItems[1], olexprefbtn, cbbatchmode,

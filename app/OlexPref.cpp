@@ -35,14 +35,14 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
     setWindowTitle("OlexPrefFrm");
 
     Label1 = Named(new QLabel("ROVA to Olex Preferences", this), "Label1");
-    cbwptsonly = Named(new QCheckBox("Write as Single Route Only", this), "cbwptsonly");
-    cbunixfile = Named(new QCheckBox("Write as Unix format file", this), "cbunixfile");
+    cbwptsonly = Named(new QCheckBox("Write as &Single Route Only", this), "cbwptsonly");
+    cbunixfile = Named(new QCheckBox("Write as &Unix format file", this), "cbunixfile");
     cbtrktimes = Named(new QCheckBox("Write &times of track points", this), "cbtrktimes");
-    Label2 = Named(new QLabel("Waypoint Layer(s)", this), "Label2");
+    Label2 = Named(new QLabel("&Waypoint Layer(s)", this), "Label2");
     ebWptLayers = Named(new QLineEdit("XXX", this), "ebWptLayers");
-    Label3 = Named(new QLabel("Trackpoint Layer(s)", this), "Label3");
+    Label3 = Named(new QLabel("T&rackpoint Layer(s)", this), "Label3");
     ebtrkLayers = Named(new QLineEdit("XXX", this), "ebtrkLayers");
-    Label4 = Named(new QLabel("Track Colour", this), "Label4");
+    Label4 = Named(new QLabel("Track &Colour", this), "Label4");
     // The seven names only, no free text: the colour is always one of them.
     cbtrkcolour = Named(new QComboBox(this), "cbtrkcolour");
     for (const char* c : kColours) cbtrkcolour->addItem(c);
@@ -51,8 +51,8 @@ TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWid
     Label3->setBuddy(ebtrkLayers);
     Label4->setBuddy(cbtrkcolour);
 
-    OKbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this), "OKbtn");
-    BitBtn2 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this), "BitBtn2");
+    OKbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), this), "OKbtn");
+    BitBtn2 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("C&ancel"), this), "BitBtn2");
     helpbtn = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "helpbtn");
     OKbtn->setDefault(true);  // Enter; Escape rejects (QDialog)
     BitBtn2->setAutoDefault(false);

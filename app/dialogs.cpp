@@ -64,18 +64,21 @@ Answer Dialogs::question(QWidget* parent, const QString& text, unsigned buttons,
     }
     QMessageBox box(QMessageBox::Warning, kBoxTitle, text, QMessageBox::NoButton, parent);
     std::map<QAbstractButton*, Answer> answers;
-    auto add = [&](unsigned bit, QMessageBox::StandardButton sb, const QString& caption, Answer a) {
+    // One role for all answers keeps them in the written order (Yes, No,
+    // All / OK, Abort, All) whatever the style's button layout; the first
+    // is the default, so Enter never means All.
+    auto add = [&](unsigned bit, const QString& caption, Answer a) {
         if (!(buttons & bit)) return;
-        QPushButton* b = box.addButton(sb);
-        if (!caption.isEmpty()) b->setText(caption);
+        QPushButton* b = box.addButton(caption, QMessageBox::ActionRole);
         answers[b] = a;
+        if (answers.size() == 1) box.setDefaultButton(b);
         if (a == escapeAnswer(buttons)) box.setEscapeButton(b);
     };
-    add(btnYes, QMessageBox::Yes, QString(), Answer::Yes);
-    add(btnOK, QMessageBox::Ok, QString(), Answer::OK);
-    add(btnNo, QMessageBox::No, QString(), Answer::No);
-    add(btnAbort, QMessageBox::Abort, QString(), Answer::Abort);
-    add(btnAll, QMessageBox::YesToAll, QObject::tr("&All"), Answer::All);
+    add(btnYes, QObject::tr("&Yes"), Answer::Yes);
+    add(btnOK, QObject::tr("&OK"), Answer::OK);
+    add(btnNo, QObject::tr("&No"), Answer::No);
+    add(btnAbort, QObject::tr("A&bort"), Answer::Abort);
+    add(btnAll, QObject::tr("&All"), Answer::All);
     QPushButton* help = nullptr;
     if (helpTopic > 0 && g_help) help = box.addButton(QMessageBox::Help);
     AddHelpKey(box, helpTopic);

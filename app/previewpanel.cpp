@@ -86,12 +86,12 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
             value->setTextFormat(Qt::PlainText);
             value->setTextInteractionFlags(Qt::NoTextInteraction);
             value->setFocusPolicy(Qt::NoFocus);
-            if (r == Index(PreviewRow::Notes)) {
-                // Wrapped to the column's width, never widening it.
-                value->setWordWrap(true);
-                value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            }
+            // Wrapped to the column's width (a range breaks after "to")
+            // and never widening it, so a narrow window keeps its size; a
+            // name too long for the column is whole in its tooltip.
+            value->setWordWrap(true);
+            value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             cells_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = value;
             grid->addWidget(value, r + 1, c + 1, Qt::AlignTop);
         }
@@ -144,7 +144,8 @@ void PreviewPanel::showFailure(PreviewSide side, const QString& path, const QStr
     setNotes(side, reason, true);
 }
 
-void PreviewPanel::showSummary(PreviewSide side, const QString& path, const FileSummary& s, const QString& remark) {
+void PreviewPanel::showSummary(PreviewSide side, const QString& path, const FileSummary& s, const QString& remark,
+                               const QString& drawn) {
     bool failure = s.Code > 0;
     QString reason = failure ? FromCoreMessage(s.Reason.empty() ? ReturnCodeText(s.Code) : s.Reason) : QString();
     bool nothingRead = s.Waypoints == 0 && s.RoutePoints == 0 && s.TrackPoints == 0 && !s.South;
@@ -179,6 +180,7 @@ void PreviewPanel::showSummary(PreviewSide side, const QString& path, const File
     for (std::size_t i = 0; i < s.Warnings.size() && i < kShownWarnings; ++i) notes << FromCoreMessage(s.Warnings[i]);
     if (s.Warnings.size() > kShownWarnings)
         notes << tr("(%1 more warnings)").arg(s.Warnings.size() - kShownWarnings);
+    if (!drawn.isEmpty()) notes << drawn;
     if (notes.isEmpty()) notes << tr("None");
     setNotes(side, notes.join('\n'), failure);
 }

@@ -37,9 +37,11 @@ public:
     // The file's name and "Reading..." while it is read.
     void showReading(PreviewSide side, const QString& path);
     // What the file holds; remark, when given, comes first in the notes
-    // (which of a batch's files this is). A summary with a failure code
-    // shows its reason in red.
-    void showSummary(PreviewSide side, const QString& path, const FileSummary& summary, const QString& remark = {});
+    // (which of a batch's files this is), drawn last (what the thinned
+    // drawing leaves out). A summary with a failure code shows its reason
+    // in red.
+    void showSummary(PreviewSide side, const QString& path, const FileSummary& summary, const QString& remark = {},
+                     const QString& drawn = {});
     // Nothing to summarise, and why (in red).
     void showFailure(PreviewSide side, const QString& path, const QString& reason);
 

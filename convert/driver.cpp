@@ -89,6 +89,7 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
             T = targetText;
         }
         ctx.StopRead = false;
+        ctx.RunReason.clear();
         const RunFn& run = ctx.ToOlex ? runs.rovaToOlex : runs.olexToRova;
         code = run(ctx, S, T);
         out.ran = true;
@@ -108,7 +109,11 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
             out.lastFailedCode = code;
         }
         if (ctx.BatchMode && code > 0 && !ctx.SkipErrorPrompts) {
-            Answer a = ui.Question(ReturnCodeText(code, ctx.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T,
+            // The reason says what the code's text cannot ("Could not open
+            // source file." for a file that opened and then had a bad line).
+            std::string reason = ctx.RunReason.empty() ? "" : "\r\n" + ctx.RunReason;
+            Answer a = ui.Question(ReturnCodeText(code, ctx.MaxPoints) + reason + "\r\n\r\nSource = " + S +
+                                       "\r\nTarget = " + T,
                                    btnOK | btnAbort | btnAll, kHelpTopicConvert);
             if (a == Answer::Abort) {
                 out.aborted = true;

@@ -131,6 +131,11 @@ struct ConvContext {
     // Settings (persisted by the desktop program).
     std::string InFile;
     std::string OutFile;
+    // The exact UTF-8 form of InFile and OutFile when code page 1252 cannot
+    // hold it ("?" stands in the code page form); empty when the code page
+    // form is exact. Only the desktop program keeps these.
+    std::string InFileUtf8;
+    std::string OutFileUtf8;
     bool ToOlex = false;
     bool WptsOnly = false;
     bool BatchMode = false;
@@ -149,6 +154,9 @@ struct ConvContext {
     bool OverwriteAll = false;
     unsigned OverwriteButtons = btnYes | btnNo;
     bool SkipErrorPrompts = false;
+    // What the last run said about its failure, one line ("line 12: ..."),
+    // for the batch error prompt; empty when it said nothing.
+    std::string RunReason;
     bool StopRead = false;
     // A Convert is under way: a second one must not start inside it.
     bool Converting = false;

@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "core/cp1252.h"
 #include "core/platform.h"
 
 namespace dedevuru {
@@ -208,6 +209,14 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     s->entries.insert(at, std::move(e));
 }
 
+void IniFile::RemoveKey(std::string_view section, std::string_view key) {
+    for (Section& s : sections_) {
+        if (!s.hasHeader || !SameName(s.name, section)) continue;
+        std::erase_if(s.entries, [&](const Entry& e) { return e.isKey && SameName(e.key, key); });
+        return;
+    }
+}
+
 std::string IniFile::Text() const {
     std::string out;
     for (const Section& s : sections_) {
@@ -260,10 +269,38 @@ bool IniFile::Save(const std::string& path, std::string* reason) const {
     return ok;
 }
 
-void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
+std::string Utf8FormBeyondCp1252(const std::string& utf8) {
+    return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8 ? std::string() : utf8;
+}
+
+namespace {
+// The exact form of a stored path, while it still belongs to it.
+std::string ReadUtf8Form(const IniFile& ini, std::string_view key, const std::string& cp1252) {
+    std::string utf8 = ini.ReadString("GENERAL", key, "");
+    if (!IsValidUtf8(utf8) || Utf8ToCp1252(utf8) != cp1252) return {};
+    return Utf8FormBeyondCp1252(utf8);
+}
+
+void WriteUtf8Form(IniFile& ini, std::string_view key, const std::string& utf8) {
+    if (utf8.empty())
+        ini.RemoveKey("GENERAL", key);
+    else
+        ini.WriteString("GENERAL", key, utf8);
+}
+
+// The key's text in the file; none when it is missing.
+std::optional<std::string> RawValue(const IniFile& ini, const SettingValue& v) {
+    if (!ini.HasKey(v.section, v.key)) return std::nullopt;
+    return ini.ReadString(v.section, v.key, "");
+}
+}  // namespace
+
+void LoadSettings(ConvContext& ctx, const std::string& iniPath, SettingsSnapshot* snapshot) {
     IniFile ini = IniFile::Load(iniPath);
     ctx.InFile = ini.ReadString("GENERAL", "InFile", "");
     ctx.OutFile = ini.ReadString("GENERAL", "OutFile", "");
+    ctx.InFileUtf8 = ReadUtf8Form(ini, "InFileUtf8", ctx.InFile);
+    ctx.OutFileUtf8 = ReadUtf8Form(ini, "OutFileUtf8", ctx.OutFile);
     ctx.ToOlex = ini.ReadString("GENERAL", "ConvMode", "O") == "G";
     ctx.WptsOnly = ini.ReadBool("SETTINGS", "WptsOnly", false);
     ctx.BatchMode = ini.ReadBool("SETTINGS", "BatchMode", false);
@@ -274,29 +311,62 @@ void LoadSettings(ConvContext& ctx, const std::string& iniPath) {
     ctx.TrkColour = ini.ReadString("SETTINGS", "TrkColour", "Blue");
     ctx.TrkTimes = ini.ReadBool("SETTINGS", "TrkTimes", false);
     ctx.KeepNames = ini.ReadBool("SETTINGS", "KeepNames", false);
+    if (snapshot) {
+        snapshot->values = SettingsValues(ctx);
+        snapshot->raw.clear();
+        for (const SettingValue& v : snapshot->values) snapshot->raw.push_back(RawValue(ini, v));
+    }
 }
 
-bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason) {
+std::vector<SettingValue> SettingsValues(const ConvContext& ctx) {
+    return {
+        {"GENERAL", "InFile", ctx.InFile},
+        {"GENERAL", "OutFile", ctx.OutFile},
+        {"GENERAL", "InFileUtf8", ctx.InFileUtf8},
+        {"GENERAL", "OutFileUtf8", ctx.OutFileUtf8},
+        {"GENERAL", "ConvMode", ctx.ToOlex ? "G" : "O"},
+        {"SETTINGS", "WptsOnly", ctx.WptsOnly ? "1" : "0"},
+        {"SETTINGS", "BatchMode", ctx.BatchMode ? "1" : "0"},
+        {"SETTINGS", "Unixfile", !ctx.LineEnd.empty() && ctx.LineEnd.front() == '\n' ? "U" : "N"},
+        {"SETTINGS", "WptLayers", ctx.WptLayers},
+        {"SETTINGS", "TrkLayers", ctx.TrkLayers},
+        {"SETTINGS", "TrkColour", ctx.TrkColour},
+        {"SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0"},
+        {"SETTINGS", "KeepNames", ctx.KeepNames ? "1" : "0"},
+    };
+}
+
+bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason,
+                  const SettingsSnapshot* loaded) {
     // An existing file that cannot be read is not replaced: its other
     // contents would be lost.
     std::optional<std::string> old = ReadWhole(iniPath, reason);
     if (!old) return false;
     IniFile ini = IniFile::Parse(*old);
-    ini.WriteString("GENERAL", "InFile", ctx.InFile);
-    ini.WriteString("GENERAL", "OutFile", ctx.OutFile);
-    ini.WriteString("GENERAL", "ConvMode", ctx.ToOlex ? "G" : "O");
-    ini.WriteString("SETTINGS", "WptsOnly", ctx.WptsOnly ? "1" : "0");
-    ini.WriteString("SETTINGS", "BatchMode", ctx.BatchMode ? "1" : "0");
-    ini.WriteString("SETTINGS", "Unixfile", !ctx.LineEnd.empty() && ctx.LineEnd.front() == '\n' ? "U" : "N");
-    ini.WriteString("SETTINGS", "WptLayers", ctx.WptLayers);
-    ini.WriteString("SETTINGS", "TrkLayers", ctx.TrkLayers);
-    ini.WriteString("SETTINGS", "TrkColour", ctx.TrkColour);
-    // Only once it was ever turned on: other programs read this file, and
-    // the file of a user who never did stays as it was.
-    if (ctx.TrkTimes || ini.HasKey("SETTINGS", "TrkTimes"))
-        ini.WriteString("SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0");
-    if (ctx.KeepNames || ini.HasKey("SETTINGS", "KeepNames"))
-        ini.WriteString("SETTINGS", "KeepNames", ctx.KeepNames ? "1" : "0");
+    const std::vector<SettingValue> values = SettingsValues(ctx);
+    const bool known = loaded && loaded->values.size() == values.size() && loaded->raw.size() == values.size();
+    // Left as loaded here, but no longer what the file held then: another
+    // window wrote it meanwhile, and its change stays.
+    auto theirs = [&](std::size_t i) {
+        return known && loaded->values[i].value == values[i].value && RawValue(ini, values[i]) != loaded->raw[i];
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const SettingValue& v = values[i];
+        const std::string_view key = v.key;
+        if (key == "InFileUtf8" || key == "OutFileUtf8") {
+            // Goes with its code page key (two places before it): written,
+            // or removed when the path fits, unless the pair is theirs.
+            bool pairTheirs = (theirs(i) || theirs(i - 2)) && loaded->values[i].value == v.value &&
+                              loaded->values[i - 2].value == values[i - 2].value;
+            if (!pairTheirs) WriteUtf8Form(ini, key, v.value);
+            continue;
+        }
+        if (theirs(i)) continue;
+        // Only once it was ever turned on: other programs read this file,
+        // and the file of a user who never did stays as it was.
+        if ((key == "TrkTimes" || key == "KeepNames") && v.value == "0" && !ini.HasKey(v.section, key)) continue;
+        ini.WriteString(v.section, key, v.value);
+    }
     return ini.Save(iniPath, reason);
 }
 

@@ -4,6 +4,7 @@
 // read and write (no escaping, no re-encoding, no special sections).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     // An existing key keeps the file's spelling of its name. A value is one line:
     // it is cut at its first CR or LF.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every line of the key in the section's first occurrence.
+    void RemoveKey(std::string_view section, std::string_view key);
 
     // The file's text: "[SECTION]" lines, "key=value" lines, CR LF ends.
     std::string Text() const;
@@ -69,14 +72,49 @@ private:
     std::vector<Section> sections_;
 };
 
+// The extra form of a path for InFileUtf8/OutFileUtf8: the UTF-8 text itself
+// when code page 1252 cannot hold it, else empty (the code page form is
+// exact and the extra key is not written).
+std::string Utf8FormBeyondCp1252(const std::string& utf8);
+
 // Reads the settings keys of GENERAL and SETTINGS into ctx (InFile, OutFile,
 // ToOlex, WptsOnly, BatchMode, LineEnd, WptLayers, TrkLayers, TrkColour),
 // with their defaults for missing keys (every one of these fields is set).
-void LoadSettings(ConvContext& ctx, const std::string& iniPath);
-// Writes every settings key in its fixed order. An existing file keeps its
+// InFileUtf8 and OutFileUtf8 are taken only while their code page form is
+// still InFile and OutFile, so a path that another program changed since
+// wins over an old exact form.
+struct SettingsSnapshot;
+// snapshot, when given, receives what was read (for SaveSettings).
+void LoadSettings(ConvContext& ctx, const std::string& iniPath, SettingsSnapshot* snapshot = nullptr);
+// A settings key and its value as the file holds it.
+struct SettingValue {
+    const char* section;
+    const char* key;
+    std::string value;
+};
+// Every settings key of ctx in the order SaveSettings writes them (InFile,
+// OutFile, InFileUtf8, OutFileUtf8, ConvMode, then SETTINGS); an empty
+// InFileUtf8 or OutFileUtf8 means "no such key".
+std::vector<SettingValue> SettingsValues(const ConvContext& ctx);
+
+// What a window read at start, so that its save can tell the keys it changed
+// from those another window changed meanwhile.
+struct SettingsSnapshot {
+    std::vector<SettingValue> values;             // SettingsValues right after the load
+    std::vector<std::optional<std::string>> raw;  // each key's text in the file then; none when missing
+};
+
+// Writes every settings key in its fixed order; InFileUtf8 and OutFileUtf8
+// only while they are needed (a path that fits the code page again removes
+// its key), so the file of a user whose paths fit has none. An existing file keeps its
 // other sections, keys and lines; its settings keys change in place.
 // Returns false and sets *reason (as IniFile::Save) when the file cannot be
 // read or written; the old file is then left as it was.
-bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr);
+// loaded, when given, is what LoadSettings read: a key that ctx holds as it
+// was loaded but that the file now holds otherwise was changed by another
+// window open at the same time, and keeps that change; every other key is
+// written as without it.
+bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr,
+                  const SettingsSnapshot* loaded = nullptr);
 
 }  // namespace dedevuru

@@ -359,8 +359,13 @@ TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
     ProcessResult r = Dedevuru({"olex-to-rova", "--batch", dir / "*.olx", out / "*.gps"});
     EXPECT_EQ(r.status, 11);
     EXPECT_EQ(r.out, "2 Files Converted OK.\n");
-    EXPECT_NE(r.err.find("Could not open source file.\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps"),
-              std::string::npos);
+    // The failure's text, the line at fault with its reason, then the names.
+    std::size_t failure = r.err.find("Could not open source file.\nLine 3: ");
+    ASSERT_NE(failure, std::string::npos) << r.err;
+    const std::string names = "\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps";
+    std::size_t at = r.err.find("\n\nSource = ", failure);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(at, names.size()), names);
     EXPECT_TRUE(FileExists(out / "a.gps"));
     EXPECT_TRUE(FileExists(out / "c.gps"));
 

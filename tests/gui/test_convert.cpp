@@ -60,6 +60,7 @@ private slots:
     void resultLabelTextColourAndSteps();
     void batchErrorPrompt();
     void cancelStopsAndControlsComeBack();
+    void enterConvertsAndEscapeCancels();
     void closingDuringAConvertCancelsThenSaves();
     void destroyingTheWindowDuringAConvert();
     void cancelledBatchSaysSo();
@@ -231,6 +232,41 @@ void ConvertTest::cancelStopsAndControlsComeBack() {
         QVERIFY2(h.child<QWidget>(name)->isEnabled(), name);
     QVERIFY(!h.child<QPushButton>("cancelbtn")->isEnabled());
     QVERIFY(!h.child<QLineEdit>("ebsource")->isReadOnly());
+}
+
+void ConvertTest::enterConvertsAndEscapeCancels() {
+    Harness h;
+    int runs = 0;
+    RunFn wait = WaitForCancel();
+    h.deps.runs.olexToRova = [&](ConvContext& ctx, const std::string& s, const std::string& t) {
+        ++runs;
+        return wait(ctx, s, t);
+    };
+    TMainfrm& w = h.open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(!EnterPaths(h).isEmpty());
+    // Escape with nothing running does nothing.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.converting());
+    bool finished = false;
+    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    auto* target = h.child<QLineEdit>("ebtarget");
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return);
+    QVERIFY(w.converting());
+    QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("lblprogress")->text().startsWith("Working"); }, 5000));
+    // Enter in a box while it runs starts nothing more.
+    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // a second one is harmless
+    QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
+    QCOMPARE(runs, 1);
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // after the end too
+    QVERIFY(!w.converting());
+    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
 }
 
 void ConvertTest::closingDuringAConvertCancelsThenSaves() {

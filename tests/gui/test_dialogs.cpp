@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "guitestsupport.h"
 
@@ -18,10 +19,14 @@ QMessageBox* ShownBox() {
     return nullptr;
 }
 
+// The button captions from left to right, as the user sees them.
 QStringList ButtonTexts(QMessageBox* box) {
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+        return a->mapTo(box, QPoint()).x() < b->mapTo(box, QPoint()).x();
+    });
     QStringList texts;
-    for (QAbstractButton* b : box->buttons()) texts << b->text().remove('&');
-    texts.sort();
+    for (QAbstractButton* b : buttons) texts << b->text().remove('&');
     return texts;
 }
 
@@ -65,11 +70,15 @@ private slots:
 
 void DialogsTest::questionAnswers_data() {
     QTest::addColumn<unsigned>("buttons");
-    QTest::addColumn<QString>("press");  // a button's text, or "Escape"
+    QTest::addColumn<QString>("press");  // a button's text, "Escape" or "Enter"
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("shown");
-    const QStringList yesNo{"No", "Yes"}, yesNoAll{"All", "No", "Yes"}, okAbortAll{"Abort", "All", "OK"};
+    const QStringList yesNo{"Yes", "No"}, yesNoAll{"Yes", "No", "All"}, okAbortAll{"OK", "Abort", "All"};
     QTest::newRow("overwrite, Escape") << unsigned(btnYes | btnNo) << "Escape" << int(Answer::No) << yesNo;
+    QTest::newRow("overwrite, Enter") << unsigned(btnYes | btnNo) << "Enter" << int(Answer::Yes) << yesNo;
+    QTest::newRow("batch overwrite, Enter") << unsigned(btnYes | btnNo | btnAll) << "Enter" << int(Answer::Yes) << yesNoAll;
+    // Enter goes on with the batch and asks again at the next failure.
+    QTest::newRow("error prompt, Enter") << unsigned(btnOK | btnAbort | btnAll) << "Enter" << int(Answer::OK) << okAbortAll;
     QTest::newRow("overwrite, Yes") << unsigned(btnYes | btnNo) << "Yes" << int(Answer::Yes) << yesNo;
     QTest::newRow("batch overwrite, Escape") << unsigned(btnYes | btnNo | btnAll) << "Escape" << int(Answer::No) << yesNoAll;
     QTest::newRow("batch overwrite, All") << unsigned(btnYes | btnNo | btnAll) << "All" << int(Answer::All) << yesNoAll;
@@ -88,6 +97,8 @@ void DialogsTest::questionAnswers() {
     BoxWatcher watch([press](QMessageBox* box) {
         if (press == "Escape")
             QTest::keyClick(box, Qt::Key_Escape);
+        else if (press == "Enter")
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
         else
             ButtonNamed(box, press)->click();
     });
@@ -116,7 +127,8 @@ void DialogsTest::helpAsksAgain() {
     QCOMPARE(a, Answer::Yes);
     QCOMPARE(watch.seen, 2);
     QCOMPARE(topics, std::vector<int>{10});
-    QCOMPARE(watch.buttons, QStringList({"Help", "No", "Yes"}));
+    QCOMPARE(watch.buttons.size(), 3);
+    QVERIFY(watch.buttons.indexOf("Yes") < watch.buttons.indexOf("No"));
 }
 
 void DialogsTest::plainMessage() {

@@ -6,15 +6,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <QUrl>
+#include <QComboBox>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "OlexPref.h"
 #include "core/cp1252.h"
 #include "guitestsupport.h"
 #include "pathedit.h"
+#include "previewpanel.h"
+#include "previewplot.h"
 
 using namespace dedevuru;
 using namespace dedevuru::gui;
@@ -34,6 +41,8 @@ private slots:
     void pathOutsideTheCodePageSurvivesTheSession();
     void tabOrderAndFirstFocus();
     void keepNamesInOlexToRovaModeIsSaved();
+    void accessKeys();
+    void fitsSmallScreensAndGrows();
     void resultLabelMovesDownAndBackHome();
 };
 
@@ -51,12 +60,12 @@ void MainWindowTest::captions() {
     QCOMPARE(w.objectName(), QString("Mainfrm"));
     const std::pair<const char*, const char*> labels[] = {
         {"Label2", "Olex <--> ROVA File Converter"}, {"Label1", "Source File"}, {"lbltarget", "Target File"}};
-    for (auto [name, text] : labels) QCOMPARE(h.child<QLabel>(name)->text(), QString(text));
+    for (auto [name, text] : labels) QCOMPARE(h.child<QLabel>(name)->text().remove('&'), QString(text));
     const std::pair<const char*, const char*> buttons[] = {
         {"BtnBrowseSrc", "Browse..."},   {"btnBrowseTarg", "Browse..."},      {"btnusesrc", "Use Source Name"},
         {"olexprefbtn", "Olex Preferences"}, {"convbtn", "Convert"},          {"rgmodeOlexToRova", "Olex to ROVA"},
         {"rgmodeRovaToOlex", "ROVA to Olex"}, {"cbbatchmode", "Enable Batch Mode"}};
-    for (auto [name, text] : buttons) QCOMPARE(h.child<QAbstractButton>(name)->text(), QString(text));
+    for (auto [name, text] : buttons) QCOMPARE(h.child<QAbstractButton>(name)->text().remove('&'), QString(text));
     QCOMPARE(h.child<QGroupBox>("rgmode")->title(), QString("Mode"));
     QVERIFY(h.child<QLabel>("Label2")->font().bold());
     QCOMPARE(w.prefs()->windowTitle(), QString("OlexPrefFrm"));
@@ -76,19 +85,20 @@ void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
     QCOMPARE(trg->text(), QString("/olex/trip.gps"));
     QVERIFY(prefs->isHidden());
 
-    trg->setText("/typed/but/not/stored.gps");
+    trg->setText("/typed/rova.gps");
     QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);  // no change
-    QCOMPARE(trg->text(), QString("/typed/but/not/stored.gps"));
+    QCOMPARE(trg->text(), QString("/typed/rova.gps"));
+    // The typed target is kept: it becomes the source of the other direction.
     QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
     QVERIFY(w.context().ToOlex);
-    QCOMPARE(src->text(), QString("/olex/trip.gps"));
+    QCOMPARE(src->text(), QString("/typed/rova.gps"));
     QCOMPARE(trg->text(), QString("/olex/trip.gz"));
     QVERIFY(!prefs->isHidden());
 
     QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
     QVERIFY(!w.context().ToOlex);
     QCOMPARE(src->text(), QString("/olex/trip.gz"));
-    QCOMPARE(trg->text(), QString("/olex/trip.gps"));
+    QCOMPARE(trg->text(), QString("/typed/rova.gps"));
     QVERIFY(prefs->isHidden());
 }
 
@@ -103,23 +113,24 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     QVERIFY(w.context().BatchMode);
     QCOMPARE(trg->text(), QString("/olex/*.GPS"));
     QVERIFY(h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target Folder and Extension"));
+    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target Folder and Extension"));
 
     QTest::mouseClick(batch, Qt::LeftButton);
     QVERIFY(!w.context().BatchMode);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/olex/trip.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target File"));
+    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
 
-    // A typed source names the target, then the stored source comes back.
+    // A typed source names the target and stays in its box.
     QTest::mouseClick(batch, Qt::LeftButton);
     h.child<QLineEdit>("ebsource")->setText("/trips/*.gz");
     QTest::mouseClick(batch, Qt::LeftButton);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/trips/*.gz"));
+    QCOMPARE(w.context().InFile, std::string("/trips/*.gz"));
     QCOMPARE(trg->text(), QString("/trips/*.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target File"));
+    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
 }
 
 void MainWindowTest::useSourceName_data() {
@@ -168,7 +179,10 @@ void MainWindowTest::typedSourceThenUseSourceName() {
     QTest::keyClicks(src, "/typed/b.gz");
     QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/typed/b.gps"));
-    QCOMPARE(src->text(), QString("/stored/a.gz"));
+    // The boxes agree: the typed source stays and is stored.
+    QCOMPARE(src->text(), QString("/typed/b.gz"));
+    QCOMPARE(w.context().InFile, std::string("/typed/b.gz"));
+    QCOMPARE(w.context().OutFile, std::string("/typed/b.gps"));
 }
 
 void MainWindowTest::browseUsesTheStoredPathAndFilter() {
@@ -212,6 +226,14 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     QCOMPARE(calls[2].entry, 1);
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/new/d.olx"));
     QCOMPARE(w.context().InFile, std::string("/new/d.olx"));
+
+    // Browse starts from what is typed, not from the stored path.
+    answer = std::nullopt;
+    h.child<QLineEdit>("ebsource")->setText("/typed/e.txt");
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QCOMPARE(calls.back().start, QString("/typed/e.txt"));
+    QCOMPARE(calls.back().entry, 2);
+    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/typed/e.txt"));
 }
 
 void MainWindowTest::droppedFileFillsTheBox() {
@@ -251,6 +273,137 @@ void MainWindowTest::pathOutsideTheCodePageSurvivesTheSession() {
     QVERIFY(ReadBytes(h.sandbox.iniPath()).startsWith("[GENERAL]\r\nInFile=/" "?????" "/trip.gz\r\nOutFile=/" "?????" "/trip.gps\r\n"));
 }
 
+namespace {
+// The underlined letter of a caption ("&&" is a plain "&"), or 0.
+QChar AccessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return caption[i + 1].toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
+// Every button and box of the window (a box through its label) has an
+// access key, and no two share one.
+void CheckAccessKeys(QWidget* window) {
+    std::map<QChar, QString> used;
+    std::set<QWidget*> reached;
+    auto take = [&](QWidget* w, const QString& caption) {
+        QChar key = AccessKey(caption);
+        QVERIFY2(!key.isNull(), qPrintable(w->objectName() + " has no access key"));
+        QVERIFY2(!used.count(key), qPrintable(w->objectName() + " and " + used[key] + " share " + key));
+        used[key] = w->objectName();
+        reached.insert(w);
+    };
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->window() == window) take(b, b->text());
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() && l->window() == window) take(l->buddy(), l->text());
+    for (QWidget* box : window->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box)) && box->window() == window &&
+            !qobject_cast<QComboBox*>(box->parentWidget()))
+            QVERIFY2(reached.count(box), qPrintable(box->objectName() + " has no labelled access key"));
+}
+}  // namespace
+
+void MainWindowTest::accessKeys() {
+    Harness h;
+    TMainfrm& w = h.open();
+    CheckAccessKeys(&w);
+    CheckAccessKeys(w.prefs());
+    // The labels' keys reach their boxes.
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebtarget"));
+    QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebsource"));
+    QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
+    QVERIFY2(QTest::qWaitFor([&] { return w.context().ToOlex; }, 2000),  // an access key clicks after a moment
+             qPrintable(QApplication::focusWidget()->objectName()));
+}
+
+namespace {
+// The controls the user sees: visible widgets of the window that draw
+// something of their own (containers and the preview's summary cells are
+// checked through what they hold).
+std::vector<QWidget*> VisibleControls(QWidget* window) {
+    std::vector<QWidget*> controls;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisible()) continue;
+        if (qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QProgressBar*>(c) ||
+            qobject_cast<QGroupBox*>(c) || qobject_cast<PreviewPlot*>(c) ||
+            (qobject_cast<QLabel*>(c) && !qobject_cast<QLabel*>(c)->text().isEmpty()))
+            controls.push_back(c);
+    }
+    return controls;
+}
+
+QString Where(QWidget* c, QWidget* window) {
+    QRect r(c->mapTo(window, QPoint()), c->size());
+    return QString("%1 at %2,%3 %4x%5").arg(c->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Each control lies within the window, is not squeezed below its own
+// minimum, and overlaps no other one (a group box holds its items).
+void CheckLayout(QWidget* window) {
+    std::vector<QWidget*> controls = VisibleControls(window);
+    QVERIFY(controls.size() > 20);
+    for (QWidget* c : controls) {
+        QRect r(c->mapTo(window, QPoint()), c->size());
+        QVERIFY2(window->rect().contains(r), qPrintable(Where(c, window)));
+        QSize least = c->minimumSizeHint().expandedTo(c->minimumSize());
+        if (!qobject_cast<QLabel*>(c) || !qobject_cast<QLabel*>(c)->wordWrap())
+            QVERIFY2(c->height() >= least.height() && c->width() >= std::min(least.width(), 60),
+                     qPrintable("squeezed: " + Where(c, window)));
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+            QRect ra(a->mapTo(window, QPoint()), a->size()), rb(b->mapTo(window, QPoint()), b->size());
+            QVERIFY2(!ra.intersects(rb), qPrintable(Where(a, window) + " overlaps " + Where(b, window)));
+        }
+}
+}  // namespace
+
+// 800 x 600 holds the window with nothing overlapping, in both modes, with a
+// preview shown; a larger window gives the room to the path boxes and the
+// drawing. Run also with QT_SCALE_FACTOR 1.5 and 2.
+void MainWindowTest::fitsSmallScreensAndGrows() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=" + QFile::encodeName(QString(DEDEVURU_TESTDATA) +
+                                                                                           "/olex2rova/tracks.gz") +
+                                                "\r\n"));
+    TMainfrm& w = h.open();
+    w.show();
+    QVERIFY(QTest::qWaitFor([&] { return !w.previewPanel()->text(PreviewSide::Source, PreviewRow::Waypoints).isEmpty(); },
+                            10000));
+    QVERIFY2(w.minimumSizeHint().width() <= 800 && w.minimumSizeHint().height() <= 600,
+             qPrintable(QString("%1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
+    w.resize(800, 600);
+    QTest::qWait(20);
+    QCOMPARE(w.size(), QSize(800, 600));
+    CheckLayout(&w);
+    const int boxAt800 = h.child<QLineEdit>("ebsource")->width();
+    const int plotAt800 = w.previewPlot()->width() * w.previewPlot()->height();
+    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
+    QTest::qWait(20);
+    CheckLayout(&w);
+
+    w.resize(1600, 1000);
+    QTest::qWait(20);
+    CheckLayout(&w);
+    QVERIFY2(h.child<QLineEdit>("ebsource")->width() >= boxAt800 + 300,
+             qPrintable(QString::number(h.child<QLineEdit>("ebsource")->width())));
+    QCOMPARE(h.child<QLineEdit>("ebtarget")->width(), h.child<QLineEdit>("ebsource")->width());
+    QVERIFY(w.previewPlot()->width() * w.previewPlot()->height() >= 2 * plotAt800);
+}
+
 void MainWindowTest::tabOrderAndFirstFocus() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n"));
@@ -259,6 +412,11 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("BtnBrowseSrc"));
+    // Its focus frame is drawn before any key is pressed.
+    QStyleOption first;
+    first.initFrom(h.child<QWidget>("BtnBrowseSrc"));
+    QVERIFY(first.state & QStyle::State_HasFocus);
+    QVERIFY(first.state & QStyle::State_KeyboardFocusChange);
     // The Cancel button is disabled while no Convert runs, so skipped.
     const char* order[] = {"btnBrowseTarg", "convbtn",     "ebsource",    "ebtarget",     "btnusesrc",
                            "Helpbtn",       "rgmodeRovaToOlex", "olexprefbtn", "cbbatchmode", "BtnBrowseSrc"};

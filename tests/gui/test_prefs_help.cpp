@@ -70,11 +70,11 @@ void PrefsHelpTest::prefsShowsTheSettings() {
     QVERIFY(f.c<QCheckBox>("cbwptsonly")->isChecked());
     QVERIFY(f.c<QCheckBox>("cbunixfile")->isChecked());
     QCOMPARE(f.c<QLabel>("Label1")->text(), QString("ROVA to Olex Preferences"));
-    QCOMPARE(f.c<QCheckBox>("cbwptsonly")->text(), QString("Write as Single Route Only"));
-    QCOMPARE(f.c<QCheckBox>("cbunixfile")->text(), QString("Write as Unix format file"));
-    QCOMPARE(f.c<QLabel>("Label2")->text(), QString("Waypoint Layer(s)"));
-    QCOMPARE(f.c<QLabel>("Label3")->text(), QString("Trackpoint Layer(s)"));
-    QCOMPARE(f.c<QLabel>("Label4")->text(), QString("Track Colour"));
+    QCOMPARE(f.c<QCheckBox>("cbwptsonly")->text().remove('&'), QString("Write as Single Route Only"));
+    QCOMPARE(f.c<QCheckBox>("cbunixfile")->text().remove('&'), QString("Write as Unix format file"));
+    QCOMPARE(f.c<QLabel>("Label2")->text().remove('&'), QString("Waypoint Layer(s)"));
+    QCOMPARE(f.c<QLabel>("Label3")->text().remove('&'), QString("Trackpoint Layer(s)"));
+    QCOMPARE(f.c<QLabel>("Label4")->text().remove('&'), QString("Track Colour"));
     QStringList items;
     for (int i = 0; i < f.c<QComboBox>("cbtrkcolour")->count(); ++i) items << f.c<QComboBox>("cbtrkcolour")->itemText(i);
     QCOMPARE(items, QStringList({"Black", "Blue", "Brown", "Green", "Purple", "Red", "Yellow"}));
@@ -302,6 +302,24 @@ void PrefsHelpTest::helpPagesHoldTheTexts() {
     for (const char* text : {"Overwrite existing target file?", "Enable Batch Mode", "Use Source Name",
                              "The file extensions of both source and target file cannot be the same!"})
         QVERIFY2(main.contains(text), text);
+    // Every control of the window, by its caption.
+    PrefsFixture f;
+    for (QAbstractButton* b : f.h.window->findChildren<QAbstractButton*>()) {
+        if (b->window() != f.h.window.get()) continue;
+        QString caption = b->text().remove('&');
+        QVERIFY2(main.contains("<b>" + caption + "</b>"), qPrintable(caption));
+    }
+    for (const char* text : {"Source File", "Target File", "Escape", "InFileUtf8", "dedevuru.ini", "Abort"})
+        QVERIFY2(main.contains(text), text);
+    // Each message a Convert can show has a line on its usual cause.
+    for (const char* text : {"File does not exist:", "Could not open the file:", "Could not read the file:",
+                             "Error in the file:", "Trailing garbage ignored after the gzip data:", "Not a valid gzip file:",
+                             "The gzip file is damaged or cut short:", "Decompress Error", "Reading stopped there",
+                             "Error at line", "Could not open target file", "It is the source file",
+                             "This batch has already written it", "Could not write target file:",
+                             "Not enough memory to convert:", "The conversion failed:",
+                             "The settings could not be saved to", "Unable to find or create user folder:"})
+        QVERIFY2(codes.contains(text), text);
 }
 
 void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {

@@ -142,6 +142,7 @@ private slots:
     void newerSourceCancelsTheOlderRead();
     void destroyingTheWindowDuringARead();
     void previewTakesNoTabStopAndFitsTheScreen();
+    void thinnedDrawingSaysSo();
 };
 
 void PreviewTest::appearsAndFollowsTheSource() {
@@ -357,6 +358,27 @@ void PreviewTest::previewTakesNoTabStopAndFitsTheScreen() {
     QCOMPARE(w.previewPlot()->focusPolicy(), Qt::NoFocus);
     QVERIFY2(w.width() <= 1000 && w.height() <= 700, qPrintable(QString("%1x%2").arg(w.width()).arg(w.height())));
     QVERIFY(w.width() >= 542 && w.height() >= 405);
+}
+
+void PreviewTest::thinnedDrawingSaysSo() {
+    Harness h;
+    h.deps.summarize = [](const ConvContext&, const std::string&, FileGeometry* g) {
+        FileSummary s;
+        s.Waypoints = 2000;
+        s.Tracks = 1;
+        s.TrackPoints = 1200000;
+        g->Waypoints.assign(130, GeoPoint{60, 5});
+        g->Tracks = {{{60, 5}, {60.5, 5.5}, {61, 6}}};
+        return s;
+    };
+    TMainfrm& w = h.open();
+    w.show();
+    h.child<QLineEdit>("ebsource")->setText("/x/big.gz");
+    QVERIFY(WaitFor(w, kSource, "big.gz"));
+    QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("2000"));
+    QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Notes),
+             QString("drawn: 130 of 2 000 waypoints, 1.2 M track points thinned"));
+    QVERIFY(!w.previewPanel()->failed(kSource));
 }
 
 DEDEVURU_GUI_TEST_MAIN(PreviewTest)

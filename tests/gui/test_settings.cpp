@@ -29,6 +29,9 @@ private slots:
     void typedTextThenClose_data();
     void typedTextThenClose();
     void closeThenStartGivesTheSameSettings();
+    void pathsBeyondTheCodePageSurviveARestart_data();
+    void twoWindowsKeepEachOthersChanges();
+    void pathsBeyondTheCodePageSurviveARestart();
     void workFolderThatCannotBeMade_data();
     void workFolderThatCannotBeMade();
     void unwritableSystemScopeIsSkippedSilently();
@@ -58,7 +61,7 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString());
     QVERIFY(h.child<QPushButton>("olexprefbtn")->isHidden());
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text(), QString("Target File"));
+    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString());
     QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
     const ConvContext& c = w.context();
@@ -175,6 +178,65 @@ void SettingsTest::closeThenStartGivesTheSameSettings() {
     QCOMPARE(w.context().OutFile, std::string("/rova/trip.gps"));
     QCOMPARE(w.context().TrkColour, std::string("Red"));
     QCOMPARE(w.context().WptLayers, std::string("A,B"));
+}
+
+void SettingsTest::pathsBeyondTheCodePageSurviveARestart_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("inFile");  // the code page form other programs read
+    QTest::newRow("Cyrillic") << QString::fromUtf8("/data/\u041C\u0443\u0440\u043C\u0430\u043D\u0441\u043A.gz")
+                              << QByteArray("/data/????????.gz");
+    QTest::newRow("CJK") << QString::fromUtf8("/\u6771\u4EAC/\u822A\u8DEF.gz") << QByteArray("/?" "?/??.gz");
+    QTest::newRow("no code page form") << QString::fromUtf8("/d/\u0141\u00F3d\u017A.gz") << QByteArray("/d/?\xF3" "d?.gz");
+}
+
+void SettingsTest::pathsBeyondTheCodePageSurviveARestart() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, inFile);
+    Harness h;
+    {
+        TMainfrm& w = h.open();
+        w.show();
+        h.child<QLineEdit>("ebsource")->setText(path);
+        h.child<QLineEdit>("ebtarget")->setText("/r/x.gps");
+        w.close();
+    }
+    QByteArray saved = ReadBytes(h.sandbox.iniPath());
+    QVERIFY2(saved.startsWith("[GENERAL]\r\nInFile=" + inFile + "\r\nOutFile=/r/x.gps\r\nInFileUtf8=" + path.toUtf8() +
+                              "\r\n"),
+             saved.constData());
+    {
+        TMainfrm& w = h.open();
+        w.show();
+        QCOMPARE(h.child<QLineEdit>("ebsource")->text(), path);
+        // A path that fits again takes the extra key away.
+        h.child<QLineEdit>("ebsource")->setText(QString::fromUtf8("/d/r\u00E5te.gz"));
+        h.child<QLineEdit>("ebtarget")->setText("/r/x.gps");
+        w.close();
+    }
+    saved = ReadBytes(h.sandbox.iniPath());
+    QVERIFY2(saved.startsWith("[GENERAL]\r\nInFile=/d/r\xE5te.gz\r\nOutFile=/r/x.gps\r\nConvMode=O\r\n"), saved.constData());
+    QVERIFY(!saved.contains("Utf8"));
+}
+
+void SettingsTest::twoWindowsKeepEachOthersChanges() {
+    Harness h;
+    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/o/a.gz\r\nOutFile=/r/a.gps\r\n"));
+    TMainfrm& first = h.open();
+    first.show();
+    {
+        TMainfrm second(h.deps);
+        second.show();
+        QTest::mouseClick(second.findChild<QRadioButton*>("rgmodeRovaToOlex"), Qt::LeftButton);
+        second.context().TrkColour = "Red";  // as the preferences' OK sets it
+        second.close();
+    }
+    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
+    first.close();
+    TMainfrm& again = h.open();
+    again.show();
+    QVERIFY(again.context().ToOlex);
+    QCOMPARE(again.context().TrkColour, std::string("Red"));
+    QVERIFY(again.context().BatchMode);
 }
 
 void SettingsTest::workFolderThatCannotBeMade_data() {

@@ -104,6 +104,7 @@ struct FakeRuns {
     };
     std::vector<Call> calls;
     std::map<std::string, int32_t> codes;
+    std::map<std::string, std::string> reasons;  // what a run says about its failure
     bool stopReadSeenSet = false;
 
     int32_t Run(ConvContext& ctx, const std::string& s, const std::string& t, bool toOlex) {
@@ -118,6 +119,7 @@ struct FakeRuns {
         }
         auto it = codes.find(FileNamePart(s));
         int32_t code = it == codes.end() ? 0 : it->second;
+        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end()) ctx.RunReason = r->second;
         if (code <= 0) WriteFile(t, "converted");
         return code;
     }
@@ -265,6 +267,38 @@ TEST_F(ConvertAction, BatchOverwriteButtonsAndAll) {
     ui.answers = {Answer::Yes};
     Convert(ctx, dir / "a.gz", out / "*.gps", fake.Runs());
     EXPECT_EQ(ui.questions.back().buttons, btnYes | btnNo);
+}
+
+// The prompt says what the code's text cannot: the reason of this file's
+// failure, never one left from the file before.
+TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
+    TempDir out;
+    for (const char* n : {"a.gz", "b.gz"}) WriteFile(dir / n, "x");
+    fake.codes = {{"a.gz", 11}, {"b.gz", 11}};
+    fake.reasons = {{"a.gz", "Line 7: not a number"}};
+    ctx.BatchMode = true;
+    ui.answers = {Answer::OK, Answer::OK};
+    Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].text, "Could not open source file.\r\nLine 7: not a number\r\n\r\nSource = " + dir / "a.gz" +
+                                        "\r\nTarget = " + out / "a.gps");
+    EXPECT_EQ(ui.questions[1].text,
+              "Could not open source file.\r\n\r\nSource = " + dir / "b.gz" + "\r\nTarget = " + out / "b.gps");
+}
+
+TEST_F(ConvertAction, TheRealRunsGiveTheLineAndReasonToThePrompt) {
+    TempDir out;
+    WriteFile(dir / "bad.olx", "Rute uten navn\r\nPlottsett 8\r\n36x0.0 600.0 1262304000 Anker\r\n");
+    ctx.BatchMode = true;
+    ui.answers = {Answer::OK};
+    Convert(ctx, dir / "*.olx", out / "*.gps", DefaultRuns());
+    ASSERT_EQ(ui.questions.size(), 1u);
+    const std::string& text = ui.questions[0].text;
+    // A bad line before any point is a failure of the source, with its reason.
+    EXPECT_EQ(text.rfind("Could not open source file.\r\nLine 3: '36x0.0' is not a valid floating point value", 0), 0u)
+        << text;
+    std::string reasonLine = text.substr(0, text.find("\r\n\r\nSource = "));
+    EXPECT_NE(reasonLine.find("36x0.0"), std::string::npos) << text;
 }
 
 TEST_F(ConvertAction, BatchErrorPrompt) {

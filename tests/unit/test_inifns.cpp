@@ -342,6 +342,104 @@ TEST_F(SettingsTest, ExistingFileKeepsItsOtherLines) {
               "TrkColour=Blue\r\n");
 }
 
+// A path that code page 1252 cannot hold keeps its exact form in an extra
+// key beside the code page one (which other programs read); the key goes
+// again when the path fits once more.
+TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string cp1252;  // what InFile holds
+    } cases[] = {
+        {"Cyrillic", "/data/\xD0\x9C\xD1\x83\xD1\x80\xD0\xBC\xD0\xB0\xD0\xBD\xD1\x81\xD0\xBA.gz",
+         "/data/????????.gz"},
+        {"CJK", "/\xE6\x9D\xB1\xE4\xBA\xAC/\xE8\x88\xAA\xE8\xB7\xAF.gz", "/?" "?/??.gz"},
+        {"one letter without a code page form", "/d/\xC5\x81\xC3\xB3\x64\xC5\xBA.gz", "/d/?\xF3" "d?.gz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8FormBeyondCp1252(c.utf8), c.utf8);
+        ConvContext ctx(ui, clock);
+        ctx.InFile = c.cp1252;
+        ctx.InFileUtf8 = c.utf8;
+        ctx.OutFile = "/r/x.gps";
+        std::filesystem::remove(ini);
+        ASSERT_TRUE(SaveSettings(ctx, ini));
+        std::string text = ReadFile(ini);
+        EXPECT_EQ(text.rfind("[GENERAL]\r\nInFile=" + c.cp1252 + "\r\nOutFile=/r/x.gps\r\nInFileUtf8=" + c.utf8 +
+                                 "\r\nConvMode=O\r\n",
+                             0),
+                  0u)
+            << text;
+        EXPECT_EQ(text.find("OutFileUtf8"), std::string::npos);
+        ConvContext back(ui, clock);
+        LoadSettings(back, ini);
+        EXPECT_EQ(back.InFile, c.cp1252);
+        EXPECT_EQ(back.InFileUtf8, c.utf8);
+        EXPECT_EQ(back.OutFileUtf8, "");
+
+        // Fits again: the file is as if the key had never been there.
+        back.InFile = "/d/r\xE5te.gz";
+        back.InFileUtf8 = Utf8FormBeyondCp1252("/d/r\xC3\xA5te.gz");
+        EXPECT_EQ(back.InFileUtf8, "");
+        ASSERT_TRUE(SaveSettings(back, ini));
+        std::string fits = ReadFile(ini);
+        std::filesystem::remove(ini);
+        ASSERT_TRUE(SaveSettings(back, ini));
+        EXPECT_EQ(fits, ReadFile(ini));
+        EXPECT_EQ(fits.find("Utf8"), std::string::npos);
+    }
+}
+
+// An exact form whose code page form another program has changed since is
+// not taken, nor is one that is not UTF-8.
+TEST_F(SettingsTest, AStaleOrBrokenExactFormIsIgnored) {
+    ConvContext ctx = Loaded("[GENERAL]\r\nInFile=/other/a.gz\r\nInFileUtf8=/\xD0\x9C.gz\r\n"
+                             "OutFile=/?.gps\r\nOutFileUtf8=/\xD0.gps\r\n");
+    EXPECT_EQ(ctx.InFile, "/other/a.gz");
+    EXPECT_EQ(ctx.InFileUtf8, "");
+    EXPECT_EQ(ctx.OutFileUtf8, "");
+}
+
+// Two windows started from the same file: the one closed last keeps the
+// other's changes to keys it left alone, and writes its own.
+TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
+    WriteFile(ini, "[GENERAL]\r\nInFile=/a.gz\r\nOutFile=/a.gps\r\nConvMode=O\r\n[SETTINGS]\r\nTrkColour=Blue\r\n");
+    ConvContext first(ui, clock), second(ui, clock);
+    SettingsSnapshot firstLoaded, secondLoaded;
+    LoadSettings(first, ini, &firstLoaded);
+    LoadSettings(second, ini, &secondLoaded);
+    second.TrkColour = "Red";
+    second.KeepNames = true;
+    second.InFile = "/data/?.gz";
+    second.InFileUtf8 = "/data/\xD0\x9C.gz";
+    ASSERT_TRUE(SaveSettings(second, ini, nullptr, &secondLoaded));
+    first.ToOlex = true;
+    first.OutFile = "/b.gps";
+    ASSERT_TRUE(SaveSettings(first, ini, nullptr, &firstLoaded));
+    EXPECT_EQ(ReadFile(ini),
+              "[GENERAL]\r\n"
+              "InFile=/data/?.gz\r\n"
+              "OutFile=/b.gps\r\n"
+              "ConvMode=G\r\n"
+              "InFileUtf8=/data/\xD0\x9C.gz\r\n"
+              "[SETTINGS]\r\n"
+              "TrkColour=Red\r\n"
+              "WptsOnly=0\r\n"
+              "BatchMode=0\r\n"
+              "Unixfile=N\r\n"
+              "WptLayers=J\r\n"
+              "TrkLayers=B1\r\n"
+              "KeepNames=1\r\n");
+    // Without what was loaded, every key is written (one window's view).
+    ASSERT_TRUE(SaveSettings(first, ini));
+    ConvContext back(ui, clock);
+    LoadSettings(back, ini);
+    EXPECT_EQ(back.TrkColour, "Blue");
+    EXPECT_EQ(back.InFile, "/a.gz");
+    EXPECT_EQ(back.InFileUtf8, "");
+}
+
 TEST_F(SettingsTest, DuplicateKeysChangeOnlyTheFirst) {
     WriteFile(ini, "[SETTINGS]\r\nTrkColour=Red\r\nTrkColour=Green\r\n");
     ConvContext ctx(ui, clock);
