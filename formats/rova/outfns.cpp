@@ -202,8 +202,15 @@ void RovaWriter::BlankControlsFrom(std::size_t from) {
 
 void RovaWriter::WriteWaypoint(const Trecdata& rec, WaypointForm form) {
     buf_.append("W ");
+    // A name never begins with a blank: readers start the name's column at
+    // its first non-blank, and the fields after it would shift.
+    std::string_view ident = rec.FullID.Ident;
+    while (!ident.empty() && static_cast<unsigned char>(ident.front()) <= 0x20) {
+        if (ident.front() != ' ') namesChanged_ = true;
+        ident.remove_prefix(1);
+    }
     const std::size_t name = buf_.size();
-    AppendPadRight(buf_, rec.FullID.Ident, 10);
+    AppendPadRight(buf_, ident, 10);
     BlankControlsFrom(name);
     if (form == WaypointForm::Full) {
         buf_.push_back(' ');

@@ -185,9 +185,12 @@ bool AtZero(std::string_view l) {
 void RoundTripFromRova(const std::string& olex, const dedevuru::FileSummary& rova) {
     if (olex.empty() || !Starts(olex, "Rute ")) return;
     const dedevuru::FileSummary s = Summary(olex, "r.olx");
-    if (s.Format != dedevuru::FileFormat::Olex || s.Code != 0) __builtin_trap();
     const uint64_t zeroTrack = CountLines(olex, [](std::string_view l) { return TrackLine(l) && AtZero(l); });
     const uint64_t zeroMarks = CountLines(olex, [](std::string_view l) { return !TrackLine(l) && AtZero(l); });
+    // Only points at 0 0: read back, the file holds no data.
+    const bool allAtZero = zeroTrack + zeroMarks == rova.Waypoints + rova.TrackPoints;
+    if (s.Format != dedevuru::FileFormat::Olex || (s.Code != 0 && !(allAtZero && s.Code == dedevuru::rc::NoData)))
+        __builtin_trap();
     if (s.Waypoints + zeroMarks != rova.Waypoints || s.TrackPoints + zeroTrack != rova.TrackPoints) __builtin_trap();
 }
 

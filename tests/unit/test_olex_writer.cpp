@@ -82,6 +82,7 @@ TEST(RovaWriter, ControlCharactersInTextsBecomeSpaces) {
     const double jan1 = DayCount(2010, 1, 1);
     Trecdata forged = Point("A\rW EVIL", 3600, 300, 1, jan1, "Harbour|end\x1A of data\n");
     Trecdata clean = Point("ABCDEFGHIJ\r", 3600, 300, 1, jan1, "\xB0\x7F\xFF");  // the CR is cut off
+    Trecdata leading = Point(std::string("\x04\0 -1", 5), 3600, 300, 1, jan1, "");
     Trecdata titled;
     titled.RouteNo = 3;
     titled.FullID.Ident = "Route\r\nR 04 x\t";
@@ -103,6 +104,10 @@ TEST(RovaWriter, ControlCharactersInTextsBecomeSpaces) {
          [&](RovaWriter& w) { w.WriteWaypoint(clean, RovaWriter::WaypointForm::Full); },
          "W ABCDEFGHIJ +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 "
          "\xB0\x7F\xFF\r\n", false},
+        // Blanks first would move the name's column for a reader, and every field after it.
+        {"a name that begins with control characters",
+         [&](RovaWriter& w) { w.WriteWaypoint(leading, RovaWriter::WaypointForm::Full); },
+         "W -1         +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 \r\n", true},
     };
     for (const Case& c : cases) {
         StringSink sink;
