@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

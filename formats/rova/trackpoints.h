@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/pipeline.h"
-#include "core/spillfile.h"
+#include "core/io/pipeline.h"
+#include "core/io/spillfile.h"
 
 namespace dedevuru {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/gzipsource.h"
+#include "core/io/gzipsource.h"
 #include "formats/olex/plainsource.h"
 #include "core/text/fields.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

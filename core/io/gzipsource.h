@@ -19,9 +19,9 @@ struct inflate_state {};
 
 #include "core/bounds.h"
 #include "core/frontend.h"
-#include "core/pipeline.h"
-#include "core/progress.h"
-#include "core/sourcefile.h"
+#include "core/io/pipeline.h"
+#include "core/io/progress.h"
+#include "core/io/sourcefile.h"
 
 namespace dedevuru {
 

@@ -1,5 +1,5 @@
 // The gzip line source; see gzipsource.h.
-#include "core/gzipsource.h"
+#include "core/io/gzipsource.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {
