@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 #include "core/frontend.h"
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 #include "convert/summary.h"
@@ -70,15 +71,15 @@ const char kOtherRova[] =
 struct Run {
     QuietFrontEnd ui;
     dedevuru::FixedClock clock{45000};
-    dedevuru::ConvContext ctx{ui, clock};
+    dedevuru::Context ctx{ui, clock};
     explicit Run(bool lowBounds) {
-        ctx.MaxPoints = 50;
-        ctx.OverwriteAll = true;
+        ctx.convert.MaxPoints = 50;
+        ctx.convert.OverwriteAll = true;
         if (lowBounds) {
-            ctx.MaxLineBytes = 200;
-            ctx.TrackSpillPoints = 1;
-            ctx.RouteSpillBytes = 300;
-            ctx.TrackListSpillBytes = 300;
+            ctx.limits.MaxLineBytes = 200;
+            ctx.limits.TrackSpillPoints = 1;
+            ctx.limits.RouteSpillBytes = 300;
+            ctx.limits.TrackListSpillBytes = 300;
         }
     }
 };
@@ -203,9 +204,9 @@ unsigned Rotation(const uint8_t* data, size_t size) {
 
 // Bounds that send every track point and route through the temporary files.
 void AllThroughFiles(Run& r) {
-    r.ctx.TrackSpillPoints = 0;
-    r.ctx.RouteSpillBytes = 0;
-    r.ctx.TrackListSpillBytes = 0;
+    r.ctx.limits.TrackSpillPoints = 0;
+    r.ctx.limits.RouteSpillBytes = 0;
+    r.ctx.limits.TrackListSpillBytes = 0;
 }
 
 // An Olex source through the Olex-to-ROVA run, and what turn picks (a
@@ -235,9 +236,9 @@ void OlexChecks(std::string_view input, bool gzip, unsigned turn, std::string& a
             if (turn % 4 == 0) {
                 AllThroughFiles(other);
             } else {
-                other.ctx.TrackSpillPoints = 1 + input.size() % 5;
-                other.ctx.RouteSpillBytes = 40 + input.size() % 400;
-                other.ctx.TrackListSpillBytes = 40 + input.size() % 300;
+                other.ctx.limits.TrackSpillPoints = 1 + input.size() % 5;
+                other.ctx.limits.RouteSpillBytes = 40 + input.size() % 400;
+                other.ctx.limits.TrackListSpillBytes = 40 + input.size() % 300;
             }
             const int32_t cb = OlexToRova(other, input, name, b);
             if (ca != cb || a != b) __builtin_trap();
