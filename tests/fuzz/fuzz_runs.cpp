@@ -1,7 +1,10 @@
 // libFuzzer target: any bytes as an Olex source (plain and gzip) and as a ROVA
-// source, through both conversion runs, once with the usual bounds and once
-// with bounds so low that small inputs reach them (long lines, track points
-// through the temporary files). The runs read the bytes in memory and write
+// source, through both conversion runs, with the usual bounds and with bounds
+// so low that small inputs reach them (long lines, track points through the
+// temporary files); each input takes one run of each source, its summary and
+// round trip, and one other setting by turn (OlexChecks, RovaChecks), so
+// that every property is checked on a share of the inputs at several times
+// the speed of all of them on each. The runs read the bytes in memory and write
 // their targets into memory (InMemory, convert/runtarget.h): the run code is
 // the users', only the source and the target are not files. Besides crashes
 // and sanitizer reports it checks these properties and traps when one fails:
@@ -9,7 +12,8 @@
 //   the same target and code as those kept in memory, whether everything
 //   leaves memory at once or only once a small budget is passed (then a
 //   route can leave memory in parts while others follow it);
-// - a ROVA file converts to the same bytes alone and after another file;
+// - a ROVA file converts to the same bytes alone and after another file
+//   (three inputs in four);
 // - the file summary of a source ends with the code of its conversion
 //   (notices aside) and counts what the conversion wrote, wherever both
 //   read the source alike (the summary tells the format by content);
