@@ -1,40 +1,83 @@
-// The line loop of a ROVA source; see rovalines.h.
+// Reading a ROVA source; see rovalines.h.
 #include "formats/rova/rovalines.h"
 
-#include <optional>
 #include <stdexcept>
 
 #include "core/bounds.h"
-#include "core/context.h"
+#include "core/cancel.h"
+#include "core/sink.h"
 
 namespace dedevuru {
 
-int32_t ReadRovaLines(Context& ctx, LineReader& in, RovaReader& reader, RovaLines& at, std::string* reason) {
-    int32_t code = rc::OK;
-    for (;;) {
-        if ((at.count & 0xFFF) == 0) CheckCancel(ctx);
-        bool more;
-        try {
-            more = in.ReadLine(at.line, at.scratch);
-        } catch (const LineTooLongError&) {
-            throw;
-        } catch (const std::runtime_error& e) {
-            throw RovaReadFailure{at.scratch, e.what()};
-        }
-        if (!more) break;
-        ++at.count;
-        try {
-            reader.ProcessRovaLine(at.line);
-        } catch (const EInFileError& e) {
-            std::optional<int32_t> refusal = RefusalCode(e);
-            if (!refusal) throw;
-            if (reason) *reason = e.reason();
-            code = *refusal;
-            break;
-        }
+RovaSource::RovaSource(Context& ctx) : ctx_(ctx), in_(ctx.limits.MaxLineBytes) {}
+
+RunResult RovaSource::Open(const std::string& name, std::optional<std::string_view> bytes,
+                           ProgressMeter* progress) {
+    name_ = name;
+    in_.SetProgress(progress);
+    if (bytes) {
+        in_.OpenBytes(*bytes);
+        return RunResult();
     }
-    CheckCancel(ctx);
-    return code;
+    std::string why;
+    if (!in_.Open(name, &why)) return RunResult(rc::SourceOpen, why);
+    return RunResult();
+}
+
+RunResult RovaSource::Read(PointSink& sink) {
+    // Every file is read from the reader's fresh state, never with what an
+    // earlier file of the batch left.
+    RovaReader reader(ctx_, sink);
+    std::string_view line;
+    std::string scratch;
+    uint64_t count = 0;
+    RunResult result;
+    bool readFailed = false;
+    auto failed = [&](const std::string& text, uint64_t at, const std::string& reason) {
+        message_ = "Error at line " + text + "\r\nLine " + std::to_string(at) + " of " + name_ + ": " + reason;
+        return RunResult(rc::SourceOpen, reason, at);
+    };
+    try {
+        for (;;) {
+            if ((count & 0xFFF) == 0) CheckCancel(ctx_);
+            bool more;
+            try {
+                more = in_.ReadLine(line, scratch);
+            } catch (const LineTooLongError&) {
+                throw;
+            } catch (const std::runtime_error& e) {
+                // What had been read of the line.
+                atLine_ = false;
+                readFailed = true;
+                result = failed(scratch, count + 1, e.what());
+                break;
+            }
+            if (!more) break;
+            ++count;
+            try {
+                reader.ProcessRovaLine(line);
+            } catch (const RunFailure& refused) {
+                result = RunResult(refused.code(), refused.what(), count);
+                break;
+            }
+        }
+        // A cancel wins over a refusal, not over a source that failed.
+        if (!readFailed) CheckCancel(ctx_);
+    } catch (const RunCancelled&) {
+        throw;
+    } catch (const WriteError&) {
+        throw;
+    } catch (const LineTooLongError& e) {
+        atLine_ = false;
+        message_ = "Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + name_;
+        result = RunResult(rc::SourceOpen, e.what(), e.lineNo());
+    } catch (const std::exception& e) {
+        // A line the reader or its sink cannot take.
+        atLine_ = true;
+        result = failed(std::string(line), count, e.what());
+    }
+    pointsLeftOut_ = reader.PointsLeftOut;
+    return result;
 }
 
 }  // namespace dedevuru

@@ -16,7 +16,7 @@
 #include "formats/olex/olexreader.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
-#include "formats/rova/rovawriter.h"
+#include "formats/rova/rovatext.h"
 #include "core/text/fields.h"
 #include "test_olex_helpers.h"
 #include "reference.h"
