@@ -104,9 +104,13 @@ struct FakeRuns {
     };
     std::vector<Call> calls;
     std::map<std::string, int32_t> codes;
-    std::map<std::string, std::string> reasons;  // what a run says about its failure
+    struct Reason {
+        std::string text;
+        uint64_t line = 0;
+    };
+    std::map<std::string, Reason> reasons;  // what a run says about its failure
 
-    int32_t Run(Context& ctx, const std::string& s, const std::string& t, bool toOlex) {
+    RunResult Run(Context& ctx, const std::string& s, const std::string& t, bool toOlex) {
         calls.push_back({s, t, toOlex});
         if (testing::FileExists(t) && !ctx.convert.OverwriteAll) {
             Answer a = ctx.ui.Question("Overwrite existing target file?\r\n" + t, ctx.convert.OverwriteButtons,
@@ -116,8 +120,9 @@ struct FakeRuns {
         }
         auto it = codes.find(FileNamePart(s));
         int32_t code = it == codes.end() ? 0 : it->second;
-        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end()) ctx.convert.RunReason = r->second;
         if (code <= 0) WriteFile(t, "converted");
+        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end())
+            return RunResult(code, r->second.text, r->second.line);
         return code;
     }
     ConvertRuns Runs() {
@@ -272,7 +277,7 @@ TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
     TempDir out;
     for (const char* n : {"a.gz", "b.gz"}) WriteFile(dir / n, "x");
     fake.codes = {{"a.gz", 11}, {"b.gz", 11}};
-    fake.reasons = {{"a.gz", "Line 7: not a number"}};
+    fake.reasons = {{"a.gz", {"not a number", 7}}};
     ctx.settings.BatchMode = true;
     ui.answers = {Answer::OK, Answer::OK};
     Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
@@ -401,7 +406,7 @@ TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
     ctx.convert.CancelFlag = &cancel;
     auto runs = fake.Runs();
     // The second run is stopped from outside while it works.
-    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) {
+    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) -> RunResult {
         if (fake.calls.size() == 1) {
             cancel = true;
             fake.calls.push_back({s, t, false});

@@ -44,7 +44,7 @@ struct Runner {
     FixedClock clock{0};
     Context ctx{ui, clock};
     int32_t operator()(const std::string& source, const std::string& target) {
-        return OlexToRova(ctx, source, target);
+        return OlexToRova(ctx, source, target).code;
     }
 };
 
@@ -679,7 +679,7 @@ TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
     EXPECT_EQ(names[1].rfind("Andoya Danger Area (2)| Navn: Danger area sea UR", 0), 0u) << names[1];
 
     testing::Job back;
-    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx"), 0);
+    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx").code, 0);
     const std::string olex = ReadFile(dir / "back.olx");
     EXPECT_NE(olex.find("\r\nNavn Andoya Danger Area\r\nMTekst 0: Navn: Danger area sea DR Beskrivelse: Fareomr\xE5"
                         "det er aktiv\r\nMTekst 1:t 09.04.2026"),
@@ -721,7 +721,7 @@ TEST(OlexToRovaRun, UnexpectedFailuresAreContainedWithTheirReason) {
         FixedClock clock(0);
         Context ctx(ui, clock);
         RunResult res;
-        EXPECT_NO_THROW(res = OlexToRovaRun(ctx, src, dir / "out.gps"));
+        EXPECT_NO_THROW(res = OlexToRova(ctx, src, dir / "out.gps"));
         EXPECT_EQ(res.code, 11);
         EXPECT_EQ(res.reason, c.reason);
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});

@@ -36,7 +36,7 @@ struct RunFixture : ::testing::Test {
     Context ctx{ui, clock};
     TempDir dir;
 
-    int32_t Run(const std::string& source, const std::string& target) { return RovaToOlex(ctx, source, target); }
+    int32_t Run(const std::string& source, const std::string& target) { return RovaToOlex(ctx, source, target).code; }
     // Writes `text` as a source file and converts it into a fresh target.
     int32_t RunText(const std::string& text, std::string* out = nullptr, const std::string& targetName = "out.olx") {
         WriteFile(dir / "in.gps", text);
@@ -80,7 +80,7 @@ TEST(RovaGolden, EveryPairConvertsFromAFreshReaderMemory) {
         std::string target = dir / (stem + ".olx");
         // That sample's second waypoint lies off the globe and is left out.
         const int32_t want = name == "default_layout.gps" ? rc::PointsLeftOut : rc::OK;
-        EXPECT_EQ(RovaToOlex(ctx, TestData("rova2olex/" + name), target), want) << name;
+        EXPECT_EQ(RovaToOlex(ctx, TestData("rova2olex/" + name), target).code, want) << name;
         EXPECT_EQ(ReadFile(target), ReadFile(TestData("rova2olex/" + stem + ".olx"))) << name;
         EXPECT_TRUE(ui.messages.empty() && ui.warnings.empty() && ui.questions.empty()) << name;
     }
@@ -347,7 +347,7 @@ TEST_F(RunFixture, AWaypointInsideATrackFollowsTheTrack) {
         EXPECT_EQ(summary.Waypoints, 1u) << single;
         EXPECT_EQ(summary.TrackPoints, 2u) << single;
         Job back;
-        ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps"), 0) << single;
+        ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps").code, 0) << single;
         std::vector<std::string> w = RovaLines(ReadFile(dir / "back.gps"), "W ");
         ASSERT_EQ(w.size(), 1u) << single;
         EXPECT_EQ(w[0].substr(w[0].size() - 5), " MID2") << w[0];  // the waypoint's own name, not the track's
@@ -384,7 +384,7 @@ TEST_F(RunFixture, AlternatingTracksAndWaypointsReadBackWhole) {
             EXPECT_EQ(summary.Tracks, static_cast<uint64_t>(n)) << single << " " << budget;
             EXPECT_EQ(summary.TrackPoints, static_cast<uint64_t>(3 * n)) << single << " " << budget;
             Job back;
-            ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps"), 0);
+            ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps").code, 0);
             std::vector<std::string> w = RovaLines(ReadFile(dir / "back.gps"), "W ");
             ASSERT_EQ(w.size(), static_cast<std::size_t>(n)) << single << " " << budget;
             for (std::size_t k = 0; k < w.size(); ++k) {
@@ -412,7 +412,7 @@ TEST_F(RunFixture, TrackTimesAreWrittenAndReadBack) {
                    "3623.45678 312.34567 1262304000 Brunsirkel\r\n3623.50000 312.25000 2145916799 Brunsirkel\r\n"
                    "3623.50000 312.25000 1700000000 Brunsirkel\r\nNavn Trip\r\n");
     Job back;
-    ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps"), 0);
+    ASSERT_EQ(OlexToRova(back.ctx, dir / "out.olx", dir / "back.gps").code, 0);
     std::vector<std::string> t = RovaLines(ReadFile(dir / "back.gps"), "T ");
     ASSERT_EQ(t.size(), 3u);
     EXPECT_NE(t[0].find(" 01/01/2010 00:00:00 "), std::string::npos) << t[0];
