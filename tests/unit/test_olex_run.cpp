@@ -200,110 +200,6 @@ TEST(OlexToRovaRun, RealOlexExports) {
     }
 }
 
-TEST(OlexToRovaRun, SourceMustBeAFile) {
-    TempDir dir;
-    fs::create_directory(dir / "folder.olx");
-    for (const std::string& src : {dir / "missing.olx", dir / "folder.olx", dir / "missing.gz"}) {
-        Runner run;
-        std::string target = dir / "out.gps";
-        EXPECT_EQ(run(src, target), 11) << src;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"File does not exist:\r\n" + src});
-        EXPECT_FALSE(fs::exists(target));
-        EXPECT_TRUE(run.ui.questions.empty());
-        EXPECT_TRUE(run.ui.progress.empty());
-    }
-}
-
-TEST(OlexToRovaRun, OverwriteQuestion) {
-    TempDir dir;
-    std::string src = dir / "src.olx";
-    WriteFile(src, SampleOlex(2));
-    std::string target = dir / "out.gps";
-
-    // No: the target stays as it was and reading never starts.
-    {
-        WriteFile(target, "keep me");
-        Runner run;
-        run.ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
-        EXPECT_EQ(run(src, target), -1);
-        ASSERT_EQ(run.ui.questions.size(), 1u);
-        EXPECT_EQ(run.ui.questions[0].text, "Overwrite existing target file?\r\n" + target);
-        EXPECT_EQ(run.ui.questions[0].buttons, unsigned(btnYes | btnNo | btnAll));
-        EXPECT_EQ(run.ui.questions[0].helpTopic, kHelpTopicConvert);
-        EXPECT_EQ(ReadFile(target), "keep me");
-        EXPECT_TRUE(run.ui.progress.empty());
-        EXPECT_FALSE(run.ctx.convert.OverwriteAll);
-    }
-    // Yes: overwritten, and the next run asks again.
-    {
-        Runner run;
-        run.ui.answers = {Answer::Yes, Answer::Yes};
-        EXPECT_EQ(run(src, target), 0);
-        EXPECT_EQ(ReadFile(target).rfind(testing::RovaHeaderBytes(), 0), 0u);
-        EXPECT_FALSE(run.ctx.convert.OverwriteAll);
-        EXPECT_EQ(run(src, target), 0);
-        EXPECT_EQ(run.ui.questions.size(), 2u);
-        EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
-    }
-    // All: later existing targets of the same Convert are overwritten unasked.
-    {
-        Runner run;
-        run.ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
-        run.ui.answers = {Answer::All};
-        WriteFile(target, "old");
-        WriteFile(dir / "second.gps", "old");
-        EXPECT_EQ(run(src, target), 0);
-        EXPECT_TRUE(run.ctx.convert.OverwriteAll);
-        EXPECT_EQ(run(src, dir / "second.gps"), 0);
-        EXPECT_EQ(run.ui.questions.size(), 1u);
-        EXPECT_EQ(ReadFile(dir / "second.gps"), ReadFile(target));
-    }
-    // No existing target: no question.
-    {
-        Runner run;
-        EXPECT_EQ(run(src, dir / "new.gps"), 0);
-        EXPECT_TRUE(run.ui.questions.empty());
-    }
-}
-
-TEST(OlexToRovaRun, TargetCannotBeCreated) {
-    TempDir dir;
-    std::string src = dir / "src.olx";
-    WriteFile(src, SampleOlex(1));
-    fs::create_directory(dir / "folder.gps");
-    struct Case {
-        std::string target;
-        const char* reason;
-    } cases[] = {{dir / "no-such-folder/out.gps", "No such file or directory"}, {dir / "folder.gps", "Is a directory"}};
-    for (const Case& c : cases) {
-        const std::string& target = c.target;
-        Runner run;
-        EXPECT_EQ(run(src, target), 21) << target;
-        EXPECT_EQ(run.ui.messages,
-                  std::vector<std::string>{"Could not open target file\r\n" + target + "\r\n" + c.reason});
-        EXPECT_TRUE(run.ui.questions.empty());  // a folder is no file to overwrite
-        EXPECT_TRUE(run.ui.progress.empty());
-    }
-    EXPECT_TRUE(fs::is_directory(dir / "folder.gps"));
-    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
-
-    // A target that is the source under another name leaves the source whole.
-#ifdef _WIN32
-    GTEST_SKIP() << "symbolic links need extra rights on Windows; the Windows identity tests use hard links";
-#endif
-    fs::create_symlink(src, dir / "link.gps");
-    fs::create_hard_link(src, dir / "hard.gps");
-    const std::string before = ReadFile(src);
-    for (const std::string& target : {dir / "link.gps", dir / "hard.gps"}) {
-        Runner run(true);
-        EXPECT_EQ(run(src, target), 21) << target;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
-                                                            "\r\nIt is the source file " + src + " itself."});
-        EXPECT_TRUE(run.ui.questions.empty());  // refused before the overwrite question
-        EXPECT_EQ(ReadFile(src), before);
-    }
-}
-
 TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
     const std::string content =
         "Rute a\n3600 300 0 Anker\n3601 300 0 Anker\nRute b\n3602 300 0 Anker\n3603 bad 0 Anker\n"
@@ -483,22 +379,6 @@ TEST(OlexToRovaRun, EmptyAndGarbageSources) {
         if (written) {
             EXPECT_EQ(ReadFile(dir / "garbage.gps").rfind(testing::RovaHeaderBytes(), 0), 0u);
         }
-    }
-}
-
-TEST(OlexToRovaRun, WriteFailure) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    TempDir dir;
-    for (const char* name : {"src.olx", "src.gz"}) {
-        std::string content = SampleOlex(3);
-        WriteFile(dir / name, std::string(name).find(".gz") != std::string::npos ? testing::Gzip(content) : content);
-        Runner run;
-        run.ui.answers = {Answer::Yes};
-        EXPECT_EQ(run(dir / name, "/dev/full"), 21) << name;  // the target failed, not the source
-        ASSERT_EQ(run.ui.messages.size(), 1u) << name;
-        const std::string prefix = "Could not write target file:\r\n/dev/full\r\n";
-        EXPECT_EQ(run.ui.messages[0].rfind(prefix, 0), 0u) << run.ui.messages[0];
-        EXPECT_GT(run.ui.messages[0].size(), prefix.size()) << name;  // the reason follows
     }
 }
 

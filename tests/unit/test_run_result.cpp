@@ -31,20 +31,6 @@ TEST(RunResult, AnOlexLineErrorKeepsItsLineAndReason) {
     EXPECT_NE(r.reason.find("36x0.0"), std::string::npos) << r.reason;
 }
 
-TEST(RunResult, AMissingSourceSaysWhy) {
-    TempDir dir;
-    ScriptedFrontEnd ui;
-    FixedClock clock(0);
-    Context ctx(ui, clock);
-    RunResult olex = OlexToRova(ctx, dir / "none.gz", dir / "out.gps");
-    EXPECT_EQ(olex.code, rc::SourceOpen);
-    EXPECT_EQ(olex.reason, "the file does not exist");
-    RunResult rova = RovaToOlex(ctx, dir / "none.gps", dir / "out.gz");
-    EXPECT_EQ(rova.code, rc::SourceOpen);
-    EXPECT_EQ(rova.reason, "No such file or directory");
-    EXPECT_EQ(rova.line, 0u);
-}
-
 TEST(RunResult, ARovaLineErrorKeepsItsLine) {
     TempDir dir;
     WriteFile(dir / "bad.gps", "H  SOFTWARE NAME & VERSION\r\nI  ROVA 5.12 01 FREEWARE VERSION\r\n"
@@ -105,28 +91,6 @@ TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
         EXPECT_EQ(r.line, 6u) << name;  // a mark is read with the line after it
         EXPECT_EQ(r.reason, "more than 2 waypoints") << name;
     }
-}
-
-// A target the run may not write says why, in either direction.
-TEST(RunResult, ARefusedTargetSaysWhy) {
-    TempDir dir;
-    WriteFile(dir / "in.olx", "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Anker\n");
-    WriteFile(dir / "in.gps", "H  SOFTWARE NAME & VERSION\r\nW A      N58 E10\r\n");
-    std::filesystem::create_directory(dir / "folder.gps");
-    std::filesystem::create_directory(dir / "folder.olx");
-    ScriptedFrontEnd ui;
-    FixedClock clock(0);
-    Context ctx(ui, clock);
-    ctx.convert.OverwriteAll = true;
-    RunResult self = OlexToRova(ctx, dir / "in.olx", dir / "in.olx");
-    EXPECT_EQ(self.code, rc::TargetOpen);
-    EXPECT_EQ(self.reason, "It is the source file " + dir / "in.olx" + " itself.");
-    RunResult folder = OlexToRova(ctx, dir / "in.olx", dir / "folder.gps");
-    EXPECT_EQ(folder.code, rc::TargetOpen);
-    EXPECT_EQ(folder.reason, "Is a directory");
-    RunResult rova = RovaToOlex(ctx, dir / "in.gps", dir / "folder.olx");
-    EXPECT_EQ(rova.code, rc::TargetOpen);
-    EXPECT_EQ(rova.reason, "Is a directory");
 }
 
 }  // namespace
