@@ -30,6 +30,8 @@ using testing::FileExists;
 using testing::ReadFile;
 using testing::ScriptedFrontEnd;
 using testing::TempDir;
+using testing::LinesStartingWith;
+using testing::SampleOlex;
 using testing::WriteFile;
 
 const std::string kDamaged = "The gzip file is damaged or cut short:\r\n";
@@ -49,53 +51,6 @@ struct Runner {
 };
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// Sets DEDEVURU_INFLATE while it lives: "zlib" inflates gzip sources with
-// zlib alone, "" with ISA-L and zlib taking over on damage.
-struct InflateWith {
-    explicit InflateWith(const char* which) { Set(which); }
-    ~InflateWith() { Set(""); }
-    static void Set(const char* which) {
-#ifdef _WIN32
-        // An empty value removes the variable.
-        _putenv_s("DEDEVURU_INFLATE", which);
-#else
-        if (*which) {
-            setenv("DEDEVURU_INFLATE", which, 1);
-        } else {
-            unsetenv("DEDEVURU_INFLATE");
-        }
-#endif
-    }
-    InflateWith(const InflateWith&) = delete;
-    InflateWith& operator=(const InflateWith&) = delete;
-};
-
-std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : testing::SplitCrLf(rova))
-        if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-}
-
-// Content with waypoints, routes and tracks, long enough for several chunks.
-std::string SampleOlex(int routes = 20) {
-    std::string s = "Ferdig forenklet\n";
-    for (int r = 0; r < routes; ++r) {
-        s += "Rute R" + std::to_string(r) + "\nRutetype Linje\n";
-        for (int p = 0; p < 5; ++p)
-            s += std::to_string(3600 + r) + "." + std::to_string(p) + " " + std::to_string(300 + p) + ".25 " +
-                 std::to_string(1262304000 + 60 * p) + " Anker\n";
-        s += "Rute Slepestrek\n";
-        for (int p = 0; p < 5; ++p)
-            s += std::to_string(3700 + r) + " -" + std::to_string(400 + p) + " " + std::to_string(1262304000 + p) +
-                 " Brunsirkel\n";
-    }
-    return s;
-}
 
 TEST(OlexToRovaRun, GoldenFiles) {
     std::string folder = testing::TestData("olex2rova");
@@ -254,95 +209,6 @@ TEST(OlexToRovaRun, InvalidGzipHeader) {
     }
 }
 
-void CutsOfAGzipFileAreReported() {
-    TempDir dir;
-    const std::string content = SampleOlex(25);
-    const std::string gz = testing::Gzip(content);
-    ASSERT_GT(content.size(), 2 * 4096u);
-    std::string src = dir / "cut.gz", target = dir / "out.gps";
-    // Every cut in the header, the first deflate bytes and the trailer, and
-    // every 11th in between: the places where a cut is handled differently.
-    std::vector<std::size_t> cuts;
-    for (std::size_t len = 0; len < gz.size(); ++len)
-        if (len < 48 || len + 24 >= gz.size() || len % 11 == 0) cuts.push_back(len);
-    int partial = 0;
-    for (std::size_t len : cuts) {
-        WriteFile(src, gz.substr(0, len));
-        WriteFile(target, "old");
-        Runner run(true);
-        int32_t code = run(src, target);
-        ASSERT_EQ(code, 11) << len;
-        ASSERT_EQ(run.ui.messages.size(), 1u) << len;
-        EXPECT_TRUE(StartsWith(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src + "\r\n")) << len;
-        // Either the waypoints read before the cut, or the old target untouched.
-        std::string out = ReadFile(target);
-        if (out == "old") continue;
-        ++partial;
-        EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u) << len;
-        EXPECT_FALSE(LinesStartingWith(out, "W ").empty()) << len;
-        EXPECT_TRUE(LinesStartingWith(out, "R ").empty()) << len;
-        EXPECT_TRUE(LinesStartingWith(out, "T ").empty()) << len;
-    }
-    EXPECT_GT(partial, 0);
-    WriteFile(src, gz);
-    Runner run(true);
-    EXPECT_EQ(run(src, target), 0);
-}
-
-TEST(OlexToRovaRun, CutsOfAGzipFileAreReported) {
-    for (const char* which : {"", "zlib"}) {
-        InflateWith with(which);
-        SCOPED_TRACE(*which ? "zlib alone" : "ISA-L, zlib on damage");
-        CutsOfAGzipFileAreReported();
-    }
-}
-
-void CorruptDeflateData() {
-    TempDir dir;
-    const std::string content = SampleOlex(4);
-    const std::string gz = testing::Gzip(content);
-    std::string src = dir / "bad.gz", target = dir / "out.gps";
-    WriteFile(dir / "good.gz", gz);
-    Runner good;
-    ASSERT_EQ(good(dir / "good.gz", dir / "good.gps"), 0);
-    const std::string goodOut = ReadFile(dir / "good.gps");
-    int decompressErrors = 0;
-    for (std::size_t at = 10; at < gz.size() - 8; ++at) {
-        std::string bad = gz;
-        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
-        WriteFile(src, bad);
-        Runner run(true);
-        int32_t code = run(src, target);
-        if (code == 0) {
-            // Only a change the decompressor never looks at gets through.
-            EXPECT_TRUE(ReadFile(target) == goodOut) << at;
-            continue;
-        }
-        // A damaged byte that makes a bad line before any point: no data.
-        ASSERT_TRUE(code == 11 || code == 1) << at << ": " << code;
-        ASSERT_FALSE(run.ui.messages.empty()) << at;
-        const std::string& last = run.ui.messages.back();
-        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kLineError + src + "\r\n"))
-            << at << ": " << last;
-        if (run.ui.messages.size() == 2) {
-            EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
-            EXPECT_TRUE(EndsWith(run.ui.messages[0], "\r\n" + src)) << at;  // names the file
-            ++decompressErrors;
-        }
-        EXPECT_LE(run.ui.messages.size(), 2u) << at;
-        EXPECT_TRUE(LinesStartingWith(ReadFile(target), "R ").empty()) << at;
-    }
-    EXPECT_GT(decompressErrors, 0);
-}
-
-TEST(OlexToRovaRun, CorruptDeflateData) {
-    for (const char* which : {"", "zlib"}) {
-        InflateWith with(which);
-        SCOPED_TRACE(*which ? "zlib alone" : "ISA-L, zlib on damage");
-        CorruptDeflateData();
-    }
-}
-
 TEST(OlexToRovaRun, EmptyAndGarbageSources) {
     TempDir dir;
     {
@@ -406,11 +272,9 @@ TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
 
 TEST(OlexToRovaRun, GzipIsChosenByExtension) {
     TempDir dir;
-    const std::string content = SampleOlex(2);
-    Runner ref;
-    WriteFile(dir / "ref.olx", content);
-    ASSERT_EQ(ref(dir / "ref.olx", dir / "ref.gps"), 0);
-    const std::string expected = ReadFile(dir / "ref.gps");
+    // A golden pair: the ROVA file is the one a plain source gives.
+    const std::string content = ReadFile(testing::TestData("olex2rova/routes.olx"));
+    const std::string expected = ReadFile(testing::TestData("olex2rova/routes.gps"));
     struct Case {
         const char* name;
         bool gzipped;
