@@ -288,6 +288,51 @@ TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
               "Could not open source file.\r\n\r\nSource = " + dir / "b.gz" + "\r\nTarget = " + out / "b.gps");
 }
 
+// Each file's end travels in the outcome: its names, code, reason and line.
+// A front end that tells the reasons itself hears of each failed file once,
+// before its prompt, which then leaves the reason out.
+TEST_F(ConvertAction, EachFileEndsWithItsOwnResult) {
+    TempDir out;
+    for (const char* n : {"a.gz", "b.gz", "c.gz"}) WriteFile(dir / n, "x");
+    fake.codes = {{"a.gz", rc::SourceOpen}, {"b.gz", rc::OK}, {"c.gz", rc::TargetOpen}};
+    fake.reasons = {{"a.gz", {"not a number", 7}}, {"c.gz", {"Permission denied", 0}}};
+    ctx.settings.BatchMode = true;
+    ui.answers = {Answer::OK, Answer::OK};
+    ConvertRuns runs = fake.Runs();
+    std::vector<std::string> told;
+    runs.failed = [&](const FileResult& f) {
+        told.push_back(FileNamePart(f.source) + " " + std::to_string(f.code) + " " + f.reason);
+        EXPECT_EQ(ui.questions.size(), told.size() - 1);  // before the file's prompt
+    };
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", runs);
+    ASSERT_EQ(o.files.size(), 3u);
+    EXPECT_EQ(o.files[0].source, dir / "a.gz");
+    EXPECT_EQ(o.files[0].target, out / "a.gps");
+    EXPECT_EQ(o.files[0].code, rc::SourceOpen);
+    EXPECT_EQ(o.files[0].reason, "not a number");
+    EXPECT_EQ(o.files[0].line, 7u);
+    EXPECT_EQ(o.files[1].code, rc::OK);
+    EXPECT_EQ(o.files[1].reason, "");
+    EXPECT_EQ(o.files[2].target, out / "c.gps");
+    EXPECT_EQ(o.files[2].code, rc::TargetOpen);
+    EXPECT_EQ(o.files[2].reason, "Permission denied");
+    EXPECT_EQ(o.files[2].line, 0u);
+    EXPECT_EQ(told, (std::vector<std::string>{"a.gz 11 not a number", "c.gz 21 Permission denied"}));
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].text,
+              "Could not open source file.\r\n\r\nSource = " + dir / "a.gz" + "\r\nTarget = " + out / "a.gps");
+}
+
+// A source that matches no file is a result too, with the reason the runs
+// give for a missing source.
+TEST_F(ConvertAction, AMissingSourceIsAResult) {
+    ConvertOutcome o = Convert(ctx, dir / "missing.gz", dir / "out.gps", fake.Runs());
+    ASSERT_EQ(o.files.size(), 1u);
+    EXPECT_EQ(o.files[0].source, dir / "missing.gz");
+    EXPECT_EQ(o.files[0].code, rc::SourceOpen);
+    EXPECT_EQ(o.files[0].reason, "the file does not exist");
+}
+
 TEST_F(ConvertAction, TheRealRunsGiveTheLineAndReasonToThePrompt) {
     TempDir out;
     WriteFile(dir / "bad.olx", "Rute uten navn\r\nPlottsett 8\r\n36x0.0 600.0 1262304000 Anker\r\n");
