@@ -124,7 +124,7 @@ TEST(LineLimit, ALowerLimitFromTheContext) {
             std::string text = "Rute uten navn\r\n3623.45678 312.34567 1262304000 Brunsirkel\r\n";
             WriteFile(source, gzip ? Gzip(text) : text);
             if (c.limit < 14) {
-                EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, 11);
+                EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, rc::SourceOpen);
                 EXPECT_EQ(run.ui.messages.at(0).substr(0, 35), "Line 1 is longer than 3 bytes. Read");
                 continue;
             }
@@ -152,7 +152,7 @@ TEST(CommentCap, MTekstPiecesStopAt64KiB) {
         if (expected.size() > cap) expected.resize(cap);
         WriteFile(dir / "in.olx", text);
         Job run;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps").code, 0) << c.pieces;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps").code, rc::OK) << c.pieces;
         std::string out = ReadFile(dir / "out.gps");
         std::size_t w = out.find("\r\nW 8-1 ");
         ASSERT_NE(w, std::string::npos);
@@ -215,7 +215,7 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
             WriteFile(source, gzip ? Gzip(text) : text);
             Job run;
             run.ctx.limits.TrackSpillPoints = threshold;
-            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, 0);
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, rc::OK);
             EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << threshold << " " << gzip;
             EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
         }
@@ -347,7 +347,7 @@ TEST(RouteSpill, ManyRoutesAndALongOne) {
             WriteFile(source, gzip ? Gzip(text) : text);
             Job run;
             run.ctx.limits.RouteSpillBytes = budget;
-            ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, 0);
+            ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, rc::OK);
             std::string out = ReadFile(dir / "out.gps");
             std::size_t section = out.find("\r\n\r\nR 01 ");
             ASSERT_NE(section, std::string::npos) << budget;
@@ -382,7 +382,7 @@ TEST(TrackListSpill, ManyTracks) {
         WriteFile(dir / "in.olx", text);
         Job run;
         run.ctx.limits.TrackListSpillBytes = budget;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps").code, 0);
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps").code, rc::OK);
         std::string out = ReadFile(dir / "out.gps");
         std::size_t section = out.find("\r\n\r\nF Latitude");
         ASSERT_NE(section, std::string::npos) << budget;

@@ -367,7 +367,7 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     EXPECT_EQ(o.text, "2 Files Converted OK.");
     EXPECT_EQ(ctx.convert.ConvertedCount, 2);
     EXPECT_EQ(o.failedCount, 2);
-    EXPECT_EQ(o.lastFailedCode, 11);
+    EXPECT_EQ(o.lastFailedCode, rc::SourceOpen);
 
     // Abort converts no further file.
     ui.questions.clear();

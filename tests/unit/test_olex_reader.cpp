@@ -507,7 +507,7 @@ TEST(OlexSources, WaypointLimitStopsBothSourcesAlike) {
     for (bool gzip : {false, true}) {
         Classified r = ReadSource(content, gzip, 3);
         EXPECT_FALSE(r.error) << gzip;
-        EXPECT_EQ(r.code, 100) << gzip;
+        EXPECT_EQ(r.code, rc::TooManyWaypoints) << gzip;
         // Three reach the limit; the point pending then is written as well.
         EXPECT_EQ(r.waypoints, (Strings{"W1", "W2", "W3", "W4"})) << gzip;
         EXPECT_EQ(r.routes, (Strings{"Rute::4"})) << gzip;

@@ -99,7 +99,7 @@ TEST(OlexToRovaRun, OlexWrittenByThisProgramConvertsBack) {
     for (const char* name : {"trip.olx", "trip.gz"}) {
         Runner run;
         const std::string target = dir / (std::string(name) + ".gps");
-        EXPECT_EQ(run(dir / name, target), 0) << name;
+        EXPECT_EQ(run(dir / name, target), rc::OK) << name;
         EXPECT_TRUE(run.ui.messages.empty()) << name;
         EXPECT_TRUE(ReadFile(target) == expected) << name << "\n" << ReadFile(target);
     }
@@ -142,14 +142,14 @@ TEST(OlexToRovaRun, RealOlexExports) {
             EXPECT_FALSE(FileExists(dir / "plain.gps")) << src;
             continue;
         }
-        EXPECT_EQ(run(src.string(), dir / "plain.gps"), 0) << src;
+        EXPECT_EQ(run(src.string(), dir / "plain.gps"), rc::OK) << src;
         std::string plain = ReadFile(dir / "plain.gps");
         std::vector<std::string> tLines = LinesStartingWith(plain, "T ");
         ASSERT_EQ(tLines.size(), expected.size()) << src;
         for (std::size_t i = 0; i < tLines.size(); ++i) EXPECT_EQ(tLines[i].substr(0, 50), expected[i]) << src;
 
         WriteFile(dir / "export.gz", testing::Gzip(bytes));
-        EXPECT_EQ(run(dir / "export.gz", dir / "gz.gps"), 0) << src;
+        EXPECT_EQ(run(dir / "export.gz", dir / "gz.gps"), rc::OK) << src;
         EXPECT_TRUE(ReadFile(dir / "gz.gps") == plain) << src;
         EXPECT_TRUE(run.ui.messages.empty()) << src;
     }
@@ -164,11 +164,11 @@ TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
     WriteFile(dir / "src.gz", testing::Gzip(content));
 
     Runner plain;
-    EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), 11);
+    EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), rc::SourceOpen);
     const std::string why = "\r\nline 6: 'bad' is not a valid floating point value";
     EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kLineError + dir / "src.olx" + why});
     Runner gz;
-    EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), 11);
+    EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), rc::SourceOpen);
     EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kLineError + dir / "src.gz" + why});
 
     // The waypoints completed before the bad line, and nothing else.
@@ -198,13 +198,13 @@ TEST(OlexToRovaRun, InvalidGzipHeader) {
         // Refused before any data: an existing target stays, none is made.
         WriteFile(dir / "old.gps", "old");
         Runner run(true);
-        EXPECT_EQ(run(src, dir / "old.gps"), 11) << c.what;
+        EXPECT_EQ(run(src, dir / "old.gps"), rc::SourceOpen) << c.what;
         ASSERT_EQ(run.ui.messages.size(), 1u) << c.what;
         EXPECT_TRUE(StartsWith(run.ui.messages[0], kNotGzip + src + "\r\n")) << c.what;
         EXPECT_GT(run.ui.messages[0].size(), (kNotGzip + src + "\r\n").size()) << c.what;  // what is wrong
         EXPECT_EQ(ReadFile(dir / "old.gps"), "old") << c.what;
         Runner fresh;
-        EXPECT_EQ(fresh(src, dir / "new.gps"), 11) << c.what;
+        EXPECT_EQ(fresh(src, dir / "new.gps"), rc::SourceOpen) << c.what;
         EXPECT_FALSE(FileExists(dir / "new.gps")) << c.what;
     }
 }
@@ -258,7 +258,7 @@ TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
     for (const char* name : {"src.olx", "src.gz"}) {
         Runner run(true);
         run.ctx.convert.MaxPoints = 7;
-        EXPECT_EQ(run(dir / name, dir / "out.gps"), 100) << name;
+        EXPECT_EQ(run(dir / name, dir / "out.gps"), rc::TooManyWaypoints) << name;
         EXPECT_TRUE(run.ui.messages.empty()) << name;
         outs[i++] = ReadFile(dir / "out.gps");
     }
@@ -283,7 +283,7 @@ TEST(OlexToRovaRun, GzipIsChosenByExtension) {
     for (const Case& c : cases) {
         WriteFile(dir / c.name, c.gzipped ? testing::Gzip(content) : content);
         Runner run(true);
-        EXPECT_EQ(run(dir / c.name, dir / "out.gps"), 0) << c.name;
+        EXPECT_EQ(run(dir / c.name, dir / "out.gps"), rc::OK) << c.name;
         EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << c.name;
     }
 }
@@ -343,7 +343,7 @@ TEST(OlexToRovaRun, LargeSources) {
     int k = 0;
     for (const char* name : {"big.olx", "big.gz"}) {
         Runner run(true);
-        ASSERT_EQ(run(dir / name, dir / "out.gps"), 0) << name;
+        ASSERT_EQ(run(dir / name, dir / "out.gps"), rc::OK) << name;
         outs[k++] = ReadFile(dir / "out.gps");
         std::vector<std::string> t = LinesStartingWith(outs[k - 1], "T ");
         ASSERT_EQ(t.size(), expected.size()) << name;
@@ -353,7 +353,7 @@ TEST(OlexToRovaRun, LargeSources) {
 
     WriteFile(dir / "cut.gz", gz.substr(0, gz.size() / 2));
     Runner cut(true);
-    EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), 11);
+    EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), rc::SourceOpen);
     ASSERT_EQ(cut.ui.messages.size(), 1u);
     EXPECT_TRUE(StartsWith(cut.ui.messages[0], kDamaged + dir / "cut.gz" + "\r\n")) << cut.ui.messages[0];
 
@@ -403,7 +403,7 @@ TEST(OlexToRovaRun, KeptTrackNames) {
         for (bool keep : {true, false}) {
             Runner run(true);
             run.ctx.settings.KeepNames = keep;
-            ASSERT_EQ(run(dir / "in.olx", dir / "out.gps"), 0) << c.what;
+            ASSERT_EQ(run(dir / "in.olx", dir / "out.gps"), rc::OK) << c.what;
             EXPECT_EQ(TrackNames(ReadFile(dir / "out.gps")), keep ? c.kept : c.off) << c.what;
         }
     }
@@ -415,7 +415,7 @@ TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
     TempDir dir;
     Runner run(true);
     run.ctx.settings.KeepNames = true;
-    ASSERT_EQ(run(std::string(DEDEVURU_REAL_OLEX) + "/ANDOYA_2026-04-08.olx", dir / "out.gps"), 0);
+    ASSERT_EQ(run(std::string(DEDEVURU_REAL_OLEX) + "/ANDOYA_2026-04-08.olx", dir / "out.gps"), rc::OK);
     std::vector<std::string> names = TrackNames(ReadFile(dir / "out.gps"));
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("Andoya Danger Area| Navn: Danger area sea DR Beskrivelse: Fareomr\xE5" "det er aktivt", 0), 0u)
@@ -423,7 +423,7 @@ TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
     EXPECT_EQ(names[1].rfind("Andoya Danger Area (2)| Navn: Danger area sea UR", 0), 0u) << names[1];
 
     testing::Job back;
-    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx").code, 0);
+    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx").code, rc::OK);
     const std::string olex = ReadFile(dir / "back.olx");
     EXPECT_NE(olex.find("\r\nNavn Andoya Danger Area\r\nMTekst 0: Navn: Danger area sea DR Beskrivelse: Fareomr\xE5"
                         "det er aktiv\r\nMTekst 1:t 09.04.2026"),
@@ -466,7 +466,7 @@ TEST(OlexToRovaRun, UnexpectedFailuresAreContainedWithTheirReason) {
         Context ctx(ui, clock);
         RunResult res;
         EXPECT_NO_THROW(res = OlexToRova(ctx, src, dir / "out.gps"));
-        EXPECT_EQ(res.code, 11);
+        EXPECT_EQ(res.code, rc::SourceOpen);
         EXPECT_EQ(res.reason, c.reason);
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(FileExists(dir / "out.gps"));  // an unforeseen failure never leaves a partial target

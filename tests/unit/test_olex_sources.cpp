@@ -485,7 +485,7 @@ TEST_P(GzipDamage, CutsAreReported) {
         WriteFile(target, "old");
         Runner run(GetParam(), true);
         int32_t code = run(src, target);
-        ASSERT_EQ(code, 11) << len;
+        ASSERT_EQ(code, rc::SourceOpen) << len;
         ASSERT_EQ(run.ui.messages.size(), 1u) << len;
         EXPECT_TRUE(StartsWith(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src + "\r\n")) << len;
         // Either the waypoints read before the cut, or the old target untouched.
@@ -500,7 +500,7 @@ TEST_P(GzipDamage, CutsAreReported) {
     EXPECT_GT(partial, 0);
     WriteFile(src, gz);
     Runner run(GetParam(), true);
-    EXPECT_EQ(run(src, target), 0);
+    EXPECT_EQ(run(src, target), rc::OK);
 }
 
 TEST_P(GzipDamage, FlippedBytesAreReported) {
@@ -510,7 +510,7 @@ TEST_P(GzipDamage, FlippedBytesAreReported) {
     std::string src = dir / "bad.gz", target = dir / "out.gps";
     WriteFile(dir / "good.gz", gz);
     Runner good(GetParam());
-    ASSERT_EQ(good(dir / "good.gz", dir / "good.gps"), 0);
+    ASSERT_EQ(good(dir / "good.gz", dir / "good.gps"), rc::OK);
     const std::string goodOut = ReadFile(dir / "good.gps");
     int decompressErrors = 0;
     for (std::size_t at = 10; at < gz.size() - 8; ++at) {
@@ -519,13 +519,13 @@ TEST_P(GzipDamage, FlippedBytesAreReported) {
         WriteFile(src, bad);
         Runner run(GetParam(), true);
         int32_t code = run(src, target);
-        if (code == 0) {
+        if (code == rc::OK) {
             // Only a change the decompressor never looks at gets through.
             EXPECT_TRUE(ReadFile(target) == goodOut) << at;
             continue;
         }
         // A damaged byte that makes a bad line before any point: no data.
-        ASSERT_TRUE(code == 11 || code == 1) << at << ": " << code;
+        ASSERT_TRUE(code == rc::SourceOpen || code == rc::NoData) << at << ": " << code;
         ASSERT_FALSE(run.ui.messages.empty()) << at;
         const std::string& last = run.ui.messages.back();
         EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kLineError + src + "\r\n"))

@@ -225,7 +225,7 @@ TEST_F(Outcomes, OlexPositionsOffTheGlobeAreLineErrors) {
         std::string rova = ReadFile(dir / "out.gps");
         std::vector<std::string> lines = testing::SplitCrLf(rova.substr(testing::RovaHeaderBytes().size()));
         if (c.onGlobe) {
-            EXPECT_EQ(code, 0) << c.point;
+            EXPECT_EQ(code, rc::OK) << c.point;
             EXPECT_EQ(lines.size(), 2u + 5u) << c.point;  // two waypoints and the route of both
         } else {
             EXPECT_EQ(code, rc::SourceOpen) << c.point;

@@ -80,7 +80,7 @@ TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
     // And back, ROVA to Olex, with the foreign name as source and target.
     Job back(false);
     WriteNative(folder / (stem + u8".gps"), ReadFile(TestData("rova2olex/writer_example.gps")));
-    EXPECT_EQ(RovaToOlex(back.ctx, dir.str() + Utf8(stem + u8".gps"), dir.str() + Utf8(stem + u8".olx")).code, 0);
+    EXPECT_EQ(RovaToOlex(back.ctx, dir.str() + Utf8(stem + u8".gps"), dir.str() + Utf8(stem + u8".olx")).code, rc::OK);
     EXPECT_TRUE(ReadNative(folder / (stem + u8".olx")) == ReadFile(TestData("rova2olex/writer_example.olx")));
     // Nothing else was left in the folder.
     std::vector<fs::path> names;
@@ -106,7 +106,7 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
 
     Job job(false);
     job.ctx.settings.LineEnd = "\n";
-    ASSERT_EQ(RovaToOlex(job.ctx, TestData("rova2olex/writer_example.gps"), dir / "unix.olx").code, 0);
+    ASSERT_EQ(RovaToOlex(job.ctx, TestData("rova2olex/writer_example.gps"), dir / "unix.olx").code, rc::OK);
     const std::string unix = ReadFile(dir / "unix.olx");
     EXPECT_EQ(unix.find('\r'), std::string::npos);
     EXPECT_EQ(std::count(unix.begin(), unix.end(), '\n'), 23);  // the golden file's 23 lines
