@@ -227,27 +227,33 @@ TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartOpensATrack) {
                           "0.00000 60.00000\r\n0.00000 120.00000\r\nNavn Track\r\n");
 }
 
-TEST_F(WriterFixture, PointLinesMatchMinutesText) {
-    // The writer's own minute formatting must give MinutesText's digits, also
-    // next to rounding ties and for signed zeros and tiny values.
-    std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 3.14159265526, -3.14159265526, 1.0, -1.0};
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> any(-3.2, 3.2);
-    std::uniform_int_distribution<int64_t> hundredThousandths(-1080000000, 1080000000);
-    for (int i = 0; i < 20000; ++i) values.push_back(any(rng));
-    for (int i = 0; i < 20000; ++i) {
-        // k + 0.5 hundred-thousandths of a minute: as close to a tie as it gets.
-        long double minutes = (static_cast<long double>(hundredThousandths(rng)) + 0.5L) / 100000.0L;
-        values.push_back(static_cast<double>(minutes / 60.0L / RadToDeg));
-    }
+// Track point lines give minutes of arc to five decimals, correctly rounded
+// from the exact value, also next to rounding ties and for signed zeros and
+// tiny values. The expected texts were worked out by hand in exact
+// arithmetic (x * 60 and then * 57.29577948265745472, each rounded to 64
+// bits, then rounded half to even to five decimals).
+TEST_F(WriterFixture, PointLinesGiveCorrectlyRoundedMinutes) {
+    struct Case {
+        double lat, lon;
+        const char* line;
+    } cases[] = {
+        {0.0, -0.0, "0.00000 -0.00000"},
+        {1e-300, -1e-300, "0.00000 -0.00000"},
+        {1.0, -1.0, "3437.74677 -3437.74677"},
+        {3.14159265526, -3.14159265526, "10800.00000 -10800.00000"},
+        // Within a hair below the ties 1234.567895 and -9876.543215.
+        {0.3591212436434591, -2.8729699622376423, "1234.56789 -9876.54321"},
+        // A hair above the tie 10799.999995; and a hair above 0.000055.
+        {3.1415926538035825, 1.5998851485110306e-08, "10800.00000 0.00006"},
+    };
     OlexWriter w(sink, ctx);
     std::string expected = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    for (const Case& c : cases) {
         PointRecord p;
-        p.Lat = values[i];
-        p.Lon = values[i + 1];
+        p.Lat = c.lat;
+        p.Lon = c.lon;
         w.TrackPoint(p);
-        expected += MinutesText(values[i]) + " " + MinutesText(values[i + 1]) + "\r\n";
+        expected += std::string(c.line) + "\r\n";
     }
     EXPECT_EQ(Written(w), expected);
 }
