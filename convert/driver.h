@@ -34,7 +34,7 @@ struct ConvertRuns {
     // Told of each file that failed (a positive code) as soon as its run
     // ends, before any batch prompt; a front end that shows the reason so
     // sets it, and the batch prompt then leaves the reason out.
-    std::function<void(const FileResult&)> failed;
+    std::function<void(const FileResult&)> failed = nullptr;
 };
 // The real conversion runs.
 ConvertRuns DefaultRuns();

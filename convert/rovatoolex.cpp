@@ -12,7 +12,7 @@
 #include "core/progress.h"
 #include "core/text/fields.h"
 #include "formats/olex/olexwriter.h"
-#include "formats/rova/rovalines.h"
+#include "formats/rova/rovasource.h"
 
 namespace dedevuru {
 

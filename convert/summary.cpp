@@ -22,7 +22,7 @@
 #include "core/platform.h"
 #include "core/targetfile.h"
 #include "formats/olex/olexreader.h"
-#include "formats/rova/rovalines.h"
+#include "formats/rova/rovasource.h"
 
 namespace dedevuru {
 
@@ -145,7 +145,7 @@ void ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_v
     if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.convert.MaxPoints) + " waypoints");
 }
 
-// As the ROVA-to-Olex run reads: the same reading (rovalines.h).
+// As the ROVA-to-Olex run reads: the same reading (rovasource.h).
 void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
               FileSummary& s) {
     RovaSource in(ctx);

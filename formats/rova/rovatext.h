@@ -1,5 +1,6 @@
-// The lines of a ROVA text file, the ROVA writer's helpers (rovawriter.h): the fixed header, full and route-entry waypoint
-// lines, route sections and the track section, column for column, every line
+// The lines of a ROVA text file, the helpers of the ROVA writer
+// (rovawriter.h): the fixed header, full and route-entry waypoint lines,
+// route sections and the track section, column for column, every line
 // ending in CR LF and the degree sign as byte B0. Lines are collected in a
 // buffer and handed to the sink in large pieces; Flush() hands over the rest.
 #pragma once

@@ -1,5 +1,5 @@
-// Reading a ROVA source; see rovalines.h.
-#include "formats/rova/rovalines.h"
+// Reading a ROVA source; see rovasource.h.
+#include "formats/rova/rovasource.h"
 
 #include <stdexcept>
 
