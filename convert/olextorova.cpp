@@ -90,7 +90,7 @@ public:
         if (complete) {
             writer_->Finish();
         } else {
-            writer_->Flush();
+            writer_->FinishPartial();
         }
     }
 

@@ -63,11 +63,10 @@ public:
         // A source that failed leaves its last track without the closing
         // "Navn" line.
         if (complete) {
-            writer_->CloseTrack();
+            writer_->Finish();
         } else {
-            writer_->LeaveTrackOpen();
+            writer_->FinishPartial();
         }
-        writer_->Flush();
         out_->Close();
     }
 

@@ -46,9 +46,9 @@ public:
     // looking for a cancel on the way (RunCancelled); everything goes to the
     // sink. Throws WriteError.
     void Finish();
-    // Hands what is written so far (the header and the waypoints) to the
-    // sink, for a source that failed part way; what was kept is dropped.
-    void Flush() { out_.Flush(); }
+    // A source that failed part way: what is written so far (the header and
+    // the waypoints) goes to the sink; what was kept is dropped.
+    void FinishPartial() { out_.Flush(); }
 
     uint64_t WaypointsWritten() const { return waypoints_; }
     // Some name, title or comment held a control character, written as a

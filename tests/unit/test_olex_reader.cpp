@@ -213,7 +213,7 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     } catch (const OlexLineError&) {
         r.error = true;
     }
-    st.Flush();
+    st.FinishPartial();
     for (const std::string& l : testing::SplitCrLf(sink.data())) {
         EXPECT_GE(l.size(), 79u);
         r.waypoints.push_back(TrimSpaces(l.substr(2, 10)) + "/" + TrimSpaces(l.substr(42, 16)) + "/" + l.substr(79));
@@ -472,7 +472,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     } catch (const OlexLineError&) {
         r.error = true;
     }
-    st.Flush();
+    st.FinishPartial();
     for (const std::string& l : testing::SplitCrLf(sink.data())) r.waypoints.push_back(TrimSpaces(l.substr(2, 10)));
     for (const OlexRoute& route : st.Routes) r.routes.push_back(route.Title + ":" + std::to_string(route.Count));
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
