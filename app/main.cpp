@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     deps.exePath = ToFsBytes(QApplication::applicationFilePath());
 
     TMainfrm window(std::move(deps));
+    ReadEnvironmentSwitches(window.context().limits);
     window.show();
     int status = app.exec();
     help.Help(HELP_QUIT, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "genutil.h"
-#include "formats/rova/rovawriter.h"
+#include "formats/rova/rovatext.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     {
         // The header exactly as the converter writes it.
         dedevuru::StringSink header;
-        dedevuru::RovaWriter writer(header);
+        dedevuru::RovaText writer(header);
         writer.WriteHeader();
         writer.Flush();
         b += header.data();

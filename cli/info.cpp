@@ -114,12 +114,13 @@ bool Put(const std::string& text, int* err) {
 
 }  // namespace
 
-int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock) {
+int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, const Limits& limits) {
     SilentFrontEnd silent;
     int status = 0;
     bool first = true;
     for (const std::string& file : files) {
         Context ctx(silent, clock);
+        ctx.limits = limits;
         const FileSummary s = SummarizeFile(ctx, file);
         std::string text;
         if (json) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "core/frontend.h"
 
 namespace dedevuru {
@@ -13,6 +14,7 @@ namespace dedevuru {
 // that cannot be read is also reported on stderr and the others still run.
 // Returns 0, or the return code (& 0xFF) of the last file that failed; when
 // stdout cannot be written, says why on stderr and returns 21 at once.
-int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock);
+// limits: the switches the command read from its environment.
+int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, const Limits& limits);
 
 }  // namespace dedevuru

@@ -18,9 +18,10 @@ using namespace dedevuru;
 
 namespace {
 
-int RunConvert(const Invocation& inv, Clock& clock) {
+int RunConvert(const Invocation& inv, Clock& clock, const Limits& limits) {
     TerminalFrontEnd ui(inv.policy, stdin, stderr, isatty(STDIN_FILENO) != 0, isatty(STDERR_FILENO) != 0);
     Context ctx(ui, clock);
+    ctx.limits = limits;
     ctx.settings.ToOlex = inv.toOlex;
     ctx.settings.BatchMode = inv.batch;
     ctx.settings.WptsOnly = inv.singleRoute;
@@ -31,7 +32,10 @@ int RunConvert(const Invocation& inv, Clock& clock) {
     ctx.settings.TrkLayers = inv.trackLayers;
     ctx.settings.TrkColour = inv.trackColour;
 
-    ConvertOutcome outcome = Convert(ctx, inv.source, inv.target, DefaultRuns());
+    ConvertRuns runs = DefaultRuns();
+    // The reason of a failed file once, on a line of its own.
+    runs.failed = [&ui](const FileResult& file) { ui.Report(FailureLine(file)); };
+    ConvertOutcome outcome = Convert(ctx, inv.source, inv.target, runs);
     if (outcome.refused) return kUsageStatus;
     std::printf("%s\n", outcome.text.c_str());
     std::fflush(stdout);
@@ -53,6 +57,9 @@ int main(int argc, char** argv) {
         epochClock.Set(day);
         clock = &epochClock;
     }
-    if (parsed.run->action == Invocation::Action::Info) return RunInfo(parsed.run->files, parsed.run->json, *clock);
-    return RunConvert(*parsed.run, *clock);
+    Limits limits;
+    ReadEnvironmentSwitches(limits);
+    if (parsed.run->action == Invocation::Action::Info)
+        return RunInfo(parsed.run->files, parsed.run->json, *clock, limits);
+    return RunConvert(*parsed.run, *clock, limits);
 }

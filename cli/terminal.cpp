@@ -15,6 +15,18 @@ std::string TerminalText(const std::string& text) {
     return out;
 }
 
+std::string FailureLine(const FileResult& file) {
+    std::string line = file.code == rc::TargetOpen ? file.target : file.source;
+    if (file.line > 0) line += ":" + std::to_string(file.line);
+    std::string reason = file.reason.empty() ? ReturnCodeText(file.code) : file.reason;
+    // Reasons that name their line say it once.
+    const std::string named = "line " + std::to_string(file.line) + ": ";
+    if (file.line > 0 && reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
+    for (char& c : reason)
+        if (c == '\r' || c == '\n') c = ' ';
+    return line + ": " + reason;
+}
+
 TerminalFrontEnd::TerminalFrontEnd(OverwritePolicy policy, std::FILE* in, std::FILE* err, bool inIsTerminal,
                                    bool errIsTerminal)
     : policy_(policy), in_(in), err_(err), inIsTerminal_(inIsTerminal), errIsTerminal_(errIsTerminal) {}
@@ -61,6 +73,12 @@ void TerminalFrontEnd::Message(const std::string& text) {
 void TerminalFrontEnd::Warning(const std::string& text) {
     ClearProgress();
     std::fprintf(err_, "Warning: %s\n", TerminalText(text).c_str());
+    std::fflush(err_);
+}
+
+void TerminalFrontEnd::Report(const std::string& line) {
+    ClearProgress();
+    std::fprintf(err_, "%s\n", line.c_str());
     std::fflush(err_);
 }
 

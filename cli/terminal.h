@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "convert/driver.h"
 #include "core/frontend.h"
 
 namespace dedevuru {
@@ -23,6 +24,8 @@ public:
     Answer Question(const std::string& text, unsigned buttons, int helpTopic) override;
     void Progress(const std::string& text) override;
     void ProgressShare(double share) override;
+    // A line of the command's own, on stderr.
+    void Report(const std::string& line);
 
 private:
     void ClearProgress();
@@ -43,6 +46,12 @@ private:
 // The progress line for a text and a share: the text, followed by the share
 // in whole percent when the text shows none and the share is known.
 std::string ProgressLine(const std::string& text, double share);
+
+// "file:line: reason" for a file that failed, as compilers name a place: the
+// target for a target that could not be written, else the source; without a
+// line when none is at fault, and the code's text when the run gave no
+// reason.
+std::string FailureLine(const FileResult& file);
 
 // The text with its CR LF line breaks as plain LF, for a terminal.
 std::string TerminalText(const std::string& text);

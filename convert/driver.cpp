@@ -5,6 +5,17 @@
 
 namespace dedevuru {
 
+std::string ReasonLine(const RunResult& r) {
+    std::string text = r.reason;
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    if (text.empty() || r.line == 0) return text;
+    // Some readers' reasons name the line already.
+    const std::string named = "line " + std::to_string(r.line) + ": ";
+    if (text.compare(0, named.size(), named) == 0) text.erase(0, named.size());
+    return "Line " + std::to_string(r.line) + ": " + text;
+}
+
 ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::string& targetText,
                        const ConvertRuns& runs) {
     ConvertOutcome out;
@@ -64,10 +75,12 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
             S = sourceText;
             T = targetText;
         }
-        ctx.convert.RunReason.clear();
         const RunFn& run = ctx.settings.ToOlex ? runs.rovaToOlex : runs.olexToRova;
-        code = run(ctx, S, T);
+        RunResult result = run(ctx, S, T);
+        code = result.code;
         out.ran = true;
+        out.files.push_back(FileResult{S, T, code, result.reason, result.line});
+        if (code > 0 && runs.failed) runs.failed(out.files.back());
         if (code == rc::Cancelled && ctx.convert.CancelRequested()) {
             out.cancelled = true;
             break;
@@ -86,7 +99,8 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
         if (ctx.settings.BatchMode && code > 0 && !ctx.convert.SkipErrorPrompts) {
             // The reason says what the code's text cannot ("Could not open
             // source file." for a file that opened and then had a bad line).
-            std::string reason = ctx.convert.RunReason.empty() ? "" : "\r\n" + ctx.convert.RunReason;
+            const std::string why = runs.failed ? std::string() : ReasonLine(result);
+            std::string reason = why.empty() ? "" : "\r\n" + why;
             Answer a = ui.Question(ReturnCodeText(code, ctx.convert.MaxPoints) + reason + "\r\n\r\nSource = " + S +
                                        "\r\nTarget = " + T,
                                    btnOK | btnAbort | btnAll, kHelpTopicConvert);
@@ -110,6 +124,8 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
         // No file at the source path: nothing ran, and code 11's text fits;
         // the message names the file, as the runs' own messages do.
         ui.Message("File does not exist:\r\n" + sourceText);
+        out.files.push_back(FileResult{sourceText, targetText, rc::SourceOpen, kNoSuchSource, 0});
+        if (runs.failed) runs.failed(out.files.back());
         out.lastCode = rc::SourceOpen;
         out.lastFailedCode = rc::SourceOpen;
         out.failedCount = 1;

@@ -11,16 +11,30 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/runresult.h"
 #include "core/returncodes.h"
 #include "core/io/pathrules.h"
 
 namespace dedevuru {
 
-using RunFn = std::function<int32_t(Context&, const std::string& source, const std::string& target)>;
+using RunFn = std::function<RunResult(Context&, const std::string& source, const std::string& target)>;
+
+// How one file of a Convert ended.
+struct FileResult {
+    std::string source;
+    std::string target;
+    int32_t code = rc::OK;
+    std::string reason;  // why it failed, as the run said; empty when it said nothing
+    uint64_t line = 0;   // the source line at fault; 0 for none
+};
 
 struct ConvertRuns {
     RunFn olexToRova;
     RunFn rovaToOlex;
+    // Told of each file that failed (a positive code) as soon as its run
+    // ends, before any batch prompt; a front end that shows the reason so
+    // sets it, and the batch prompt then leaves the reason out.
+    std::function<void(const FileResult&)> failed = nullptr;
 };
 // The real conversion runs.
 ConvertRuns DefaultRuns();
@@ -35,7 +49,12 @@ struct ConvertOutcome {
     int failedCount = 0;
     bool aborted = false;      // the user chose Abort in the batch error prompt
     bool cancelled = false;    // stopped through Context::CancelFlag
+    std::vector<FileResult> files;  // one for each run, in order; a missing source counts as one
 };
+
+// A result's reason and line, on one line ("Line 12: ..."); empty without a
+// reason.
+std::string ReasonLine(const RunResult& result);
 
 const char* const kSameExtensionMessage = "The file extensions of both source and target file cannot be the same!";
 

@@ -1,5 +1,6 @@
-// Telling an Olex file from a ROVA file by its first bytes, and by its name
-// when the bytes do not tell.
+// Telling an Olex file from a ROVA file by its first bytes, as each format
+// identifies itself (formats/olex/olexidentify.h, formats/rova/rovaidentify.h),
+// and by its name when the bytes do not tell.
 #pragma once
 
 #include <string_view>

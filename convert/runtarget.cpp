@@ -3,13 +3,15 @@
 
 namespace dedevuru {
 
-int32_t RunTarget::Open(Context& ctx, const std::string& source, const std::string& target,
-                        const InMemory* memory, std::string* why) {
+RunResult RunTarget::Open(Context& ctx, const std::string& source, const std::string& target,
+                          const InMemory* memory) {
     if (memory) {
         memoryTarget_ = memory->Target;
-        return rc::OK;
+        return RunResult();
     }
-    return TargetFile::Open(ctx, source, target, &file_, why);
+    OpenedTarget opened = TargetFile::Open(ctx, source, target);
+    file_ = std::move(opened.file);
+    return std::move(opened.result);
 }
 
 void RunTarget::Commit() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "core/runresult.h"
 #include "core/io/sink.h"
 #include "core/io/targetfile.h"
 
@@ -27,8 +28,7 @@ struct InMemory {
 class RunTarget {
 public:
     // As TargetFile::Open; in memory nothing is asked or refused.
-    int32_t Open(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory,
-                 std::string* why);
+    RunResult Open(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory);
     ByteSink& Sink() { return file_ ? file_->Sink() : memorySink_; }
     // Puts the result in the target's place (see TargetFile::Commit).
     void Commit();

@@ -18,12 +18,11 @@
 #include "convert/summarysink.h"
 #include "core/text/calendar.h"
 #include "core/io/gzipsource.h"
+#include "core/io/pipeline.h"
 #include "core/io/platform.h"
 #include "core/io/targetfile.h"
 #include "formats/olex/olexreader.h"
-#include "formats/rova/linereader.h"
-#include "formats/rova/rovalines.h"
-#include "formats/rova/rovareader.h"
+#include "formats/rova/rovasource.h"
 
 namespace dedevuru {
 
@@ -71,7 +70,7 @@ bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
     }
     int fd = platform::OpenRead(path);
     if (fd < 0) {
-        *reason = errno == ENOENT ? std::string("the file does not exist") : std::string(std::strerror(errno));
+        *reason = errno == ENOENT ? std::string(kNoSuchSource) : std::string(std::strerror(errno));
         return false;
     }
     head.resize(kHeadBytes);
@@ -146,50 +145,41 @@ void ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_v
     if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.convert.MaxPoints) + " waypoints");
 }
 
-// As the ROVA-to-Olex run reads.
+// As the ROVA-to-Olex run reads: the same reading (rovasource.h).
 void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
               FileSummary& s) {
-    LineReader in(ctx.limits.MaxLineBytes);
-    std::string why;
-    if (bytes) {
-        in.OpenBytes(*bytes);
-    } else if (!in.Open(path, &why)) {
-        Fail(s, rc::SourceOpen, why);
+    RovaSource in(ctx);
+    if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
+        Fail(s, opened.code, opened.reason);
         return;
     }
-    RovaReader reader(ctx, sink);
-    auto anyPoint = [&] { return s.Waypoints + s.TrackPoints > 0; };
-    int32_t code = rc::OK;
-    RovaLines at;
+    RunResult read;
     try {
-        code = ReadRovaLines(ctx, in, reader, at, &s.Reason);
+        read = in.Read(sink);
     } catch (const RunCancelled&) {
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
-    } catch (const LineTooLongError& e) {
-        Fail(s, rc::SourceOpen, e.what());
-        return;
-    } catch (const RovaReadFailure& f) {
-        Fail(s, rc::SourceOpen, f.reason);
-        return;
-    } catch (const std::exception& e) {
-        // A line the reader cannot take, wherever it lies.
-        Fail(s, rc::SourceOpen, "line " + std::to_string(at.count) + ": " + e.what());
+    }
+    if (read.code == rc::SourceOpen) {
+        // A line the reader cannot take fails the source wherever it lies.
+        Fail(s, rc::SourceOpen, in.FailureAtLine() ? "line " + std::to_string(read.line) + ": " + read.reason
+                                                   : read.reason);
         return;
     }
-    if (!anyPoint()) {
-        if (code == rc::OK) {
+    s.Reason = read.reason;
+    if (s.Waypoints + s.TrackPoints == 0) {
+        if (read.ok()) {
             Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
         } else {
-            s.Code = code;
+            s.Code = read.code;
         }
         return;
     }
-    if (code != rc::OK) {
-        s.Code = code;
+    if (!read.ok()) {
+        s.Code = read.code;
         return;
     }
-    if (reader.PointsLeftOut > 0) s.Warnings.push_back(ReturnCodeText(rc::PointsLeftOut));
+    if (in.PointsLeftOut() > 0) s.Warnings.push_back(ReturnCodeText(rc::PointsLeftOut));
 }
 
 }  // namespace
@@ -208,6 +198,7 @@ namespace {
 // A file at path, or the bytes given, which path names.
 FileSummary Summarize(const Context& settings, const std::string& path, std::optional<std::string_view> bytes,
                       FileGeometry* geometry, std::size_t maxGeometryPoints) {
+    const ThreadLimit threads(settings.limits.Threads);
     FileSummary s;
     s.File = path;
     if (geometry) *geometry = FileGeometry{};

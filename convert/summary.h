@@ -30,6 +30,7 @@
 
 #include "core/context.h"
 #include "core/returncodes.h"
+#include "core/runresult.h"
 
 namespace dedevuru {
 

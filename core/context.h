@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/bounds.h"
@@ -48,9 +50,6 @@ struct ConvertState {
     bool OverwriteAll = false;
     unsigned OverwriteButtons = btnYes | btnNo;
     bool SkipErrorPrompts = false;
-    // What the last run said about its failure, one line ("line 12: ..."),
-    // for the batch error prompt; empty when it said nothing.
-    std::string RunReason;
     // A Convert is under way: a second one must not start inside it.
     bool Converting = false;
     // Set by a front end, possibly from another thread, to stop the Convert:
@@ -64,6 +63,10 @@ struct ConvertState {
     bool CancelRequested() const { return dedevuru::CancelRequested(CancelFlag); }
 };
 
+// Which inflater reads gzip sources: the fastest at hand (ISA-L where the
+// build has it, zlib taking over on damage), or zlib alone.
+enum class Inflater { Fastest, Zlib };
+
 // The bounds of a run (bounds.h); tests and the fuzz target lower them to
 // reach them with small inputs.
 struct Limits {
@@ -75,7 +78,21 @@ struct Limits {
     std::size_t SetCounterBytes = kSetCounterBytes;
     // Least time in seconds between two progress reports of a run.
     double ProgressSeconds = 0.25;
+    // Threads a run may use; 1 does every helper's work on the calling
+    // thread (the results are the same), 0 sets no limit.
+    unsigned Threads = 0;
+    Inflater Inflate = Inflater::Fastest;
 };
+
+// The switches the programs read from their environment once, at their
+// start: DEDEVURU_THREADS=1 sets Threads to 1, DEDEVURU_INFLATE=zlib
+// inflates with zlib alone.
+inline void ReadEnvironmentSwitches(Limits& limits) {
+    const char* threads = std::getenv("DEDEVURU_THREADS");
+    if (threads && std::string_view(threads) == "1") limits.Threads = 1;
+    const char* inflate = std::getenv("DEDEVURU_INFLATE");
+    if (inflate && std::string_view(inflate) == "zlib") limits.Inflate = Inflater::Zlib;
+}
 
 struct Context {
     Context(FrontEnd& frontEnd, Clock& systemClock) : ui(frontEnd), clock(systemClock) {}

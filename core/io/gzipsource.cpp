@@ -117,8 +117,7 @@ void GzipLineSource::Start() {
     fellBack_ = false;
     memberEnded_ = false;
     // The ISA-L path needs to read the file again when it hands over to zlib.
-    const char* which = std::getenv("DEDEVURU_INFLATE");
-    useIsal_ = HasIsal() && src_.Sized() && !forceZlib_ && !(which && std::string_view(which) == "zlib");
+    useIsal_ = HasIsal() && src_.Sized() && !forceZlib_;
     StartMember();
 
     current_ = nullptr;

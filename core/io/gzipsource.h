@@ -85,7 +85,7 @@ public:
     // Releases everything without checking the trailer.
     void Abandon();
 
-    // Inflate with zlib alone from the next Open on (as DEDEVURU_INFLATE=zlib).
+    // Inflate with zlib alone from the next Open on (Inflater::Zlib).
     void ForceZlib(bool on) { forceZlib_ = on; }
     // Whether the last file was handed from ISA-L over to zlib (after Close or
     // the end of the data).

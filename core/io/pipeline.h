@@ -4,7 +4,7 @@
 // reaches the caller after the items made before it. Consumer: one consumer
 // thread behind the caller: the caller hands items over in order and goes on
 // making the next while the helper uses the last. Without threads (none to
-// be had, or DEDEVURU_THREADS=1) the work is done on the caller's thread when
+// be had, or a run limited to one thread) the work is done on the caller's thread when
 // it is asked for, so the results are the same either way.
 #pragma once
 
@@ -22,12 +22,26 @@
 
 namespace dedevuru {
 
-// False when the environment variable DEDEVURU_THREADS is "1": everything
-// then runs on the calling thread (tests use it to reach those paths).
-inline bool HelperThreadsAllowed() {
-    const char* v = std::getenv("DEDEVURU_THREADS");
-    return !(v && std::string_view(v) == "1");
-}
+// Limits the helpers started on this thread while it lives: with 1 (a
+// run's ctx.limits.Threads), everything runs on the calling thread. A limit
+// of 1 stays for the scopes inside it, whatever they ask.
+class ThreadLimit {
+public:
+    explicit ThreadLimit(unsigned threads) : saved_(current_) {
+        if (threads == 1) current_ = 1;
+    }
+    ~ThreadLimit() { current_ = saved_; }
+    ThreadLimit(const ThreadLimit&) = delete;
+    ThreadLimit& operator=(const ThreadLimit&) = delete;
+    static bool HelpersAllowed() { return current_ != 1; }
+
+private:
+    unsigned saved_;
+    static inline thread_local unsigned current_ = 0;
+};
+
+// False inside a ThreadLimit of 1: everything then runs on the calling thread.
+inline bool HelperThreadsAllowed() { return ThreadLimit::HelpersAllowed(); }
 
 // The thread, lock and stop flag both kinds share.
 class HelperThread {

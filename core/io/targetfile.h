@@ -19,12 +19,22 @@
 #include "core/context.h"
 #include "core/returncodes.h"
 #include "core/io/pipeline.h"
+#include "core/runresult.h"
 #include "core/io/sink.h"
 
 namespace dedevuru {
 
 // "Could not open target file", the target and the reason, one to a line.
 std::string TargetOpenMessage(const std::string& target, const std::string& reason);
+
+class TargetFile;
+
+// What opening a target ends with: the result, and the file when the run
+// may go on.
+struct OpenedTarget {
+    RunResult result;
+    std::unique_ptr<TargetFile> file;
+};
 
 class TargetFile {
 public:
@@ -40,10 +50,9 @@ public:
     // - a name too long for the folder is refused with rc::TargetOpen;
     // - the temporary file is created; when that fails, a message with the
     //   system's reason and rc::TargetOpen.
-    // Returns rc::OK with *file set when the run may go on; a refusal also
-    // puts its reason into *why when why is given.
-    static int32_t Open(Context& ctx, const std::string& source, const std::string& target,
-                        std::unique_ptr<TargetFile>* file, std::string* why = nullptr);
+    // The result is rc::OK with the file when the run may go on; a refusal
+    // (rc::TargetOpen) carries its reason.
+    static OpenedTarget Open(Context& ctx, const std::string& source, const std::string& target);
 
     ~TargetFile();  // discards unless committed
     TargetFile(const TargetFile&) = delete;
@@ -85,9 +94,8 @@ private:
     static bool IsFile(const std::string& path, const Found& file);
     static bool SameFile(const Found& a, const Found& b);
     // Whether the run may write over what stands at target: rc::OK, or
-    // rc::Cancelled after a No, or rc::TargetOpen with *reason.
-    static int32_t Settle(Context& ctx, const std::string& source, const std::string& target, const Found& found,
-                          std::string* reason);
+    // rc::Cancelled after a No, or rc::TargetOpen with the reason.
+    static RunResult Settle(Context& ctx, const std::string& source, const std::string& target, const Found& found);
 
     TargetFile() = default;
     bool Create(const Found& existing, std::string* reason);

@@ -12,15 +12,12 @@ std::string TargetOpenMessage(const std::string& target, const std::string& reas
     return "Could not open target file\r\n" + target + "\r\n" + reason;
 }
 
-int32_t TargetFile::Settle(Context& ctx, const std::string& source, const std::string& target,
-                           const Found& found, std::string* reason) {
-    auto refuse = [&](const std::string& why) {
-        *reason = why;
-        return rc::TargetOpen;
-    };
+RunResult TargetFile::Settle(Context& ctx, const std::string& source, const std::string& target,
+                             const Found& found) {
+    auto refuse = [](const std::string& why) { return RunResult(rc::TargetOpen, why); };
     // A pipe would hold the run up until someone reads it, for nothing.
     if (!found.notAFile.empty()) return refuse(found.notAFile);
-    if (!found.exists) return rc::OK;
+    if (!found.exists) return RunResult();
     if (found.identified) {
         if (IsFile(source, found)) return refuse("It is the source file " + source + " itself.");
         if (ctx.settings.BatchMode && ctx.convert.WrittenTargets.count({found.volume, found.index}))
@@ -30,35 +27,32 @@ int32_t TargetFile::Settle(Context& ctx, const std::string& source, const std::s
     if (!ctx.convert.OverwriteAll) {
         Answer answer = ctx.ui.Question("Overwrite existing target file?\r\n" + target, ctx.convert.OverwriteButtons,
                                          kHelpTopicConvert);
-        if (answer == Answer::No) return rc::Cancelled;
+        if (answer == Answer::No) return RunResult(rc::Cancelled);
         if (answer == Answer::All) ctx.convert.OverwriteAll = true;
     }
     // A write-protected target stays protected, although replacing it
     // needs only the folder's permission.
     if (!found.notWritable.empty()) return refuse(found.notWritable);
-    return rc::OK;
+    return RunResult();
 }
 
-int32_t TargetFile::Open(Context& ctx, const std::string& source, const std::string& target,
-                         std::unique_ptr<TargetFile>* file, std::string* why) {
+OpenedTarget TargetFile::Open(Context& ctx, const std::string& source, const std::string& target) {
     auto refuse = [&](const std::string& reason) {
-        if (why) *why = reason;
         ctx.ui.Message(TargetOpenMessage(target, reason));
-        return rc::TargetOpen;
+        return OpenedTarget{RunResult(rc::TargetOpen, reason), nullptr};
     };
     const Found found = Inspect(target);
-    std::string reason;
-    const int32_t settled = Settle(ctx, source, target, found, &reason);
-    if (settled == rc::TargetOpen) return refuse(reason);
-    if (settled != rc::OK) return settled;
+    RunResult settled = Settle(ctx, source, target, found);
+    if (settled.code == rc::TargetOpen) return refuse(settled.reason);
+    if (!settled.ok()) return OpenedTarget{std::move(settled), nullptr};
     std::unique_ptr<TargetFile> t(new TargetFile);
     t->ctx_ = &ctx;
     t->source_ = source;
     t->target_ = target;
     t->agreed_ = found;
+    std::string reason;
     if (!t->Create(found, &reason)) return refuse(reason);
-    *file = std::move(t);
-    return rc::OK;
+    return OpenedTarget{RunResult(), std::move(t)};
 }
 
 bool TargetFile::SameFile(const Found& a, const Found& b) {
@@ -77,11 +71,10 @@ void TargetFile::Place() {
             return;
         }
         // Something the user was not asked about took the name.
-        std::string reason;
-        const int32_t settled = Settle(*ctx_, source_, target_, now, &reason);
-        if (settled == rc::Cancelled)
+        const RunResult settled = Settle(*ctx_, source_, target_, now);
+        if (settled.code == rc::Cancelled)
             throw WriteError("A file took this name during the conversion; it was left as it is and the result dropped.");
-        if (settled != rc::OK) throw WriteError(reason);
+        if (!settled.ok()) throw WriteError(settled.reason);
         agreed_ = now;
         Replace(now, now.exists);
         return;

@@ -223,6 +223,7 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
         src.Close();
     } else {
         GzipLineSource src(ctx.ui, ctx.limits.MaxLineBytes, ctx.limits.ProgressSeconds);
+        src.ForceZlib(ctx.limits.Inflate == Inflater::Zlib);
         if (bytes) {
             src.OpenBytes(*bytes, path);
         } else {

@@ -67,6 +67,16 @@ public:
     void LeaveTrackOpen();
     // Hands everything gathered so far to the sink.
     void Flush();
+    // As every writer ends: a complete source (CloseTrack), or one that
+    // failed part way (LeaveTrackOpen), everything handed to the sink.
+    void Finish() {
+        CloseTrack();
+        Flush();
+    }
+    void FinishPartial() {
+        LeaveTrackOpen();
+        Flush();
+    }
 
     const std::string& WptLayerMask() const { return wptLayerMask_; }
     const std::string& TrkLayerMask() const { return trkLayerMask_; }

@@ -148,7 +148,7 @@ void RouteSpill::EndOfSource(std::vector<OlexRoute>& routes, NameStore& names) {
 }
 
 void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, PointRecord& rec,
-                             RovaWriter& out) {
+                             RovaText& out) {
     int32_t number = 1;
     if (!used_) {
         for (const OlexRoute& route : routes) {
@@ -158,11 +158,11 @@ void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameSto
             out.WriteRouteHeader(rec);
             for (std::size_t i = 0; i < route.Count; ++i) {
                 rec.Ident.assign(names[route.First + i]);
-                out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
+                out.WriteWaypoint(rec, RovaText::WaypointForm::RouteEntry);
             }
             if (!route.Title.empty() && route.Title[0] == 'A') {
                 rec.Ident.assign(names[route.First]);
-                out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
+                out.WriteWaypoint(rec, RovaText::WaypointForm::RouteEntry);
             }
         }
         return;
@@ -178,11 +178,11 @@ void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameSto
         for (uint64_t i = 0; i < count; ++i) {
             in.Text(rec.Ident);
             if (i == 0) first = rec.Ident;
-            out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
+            out.WriteWaypoint(rec, RovaText::WaypointForm::RouteEntry);
         }
         if (!title.empty() && title[0] == 'A') {
             rec.Ident = first;
-            out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
+            out.WriteWaypoint(rec, RovaText::WaypointForm::RouteEntry);
         }
     }
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/record.h"
-#include "formats/rova/rovawriter.h"
+#include "formats/rova/rovatext.h"
 #include "core/io/spillfile.h"
 
 namespace dedevuru {
@@ -73,7 +73,7 @@ public:
     // Route sections of two or more points, numbered without gaps; a title
     // beginning with "A" marks a closed route, which ends with its first
     // point again. rec carries the route number and the texts written.
-    void WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, PointRecord& rec, RovaWriter& out);
+    void WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, PointRecord& rec, RovaText& out);
 
 private:
     std::size_t Estimate(const std::vector<OlexRoute>& routes, const NameStore& names) const {

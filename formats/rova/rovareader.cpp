@@ -64,8 +64,6 @@ const char* const kSymbolSetWarning = "Symbol Set in file is not Olex Symbol Set
 
 }  // namespace
 
-std::optional<int32_t> RefusalCode(const EInFileError& e) { return Int32(e.what()); }
-
 char LineSeparator(std::string_view line) {
     std::string_view head = line.substr(0, 4);
     if (head.find('\t') != std::string_view::npos) return '\t';
@@ -393,7 +391,7 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
         case 'I': {
             int pos = 2;
             std::string word = NextWord(line, pos);
-            if (FoldCase(word) != "ROVA") throw EInFileError("30", "the \"I\" line names \"" + word + "\", not ROVA");
+            if (FoldCase(word) != "ROVA") throw RunFailure(rc::NotRova, "the \"I\" line names \"" + word + "\", not ROVA");
             mem.IdentWidth = 6;
             break;
         }
@@ -403,7 +401,7 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
         case 'M': {
             std::string datum = TrimSpaces(Sub(line, 4, 20));
             if (datum != "WGS 84" && datum != "WGS84")
-                throw EInFileError("32", "the datum is \"" + datum + "\", not WGS 84");
+                throw RunFailure(rc::NotWgs84, "the datum is \"" + datum + "\", not WGS 84");
             break;
         }
         case 'U': {
@@ -413,7 +411,7 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             (void)NextWord(units, pos);
             std::string third = NextWord(units, pos);
             if (FoldCase(first.substr(0, 4)) != "LAT" || (third != "DEG" && third != "DM" && third != "DMS")) {
-                throw EInFileError("31", "the units are \"" + TrimSpaces(units) +
+                throw RunFailure(rc::NotLatLon, "the units are \"" + TrimSpaces(units) +
                                              "\", not latitude and longitude in DEG, DM or DMS");
             }
             break;
@@ -432,7 +430,7 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             if (RouteSeen) break;
             ++WptCount;
             if (WptCount > ctx_.convert.MaxPoints)
-                throw EInFileError("100", "more than " + std::to_string(ctx_.convert.MaxPoints) + " waypoints");
+                throw RunFailure(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.convert.MaxPoints) + " waypoints");
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {

@@ -17,20 +17,9 @@
 #include "core/context.h"
 #include "core/pointsink.h"
 #include "core/record.h"
+#include "core/runresult.h"
 
 namespace dedevuru {
-
-// Raised by the ROVA reader to refuse a file; the message is the decimal text
-// of a return code ("30", "31", "32", "100"), the reason what the line held.
-class EInFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    EInFileError(const std::string& code, std::string reason) : std::runtime_error(code), reason_(std::move(reason)) {}
-    const std::string& reason() const { return reason_; }
-
-private:
-    std::string reason_;
-};
 
 // What the value column of a ROVA layout holds, from its header word
 // ("Hrate", "Hdop", "Height", "Temp", "Dist").
@@ -109,10 +98,6 @@ enum class Column : char {
 // is one, else a comma if there is one, else a blank.
 char LineSeparator(std::string_view line);
 
-// The return code an EInFileError carries ("30", "31", "32", "100"), or
-// nothing when its message is not a decimal integer.
-std::optional<int32_t> RefusalCode(const EInFileError& e);
-
 // Layout letters of an "F" line whose separators are already blanks. Sets
 // SymbolWidth, and may raise IdentWidth, set ValueKind and HasEquals.
 std::string ParseFieldLayout(RovaReaderMemory& mem, std::string_view line);
@@ -124,8 +109,8 @@ class RovaReader {
 public:
     RovaReader(Context& ctx, PointSink& sink);
 
-    // Handles one source line (without its line end). Throws EInFileError("30", "31",
-    // "32" or "100") to refuse the file, which ends the reading; a "P" or
+    // Handles one source line (without its line end). Throws RunFailure (rc::NotRova,
+    // NotLatLon, NotWgs84 or TooManyWaypoints, without a line) to refuse the file, which ends the reading; a "P" or
     // value column that is not a number throws ConversionError.
     void ProcessRovaLine(std::string_view line);
 

@@ -1,292 +1,225 @@
-// The ROVA text writer; see rovawriter.h.
+// The ROVA writer; see rovawriter.h.
 #include "formats/rova/rovawriter.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
-#include "core/text/calendar.h"
-#include "core/text/coordtext.h"
-#include "core/text/digits.h"
-#include "core/text/fields.h"
+#include "core/io/pipeline.h"
+#include "formats/rova/tracknames.h"
 
 namespace dedevuru {
 
 namespace {
 
-// Buffered bytes are handed to the sink once they pass this size.
-constexpr std::size_t kFlushAt = 1 << 16;
+// The lines of all track points in order, as they follow a track's first
+// point ("T " + text + " 0" CR LF), made in blocks. With more than one block,
+// a helper thread makes blocks one after another while this thread writes
+// them, and makes one itself whenever the next is not ready: formatting is
+// most of the work of writing a large track section, writing the rest, and
+// so both threads stay busy whatever their speeds. A run of lines then goes
+// to the target in one piece.
+class TrackLines {
+public:
+    explicit TrackLines(const TrackPointStore& points)
+        : points_(points),
+          blocks_((points.size() + kBlock - 1) / kBlock),
+          helper_(blocks_ < 2 ? 1 : 3, [this](Block& b) {
+              // Each block is made by whichever thread claims it first.
+              std::size_t index = claimed_.fetch_add(1);
+              b.text.clear();
+              b.ends.clear();
+              if (index >= blocks_) return false;  // none left: an empty item nobody takes
+              Make(points_, index, helperFormat_, b);
+              return true;
+          }) {}
+    TrackLines(const TrackLines&) = delete;
+    TrackLines& operator=(const TrackLines&) = delete;
 
-const char* const kHeader[] = {
-    "H  SOFTWARE NAME & VERSION",
-    "I  ROVA 5.12 01 FREEWARE VERSION",
-    "S DateFormat=dd/mm/yy",
-    // The times written are UTC, so the zone says so; any other offset makes
-    // readers shift every time.
-    "S Timezone=+00:00",
-    "S Precision=H",
-    "S SymbolSet=20",
-    "",
-    "H R DATUM",
-    "M E               WGS 84 100  0.0000000E+00  0.0000000E+00 0 0 0",
-    "",
-    "H  COORDINATE SYSTEM",
-    "U  LAT LON DM",
-    "",
-    "F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment",
+    // The lines of the next points, at most max of them (and at least one
+    // when max is): fewer where a block ends. taken says how many.
+    std::string_view Take(std::size_t max, std::size_t& taken) {
+        if (!block_ || pos_ == block_->ends.size()) Advance();
+        taken = std::min(max, block_->ends.size() - pos_);
+        std::size_t begin = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
+        pos_ += taken;
+        std::size_t end = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
+        return std::string_view(block_->text).substr(begin, end - begin);
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 15;
+    static constexpr std::size_t kNone = SIZE_MAX;
+    struct Block {
+        std::string text;
+        std::vector<std::size_t> ends;
+        std::vector<TrackPointStore::Point> scratch;  // points read back from a temporary file
+    };
+
+    static void Make(const TrackPointStore& points, std::size_t index, TrackPointFormatter& format, Block& b) {
+        std::size_t first = index * kBlock;
+        std::size_t count = std::min(kBlock, points.size() - first);
+        b.text.clear();
+        b.ends.clear();
+        b.text.reserve(count * 54);
+        b.ends.reserve(count);
+        const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TrackPointStore::Point& p = range[i];
+            format.AppendLine(b.text, p.Lat, p.Lon, p.Time);
+            b.ends.push_back(b.text.size());
+        }
+    }
+
+    // Makes block index in own_.
+    void MakeOwn(std::size_t index) {
+        Make(points_, index, format_, own_);
+        ownIndex_ = index;
+    }
+
+    void Advance() {
+        // The helper's previous block has been written: its slot is free.
+        if (block_ && block_ != &own_) helper_.Release();
+        const std::size_t index = next_++;
+        for (;;) {
+            if (ownIndex_ == index) {
+                block_ = &own_;
+                break;
+            }
+            if (std::size_t unclaimed = index; claimed_.compare_exchange_strong(unclaimed, index + 1)) {
+                MakeOwn(index);
+                continue;
+            }
+            // The helper has it: the blocks it makes come in order, and all
+            // before this one have been taken.
+            if (Block* ready = helper_.TryNext()) {
+                block_ = ready;
+                break;
+            }
+            // Not ready yet: meanwhile this thread makes a later one, unless
+            // own_ still holds one to come.
+            if (ownIndex_ == kNone || ownIndex_ < index) {
+                if (std::size_t later = claimed_.fetch_add(1); later < blocks_) {
+                    MakeOwn(later);
+                    continue;
+                }
+            }
+            block_ = helper_.Next();
+            // It made every block it claimed, or threw; this is a safeguard.
+            if (!block_) throw std::logic_error("a block of track lines is missing");
+            break;
+        }
+        pos_ = 0;
+    }
+
+    const TrackPointStore& points_;
+    std::size_t blocks_ = 0;
+    std::atomic<std::size_t> claimed_{0};  // blocks below it are claimed by one thread or the other
+    std::size_t next_ = 0;                 // the next block to take
+    const Block* block_ = nullptr;
+    std::size_t pos_ = 0;
+    Block own_;
+    std::size_t ownIndex_ = kNone;  // the block own_ holds
+    TrackPointFormatter format_;
+    // Used by the helper only.
+    TrackPointFormatter helperFormat_;
+    Pipeline<Block> helper_;  // last: stops before the members it uses go
 };
 
-// Appends text left-justified in width columns (cut on the right).
-void AppendPadRight(std::string& out, std::string_view text, std::size_t width) {
-    if (text.size() >= width) {
-        out.append(text.substr(0, width));
-    } else {
-        out.append(text);
-        out.append(width - text.size(), ' ');
-    }
-}
-
 }  // namespace
 
-namespace {
-
-// The degree-minute text of x right-aligned in width columns at p, with the
-// arithmetic of AppendDegMinColumn: the same rounding of the minutes, their
-// digits from a table. False (nothing written that counts) for what is left
-// to it: minutes within a hair of a rounding tie, 1000 degrees and more, a
-// text wider than the column, values not finite.
-bool FastDegMinColumn(double x, std::size_t width, char* p) {
-    const long double a = std::fabs(static_cast<long double>(x));
-    const double d = static_cast<double>(a * RadToDeg + 1.666666666666666667e-8L);
-    if (!(d < 1000.0)) return false;
-    const unsigned whole = static_cast<unsigned>(d);
-    const double fraction = d - static_cast<double>(whole);
-    const double y = fraction * 6000000.0;
-    const unsigned fl = static_cast<unsigned>(y);
-    const double rest = y - static_cast<double>(fl);
-    if (!(std::fabs(rest - 0.5) > 1e-3)) return false;
-    unsigned units = fl + (rest > 0.5 ? 1u : 0u);  // minutes times 1e5, 0 to 6000000
-    const std::size_t n = whole < 10 ? 12 : whole < 100 ? 13 : 14;
-    if (n > width) return false;
-    std::memset(p, ' ', width);
-    char* e = p + width;
-    e[-1] = '\'';
-    unsigned minutes = units / 100000;  // 60 when the minutes round up to it
-    units -= minutes * 100000;
-    Put2(e - 3, units % 100);
-    units /= 100;
-    Put2(e - 5, units % 100);
-    e[-6] = static_cast<char>('0' + units / 100);
-    e[-7] = '.';
-    Put2(e - 9, minutes);
-    e[-10] = '\xB0';
-    if (whole < 10) {
-        e[-11] = static_cast<char>('0' + whole);
-    } else if (whole < 100) {
-        Put2(e - 12, whole);
-    } else {
-        Put2(e - 12, whole % 100);
-        e[-13] = static_cast<char>('0' + whole / 100);
-    }
-    e[-static_cast<std::ptrdiff_t>(n)] = x >= 0 ? '+' : '-';
-    return true;
+RovaWriter::RovaWriter(const Context& ctx, ByteSink& sink, const std::string& spillFolder)
+    : ctx_(ctx), out_(sink), keepNames_(ctx.settings.KeepNames) {
+    Points.SpillBeyond(ctx.limits.TrackSpillPoints, spillFolder);
+    RouteOverflow.Configure(ctx.limits.RouteSpillBytes, spillFolder);
+    TrackOverflow.Configure(ctx.limits.TrackListSpillBytes, spillFolder);
 }
 
-}  // namespace
-
-void TrackPointFormatter::Append(std::string& out, double lat, double lon, double time) {
-    // The common case is made in buf and appended at once; anything left to
-    // the general routines goes straight to out after what buf holds.
-    char buf[13 + 1 + 14 + 1 + sizeof datePrefix_ + 8];
-    std::size_t n = 0;
-    if (FastDegMinColumn(lat, 13, buf)) {
-        n = 13;
-    } else {
-        AppendDegMinColumn(out, lat, 13);
-    }
-    buf[n++] = ' ';
-    if (FastDegMinColumn(lon, 14, buf + n)) {
-        n += 14;
-    } else {
-        out.append(buf, n);
-        n = 0;
-        AppendDegMinColumn(out, lon, 14);
-    }
-    buf[n++] = ' ';
-    if (std::size_t k = SameDayDateTime(time, buf + n)) {
-        out.append(buf, n + k);
-        return;
-    }
-    out.append(buf, n);
-    AppendDateTime(out, time);
+void RovaWriter::BeginRoute(std::string_view title) {
+    RouteOverflow.BeforeNewRoute(Routes, Names);
+    Routes.push_back(OlexRoute{std::string(title), Names.size(), 0});
 }
 
-std::size_t TrackPointFormatter::SameDayDateTime(double t, char* p) const {
-    if (!haveDay_) return 0;
-    const int64_t ms = DayCountMilliseconds(t);
-    if (ms < 0 || ms / 86400000 != day_) return 0;
-    const unsigned secs = static_cast<unsigned>((ms - day_ * 86400000) / 1000);
-    std::memcpy(p, datePrefix_, datePrefixLen_);
-    p += datePrefixLen_;
-    Put2(p, secs / 3600);
-    p[2] = ':';
-    Put2(p + 3, secs / 60 % 60);
-    p[5] = ':';
-    Put2(p + 6, secs % 60);
-    return datePrefixLen_ + 8;
+void RovaWriter::RetitleRoute(std::string_view title) {
+    if (!Routes.empty()) Routes.back().Title.assign(title);
 }
 
-void TrackPointFormatter::AppendDateTime(std::string& out, double t) {
-    int64_t ms = DayCountMilliseconds(t);
-    if (ms < 0) {  // before 1900: no cached date
-        AppendDateTimeText(out, t);
-        return;
-    }
-    int64_t days = ms / 86400000;
-    if (!haveDay_ || days != day_) {
-        // A new day: the general routine writes it, and its date is kept.
-        std::size_t start = out.size();
-        AppendDateTimeText(out, t);
-        std::size_t n = out.size() - start;
-        haveDay_ = n >= 8 && n - 8 <= sizeof datePrefix_;
-        if (haveDay_) {
-            datePrefixLen_ = n - 8;  // the time "HH:nn:ss" is always 8 characters
-            std::memcpy(datePrefix_, out.data() + start, datePrefixLen_);
-            day_ = days;
+void RovaWriter::Waypoint(const PointRecord& rec) {
+    out_.WriteWaypoint(rec, RovaText::WaypointForm::Full);
+    ++waypoints_;
+    // A waypoint before any route is written but belongs to none.
+    if (Routes.empty()) return;
+    Names.Add(rec.Ident);
+    ++Routes.back().Count;
+    RouteOverflow.AfterName(Routes, Names);
+}
+
+void RovaWriter::BeginTrack(std::string_view name) {
+    TrackOverflow.BeforeNewTrack(Tracks);
+    Tracks.push_back(OlexTrack{std::string(name), Points.size(), 0});
+    lastTrackDescribed_ = false;
+}
+
+void RovaWriter::RenameTrack(std::string_view name) {
+    if (!Tracks.empty() && !lastTrackDescribed_) Tracks.back().Name.assign(name);
+}
+
+void RovaWriter::DescribeTrack(std::string_view text) {
+    if (!keepNames_ || Tracks.empty() || text.empty()) return;
+    Tracks.back().Name.assign(text);
+    lastTrackDescribed_ = true;
+}
+
+void RovaWriter::TrackPoint(const PointRecord& rec) {
+    Points.Add(rec.Lat, rec.Lon, rec.Time);
+    if (!Tracks.empty()) ++Tracks.back().Count;
+}
+
+void RovaWriter::Finish() {
+    // What went to temporary files is complete.
+    Points.EndAdding();
+    RouteOverflow.EndOfSource(Routes, Names);
+    RouteOverflow.WriteRoutes(Routes, Names, routeRec_, out_);
+    WriteTracks();
+    CheckCancel(ctx_);
+    out_.Flush();
+}
+
+void RovaWriter::WriteTracks() {
+    if (!TrackOverflow.AnyTrack(Tracks)) return;
+    out_.WriteTrackHeader();
+    TrackLines lines(Points);
+    std::size_t sinceCheck = 0x10000;  // a look at the start, then every 65536 points
+    // Kept names can repeat; ROVA readers tell tracks apart by name.
+    std::optional<DistinctNames> distinct;
+    if (ctx_.settings.KeepNames) distinct.emplace();
+    std::string comment;
+    TrackOverflow.ForEach(Tracks, [&](std::string_view name, std::size_t count) {
+        if (count == 0) return;  // a track without points is not written
+        if (distinct) {
+            comment = DistinctTrackComment(*distinct, name);
+            name = comment;
         }
-        return;
-    }
-    char buf[sizeof datePrefix_ + 8];
-    out.append(buf, SameDayDateTime(t, buf));
+        std::size_t taken = 0;
+        for (std::size_t left = count; left > 0; left -= taken) {
+            if (sinceCheck >= 0x10000) {
+                sinceCheck = 0;
+                CheckCancel(ctx_);
+            }
+            if (!out_.TrkStarted()) {
+                // The first point names the track.
+                out_.WriteTrackPoint(TrackPointFormatter::TextOfLine(lines.Take(1, taken)), name);
+            } else {
+                out_.WriteTrackLines(lines.Take(left, taken));
+            }
+            sinceCheck += taken;
+        }
+        out_.EndTrack();
+    });
 }
 
-void AppendTrackPointText(std::string& out, double lat, double lon, double time) {
-    AppendDegMinColumn(out, lat, 13);
-    out.push_back(' ');
-    AppendDegMinColumn(out, lon, 14);
-    out.push_back(' ');
-    AppendDateTimeText(out, time);
-}
-
-std::string TrackPointText(const PointRecord& rec) {
-    std::string s;
-    AppendTrackPointText(s, rec.Lat, rec.Lon, rec.Time);
-    return s;
-}
-
-// The buffer starts small and grows to the flush size only for a target that
-// needs it: most are small, and many runs end before their first point.
-RovaWriter::RovaWriter(ByteSink& sink) : sink_(sink) { buf_.reserve(4096); }
-
-void RovaWriter::Append(std::string_view bytes) { buf_.append(bytes); }
-
-void RovaWriter::EndLine() {
-    buf_.append("\r\n");
-    if (buf_.size() >= kFlushAt) Flush();
-}
-
-void RovaWriter::Flush() { FlushBuffer(sink_, buf_); }
-
-void RovaWriter::WriteLine(std::string_view text) {
-    Append(text);
-    EndLine();
-}
-
-void RovaWriter::WriteHeader() {
-    for (const char* line : kHeader) WriteLine(line);
-}
-
-void RovaWriter::BlankControlsFrom(std::size_t from) {
-    if (BlankControls(buf_, from)) namesChanged_ = true;
-}
-
-void RovaWriter::WriteWaypoint(const PointRecord& rec, WaypointForm form) {
-    buf_.append("W ");
-    // A name never begins with a blank: readers start the name's column at
-    // its first non-blank, and the fields after it would shift.
-    std::string_view ident = rec.Ident;
-    while (!ident.empty() && static_cast<unsigned char>(ident.front()) <= 0x20) {
-        if (ident.front() != ' ') namesChanged_ = true;
-        ident.remove_prefix(1);
-    }
-    const std::size_t name = buf_.size();
-    AppendPadRight(buf_, ident, 10);
-    BlankControlsFrom(name);
-    if (form == WaypointForm::Full) {
-        buf_.push_back(' ');
-        AppendDegMinColumn(buf_, rec.Lat, 13);
-        buf_.push_back(' ');
-        AppendDegMinColumn(buf_, rec.Lon, 14);
-        buf_.push_back(' ');
-        AppendPadRight(buf_, SymbolName(rec.Symbol), 16);
-        buf_.push_back(' ');
-        AppendDateTimeText(buf_, rec.Time);
-        buf_.push_back(' ');
-        const std::size_t comment = buf_.size();
-        buf_.append(rec.Comment);
-        BlankControlsFrom(comment);
-    }
-    EndLine();
-}
-
-void RovaWriter::WriteRouteHeader(const PointRecord& rec) {
-    WriteLine("");
-    buf_.append("R ");
-    if (rec.RouteNo >= 0 && rec.RouteNo <= 9) buf_.push_back('0');
-    buf_.append(std::to_string(rec.RouteNo));
-    buf_.push_back(' ');
-    const std::size_t title = buf_.size();
-    buf_.append(rec.Ident);
-    BlankControlsFrom(title);
-    EndLine();
-    WriteLine("F ID--------");
-}
-
-void RovaWriter::WriteTrackHeader() {
-    WriteLine("");
-    WriteLine("F Latitude        Longitude    Date       Time     S Comment");
-    trkStarted_ = false;
-}
-
-namespace {
-// What surrounds a point's text on the lines after a track's first.
-constexpr std::string_view kTrackLead = "T ";
-constexpr std::string_view kTrackTail = " 0\r\n";
-}  // namespace
-
-void TrackPointFormatter::AppendLine(std::string& out, double lat, double lon, double time) {
-    out.append(kTrackLead);
-    Append(out, lat, lon, time);
-    out.append(kTrackTail);
-}
-
-std::string_view TrackPointFormatter::TextOfLine(std::string_view line) {
-    return line.substr(kTrackLead.size(), line.size() - kTrackLead.size() - kTrackTail.size());
-}
-
-void RovaWriter::WriteTrackPoint(std::string_view text, std::string_view name) {
-    buf_.append(kTrackLead);
-    buf_.append(text);
-    if (trkStarted_) {
-        buf_.append(" 0");
-    } else {
-        buf_.append(" 1 ");
-        const std::size_t from = buf_.size();
-        buf_.append(name);
-        BlankControlsFrom(from);
-        trkStarted_ = true;
-    }
-    EndLine();
-}
-
-void RovaWriter::WriteTrackLines(std::string_view lines) {
-    if (buf_.size() + lines.size() < kFlushAt) {
-        buf_.append(lines);
-        return;
-    }
-    // A long run goes to the sink as it is, not through the buffer.
-    Flush();
-    sink_.Write(lines);
-}
 
 }  // namespace dedevuru

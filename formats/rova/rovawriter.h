@@ -1,93 +1,76 @@
-// The ROVA text writer: the fixed header, full and route-entry waypoint
-// lines, route sections and the track section, column for column, every line
-// ending in CR LF and the degree sign as byte B0. Lines are collected in a
-// buffer and handed to the sink in large pieces; Flush() hands over the rest.
+// The ROVA writer: the sink that turns what a reader hands on into a ROVA
+// text file. Each waypoint is written at once (rovatext.h makes the lines);
+// routes and track points are kept (beyond their memory budgets in unnamed
+// temporary files in a given folder) for the route and track sections that
+// Finish() writes after all waypoints.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "core/context.h"
+#include "core/pointsink.h"
 #include "core/record.h"
 #include "core/io/sink.h"
+#include "formats/rova/routestore.h"
+#include "formats/rova/rovatext.h"
+#include "formats/rova/tracklist.h"
+#include "formats/rova/trackpoints.h"
 
 namespace dedevuru {
 
-class RovaWriter {
+class RovaWriter : public PointSink {
 public:
-    explicit RovaWriter(ByteSink& sink);
-    RovaWriter(const RovaWriter&) = delete;
-    RovaWriter& operator=(const RovaWriter&) = delete;
+    // Temporary files, when the bounds of ctx are passed, go to spillFolder.
+    RovaWriter(const Context& ctx, ByteSink& sink, const std::string& spillFolder);
 
-    // The text (possibly empty) and CR LF.
-    void WriteLine(std::string_view text);
-    // The 14 header lines.
-    void WriteHeader();
-    // The full waypoint line, or the route-entry form ("W " and the name in
-    // 10 columns).
-    enum class WaypointForm { Full, RouteEntry };
-    void WriteWaypoint(const PointRecord& rec, WaypointForm form);
-    // The empty line, "R NN title" and the route layout line.
-    void WriteRouteHeader(const PointRecord& rec);
-    // The empty line and the track layout line; clears TrkStarted.
-    void WriteTrackHeader();
-    // "T " + text, then " 1 " + name on a track's first point, " 0" after.
-    void WriteTrackPoint(std::string_view text, std::string_view name);
-    // Lines of points after a track's first, each as WriteTrackPoint makes
-    // it (TrackPointFormatter::AppendLine), in one piece.
-    void WriteTrackLines(std::string_view lines);
-    // After each track, so that the next one's first point is marked again.
-    void EndTrack() { trkStarted_ = false; }
-    bool TrkStarted() const { return trkStarted_; }
-    // Some name, title or comment held a control character (a line end, the
-    // end-of-data byte 1A, ...), written as a space: left in, it would end
-    // the line or the data for whoever reads the file.
-    bool NamesChanged() const { return namesChanged_; }
+    // The 14 header lines, before any point.
+    void WriteHeader() { out_.WriteHeader(); }
 
-    // Hands everything buffered to the sink (throws WriteError).
-    void Flush();
+    void BeginRoute(std::string_view title) override;
+    void RetitleRoute(std::string_view title) override;
+    // Writes the waypoint line and files the name in the route started last.
+    void Waypoint(const PointRecord& rec) override;
+    void BeginTrack(std::string_view name) override;
+    void RenameTrack(std::string_view name) override;
+    // With names kept, the text names the track (the name, "|" and its
+    // description go to the comment of its first point) and later renames
+    // are ignored.
+    void DescribeTrack(std::string_view text) override;
+    void TrackPoint(const PointRecord& rec) override;
+
+    // After the last point: the route sections (of two or more points,
+    // numbered without gaps; a title beginning with "A" marks a closed
+    // route, which ends with its first point again), then the track section,
+    // looking for a cancel on the way (RunCancelled); everything goes to the
+    // sink. Throws WriteError.
+    void Finish();
+    // A source that failed part way: what is written so far (the header and
+    // the waypoints) goes to the sink; what was kept is dropped.
+    void FinishPartial() { out_.Flush(); }
+
+    uint64_t WaypointsWritten() const { return waypoints_; }
+    // Some name, title or comment held a control character, written as a
+    // space (RovaText::NamesChanged).
+    bool NamesChanged() const { return out_.NamesChanged(); }
+
+    std::vector<OlexRoute> Routes;  // the route started last is the last
+    std::vector<OlexTrack> Tracks;  // the track started last is the last
+    NameStore Names;
+    TrackPointStore Points;
+    RouteSpill RouteOverflow;
+    TrackListSpill TrackOverflow;
 
 private:
-    void Append(std::string_view bytes);
-    void EndLine();
-    // Blanks the control characters of what buf_ holds from from on.
-    void BlankControlsFrom(std::size_t from);
+    void WriteTracks();
 
-    ByteSink& sink_;
-    std::string buf_;
-    bool trkStarted_ = false;
-    bool namesChanged_ = false;
-};
-
-// Latitude in 13 columns, a space, longitude in 14, a space, the date-time:
-// the 48 characters between "T " and the new-track marker.
-std::string TrackPointText(const PointRecord& rec);
-// The same text appended to out, from the three values it depends on.
-void AppendTrackPointText(std::string& out, double lat, double lon, double time);
-
-// Makes the same bytes as AppendTrackPointText for millions of points. The
-// degrees and minutes come from the same arithmetic with their digits taken
-// from a table and written in place, and the date text is reused while the
-// day stays the same. Values outside the common range (and minutes within a
-// hair of a rounding tie) go to the general routines.
-class TrackPointFormatter {
-public:
-    void Append(std::string& out, double lat, double lon, double time);
-    // The whole line of a point after a track's first: "T " + text + " 0" CR LF.
-    void AppendLine(std::string& out, double lat, double lon, double time);
-    // The point's text in such a line.
-    static std::string_view TextOfLine(std::string_view line);
-
-private:
-    void AppendDateTime(std::string& out, double time);
-    // "dd/mm/yyyy HH:nn:ss" at p when time falls on the day kept; its length,
-    // or 0 for another day.
-    std::size_t SameDayDateTime(double time, char* p) const;
-
-    bool haveDay_ = false;
-    int64_t day_ = 0;
-    char datePrefix_[40];  // the date and the space before the time
-    std::size_t datePrefixLen_ = 0;
+    const Context& ctx_;
+    RovaText out_;
+    bool keepNames_;
+    bool lastTrackDescribed_ = false;
+    uint64_t waypoints_ = 0;
+    PointRecord routeRec_;  // carries the route number and texts of the route sections
 };
 
 }  // namespace dedevuru

@@ -359,19 +359,50 @@ TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
     ProcessResult r = Dedevuru({"olex-to-rova", "--batch", dir / "*.olx", out / "*.gps"});
     EXPECT_EQ(r.status, 11);
     EXPECT_EQ(r.out, "2 Files Converted OK.\n");
-    // The failure's text, the line at fault with its reason, then the names.
-    std::size_t failure = r.err.find("Could not open source file.\nLine 3: ");
+    // The failed file with its line and reason, once, then the prompt with
+    // the code's text and the names, which leaves the reason to that line.
+    const std::string fileLine = dir / "b.olx" + ":3: 'x' is not a valid floating point value\n";
+    std::size_t failure = r.err.find("\n" + fileLine);
     ASSERT_NE(failure, std::string::npos) << r.err;
-    const std::string names = "\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps";
-    std::size_t at = r.err.find("\n\nSource = ", failure);
-    ASSERT_NE(at, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.substr(at, names.size()), names);
+    EXPECT_EQ(r.err.find(fileLine, failure + fileLine.size()), std::string::npos) << r.err;
+    const std::string prompt = "Could not open source file.\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps";
+    EXPECT_EQ(r.err.find(prompt, failure), failure + 1 + fileLine.size()) << r.err;
     EXPECT_TRUE(FileExists(out / "a.gps"));
     EXPECT_TRUE(FileExists(out / "c.gps"));
 
     r = Dedevuru({"olex-to-rova", "-b", dir / "*.nothing", out / "*.gps"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "0 Files Converted OK.\n");
+}
+
+// A failed file is named on stderr as compilers name a place, file:line:
+// reason, in both directions and in single mode too; a target that could not
+// be written is named itself.
+TEST(Command, AFailedFileIsNamedWithItsLineAndReason) {
+    TempDir dir;
+    WriteFile(dir / "bad.gps", "H  SOFTWARE NAME & VERSION\r\nI  ROVA 5.12 01 FREEWARE VERSION\r\n"
+                               "S DateFormat=dd/mm/yy\r\nF ID Lat Lon Sign Comment\r\nW A      N58 E10 x C\r\n");
+    WriteFile(dir / "good.olx", kOlexMark);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string line;
+    } cases[] = {
+        {{"rova-to-olex", dir / "bad.gps", dir / "bad.olx"}, 11, dir / "bad.gps" + ":5: "},
+        {{"rova-to-olex", dir / "none.gps", dir / "none.olx"}, 11, dir / "none.gps" + ": the file does not exist\n"},
+        {{"olex-to-rova", dir / "none.olx", dir / "none.gps"}, 11, dir / "none.olx" + ": the file does not exist\n"},
+        {{"olex-to-rova", dir / "good.olx", dir / "no/such/folder/x.gps"}, 21,
+         dir / "no/such/folder/x.gps" + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = Dedevuru(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, c.status) << what;
+        const std::size_t at = r.err.find(c.line);
+        ASSERT_NE(at, std::string::npos) << what << "\n" << r.err;
+        EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << what << "\n" << r.err;  // a line of its own
+        EXPECT_EQ(r.err.find(c.line, at + 1), std::string::npos) << what << "\n" << r.err;  // once
+    }
 }
 
 TEST(Command, RovaToOlexOptions) {

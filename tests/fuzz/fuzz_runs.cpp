@@ -79,6 +79,9 @@ struct Run {
     explicit Run(bool lowBounds) {
         ctx.convert.MaxPoints = 50;
         ctx.convert.OverwriteAll = true;
+        // Helpers work on the calling thread: the results are the same, and a
+        // thread made and ended for every run would cost more than the run.
+        ctx.limits.Threads = 1;
         if (lowBounds) {
             ctx.limits.MaxLineBytes = 200;
             ctx.limits.TrackSpillPoints = 1;
@@ -92,12 +95,12 @@ struct Run {
 int32_t OlexToRova(Run& r, std::string_view source, const std::string& name, std::string& target) {
     target.clear();
     const InMemory io{source, &target};
-    return dedevuru::OlexToRovaRun(r.ctx, Folder() + name, Folder() + "t.gps", &io).code;
+    return dedevuru::OlexToRova(r.ctx, Folder() + name, Folder() + "t.gps", &io).code;
 }
 int32_t RovaToOlex(Run& r, std::string_view source, const std::string& targetName, std::string& target) {
     target.clear();
     const InMemory io{source, &target};
-    return dedevuru::RovaToOlexRun(r.ctx, Folder() + "in.gps", Folder() + targetName, &io).code;
+    return dedevuru::RovaToOlex(r.ctx, Folder() + "in.gps", Folder() + targetName, &io).code;
 }
 
 dedevuru::FileSummary Summary(std::string_view bytes, const std::string& name) {
@@ -286,14 +289,6 @@ void RovaChecks(std::string_view input, unsigned turn, std::string& a, std::stri
 // the allocator reuses pages it has already touched instead of faulting in
 // fresh ones, which took a fifth of the time. ASAN_OPTIONS still overrides.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
-
-// Helpers do their work on the calling thread (pipeline.h): the results are
-// the same, and a thread made and ended for every run would cost more than
-// the run.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("DEDEVURU_THREADS", "1", 1);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -133,7 +133,7 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
     {
         Job run;
         run.ctx.limits.ProgressSeconds = 0;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "lf.olx", dir / "out.gps"), 0);
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "lf.olx", dir / "out.gps").code, rc::OK);
         // The texts of a plain source are as they always were; a share goes with each percentage.
         ASSERT_GE(run.ui.progress.size(), 50u);
         EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
@@ -145,14 +145,14 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
     {
         Job run;
         run.ctx.limits.ProgressSeconds = 0;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "crlf.olx", dir / "out.gps"), 0);
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "crlf.olx", dir / "out.gps").code, rc::OK);
         EXPECT_EQ(run.ui.progress, std::vector<std::string>{"Reading File. Please Wait."});  // no percentage, as always
         ExpectShares(run.ui.shares, 10, "plain CR LF");
     }
     {
         Job run;
         run.ctx.limits.ProgressSeconds = 0;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.gz", dir / "out.gps"), 0);
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.gz", dir / "out.gps").code, rc::OK);
         EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
         ExpectPercentTexts(run.ui.progress, 1, "gzip");
         ExpectShares(run.ui.shares, 3, "gzip");
@@ -161,7 +161,7 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
     {
         Job run;
         run.ctx.limits.ProgressSeconds = 0;
-        ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
+        ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx").code, rc::OK);
         ExpectPercentTexts(run.ui.progress, 0, "rova");
         ExpectShares(run.ui.shares, 3, "rova");
         EXPECT_EQ(run.ui.shares.size(), run.ui.progress.size());
@@ -173,7 +173,7 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
         // machine's speed.)
         Job run;
         run.ctx.limits.ProgressSeconds = 1e6;
-        ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
+        ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx").code, rc::OK);
         ASSERT_FALSE(run.ui.shares.empty());
         EXPECT_LE(run.ui.shares.size(), 3u);
         EXPECT_EQ(run.ui.shares.back(), 1.0);

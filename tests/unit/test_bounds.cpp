@@ -82,14 +82,14 @@ TEST(LineLimit, AtTheLimitIsReadOneByteOverEndsTheRun) {
         std::string out;
         if (c.toOlex) {
             WriteFile(dir / "in.gps", kRovaStart + longLine + c.end);
-            code = RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx");
+            code = RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx").code;
             out = ReadFile(dir / "out.olx");
             EXPECT_NE(out.find("Navn WPT1"), std::string::npos) << label;  // what came before is kept
         } else {
             std::string source = dir / (c.gzip ? "in.gz" : "in.olx");
             std::string text = kOlexTwoPoints + longLine + c.end;
             WriteFile(source, c.gzip ? Gzip(text) : text);
-            code = OlexToRova(run.ctx, source, dir / "out.gps");
+            code = OlexToRova(run.ctx, source, dir / "out.gps").code;
             out = ReadFile(dir / "out.gps");
             EXPECT_NE(out.find("\r\nW 8-1 "), std::string::npos) << label;
             if (c.code != 0) {
@@ -124,11 +124,11 @@ TEST(LineLimit, ALowerLimitFromTheContext) {
             std::string text = "Rute uten navn\r\n3623.45678 312.34567 1262304000 Brunsirkel\r\n";
             WriteFile(source, gzip ? Gzip(text) : text);
             if (c.limit < 14) {
-                EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 11);
+                EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, rc::SourceOpen);
                 EXPECT_EQ(run.ui.messages.at(0).substr(0, 35), "Line 1 is longer than 3 bytes. Read");
                 continue;
             }
-            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), c.code) << c.limit << gzip;
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, c.code) << c.limit << gzip;
         }
     }
 }
@@ -152,7 +152,7 @@ TEST(CommentCap, MTekstPiecesStopAt64KiB) {
         if (expected.size() > cap) expected.resize(cap);
         WriteFile(dir / "in.olx", text);
         Job run;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0) << c.pieces;
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps").code, rc::OK) << c.pieces;
         std::string out = ReadFile(dir / "out.gps");
         std::size_t w = out.find("\r\nW 8-1 ");
         ASSERT_NE(w, std::string::npos);
@@ -183,7 +183,7 @@ TEST(TrackSpill, SameBytesAsTheGoldenFilesAtEveryThreshold) {
             Job run;
             run.ctx.limits.TrackSpillPoints = threshold;
             fs::copy_file(TestData("olex2rova/" + name), dir / name);
-            EXPECT_EQ(OlexToRova(run.ctx, dir / name, dir / "out.gps"), src.code) << name << " " << threshold;
+            EXPECT_EQ(OlexToRova(run.ctx, dir / name, dir / "out.gps").code, src.code) << name << " " << threshold;
             EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << threshold;
             std::vector<std::string> left = {"out.gps", name};
             std::sort(left.begin(), left.end());
@@ -215,7 +215,7 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
             WriteFile(source, gzip ? Gzip(text) : text);
             Job run;
             run.ctx.limits.TrackSpillPoints = threshold;
-            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
+            EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, rc::OK);
             EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << threshold << " " << gzip;
             EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
         }
@@ -279,7 +279,7 @@ TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
         const std::string golden = ReadFile(TestData("olex2rova/" + fs::path(name).stem().string() + ".gps"));
         Job reference;
         TempDir ref;
-        const int32_t code = OlexToRova(reference.ctx, TestData("olex2rova/" + name), ref / "out.gps");
+        const int32_t code = OlexToRova(reference.ctx, TestData("olex2rova/" + name), ref / "out.gps").code;
         ASSERT_TRUE(ReadFile(ref / "out.gps") == golden) << name;
         for (std::size_t budget : budgets) {
             TempDir dir;
@@ -287,7 +287,7 @@ TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
             run.ctx.limits.RouteSpillBytes = budget;
             run.ctx.limits.TrackSpillPoints = budget;
             run.ctx.limits.TrackListSpillBytes = budget;
-            EXPECT_EQ(OlexToRova(run.ctx, TestData("olex2rova/" + name), dir / "out.gps"), code) << name << " " << budget;
+            EXPECT_EQ(OlexToRova(run.ctx, TestData("olex2rova/" + name), dir / "out.gps").code, code) << name << " " << budget;
             EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << budget;
             EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"out.gps"}) << name << " " << budget;
         }
@@ -351,7 +351,7 @@ TEST(RouteSpill, ManyRoutesAndALongOne) {
             WriteFile(source, gzip ? Gzip(text) : text);
             Job run;
             run.ctx.limits.RouteSpillBytes = budget;
-            ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
+            ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps").code, rc::OK);
             std::string out = ReadFile(dir / "out.gps");
             std::size_t section = out.find("\r\n\r\nR 01 ");
             ASSERT_NE(section, std::string::npos) << budget;
@@ -386,7 +386,7 @@ TEST(TrackListSpill, ManyTracks) {
         WriteFile(dir / "in.olx", text);
         Job run;
         run.ctx.limits.TrackListSpillBytes = budget;
-        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0);
+        ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps").code, rc::OK);
         std::string out = ReadFile(dir / "out.gps");
         std::size_t section = out.find("\r\n\r\nF Latitude");
         ASSERT_NE(section, std::string::npos) << budget;
@@ -460,7 +460,7 @@ TEST(TrackSpill, BesideATargetWhoseFolderTakesNoFiles) {
         run.ctx.limits.TrackSpillPoints = 0;
         run.ctx.limits.RouteSpillBytes = 0;
         run.ctx.limits.TrackListSpillBytes = 0;
-        const int32_t code = OlexToRova(run.ctx, dir / source, "/proc/self/fd/" + std::to_string(null));
+        const int32_t code = OlexToRova(run.ctx, dir / source, "/proc/self/fd/" + std::to_string(null)).code;
         EXPECT_LE(code, 0) << source;
         EXPECT_TRUE(run.ui.messages.empty()) << source << ": " << (run.ui.messages.empty() ? "" : run.ui.messages[0]);
     }

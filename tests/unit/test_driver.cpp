@@ -104,9 +104,13 @@ struct FakeRuns {
     };
     std::vector<Call> calls;
     std::map<std::string, int32_t> codes;
-    std::map<std::string, std::string> reasons;  // what a run says about its failure
+    struct Reason {
+        std::string text;
+        uint64_t line = 0;
+    };
+    std::map<std::string, Reason> reasons;  // what a run says about its failure
 
-    int32_t Run(Context& ctx, const std::string& s, const std::string& t, bool toOlex) {
+    RunResult Run(Context& ctx, const std::string& s, const std::string& t, bool toOlex) {
         calls.push_back({s, t, toOlex});
         if (testing::FileExists(t) && !ctx.convert.OverwriteAll) {
             Answer a = ctx.ui.Question("Overwrite existing target file?\r\n" + t, ctx.convert.OverwriteButtons,
@@ -116,8 +120,9 @@ struct FakeRuns {
         }
         auto it = codes.find(FileNamePart(s));
         int32_t code = it == codes.end() ? 0 : it->second;
-        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end()) ctx.convert.RunReason = r->second;
         if (code <= 0) WriteFile(t, "converted");
+        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end())
+            return RunResult(code, r->second.text, r->second.line);
         return code;
     }
     ConvertRuns Runs() {
@@ -272,7 +277,7 @@ TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
     TempDir out;
     for (const char* n : {"a.gz", "b.gz"}) WriteFile(dir / n, "x");
     fake.codes = {{"a.gz", 11}, {"b.gz", 11}};
-    fake.reasons = {{"a.gz", "Line 7: not a number"}};
+    fake.reasons = {{"a.gz", {"not a number", 7}}};
     ctx.settings.BatchMode = true;
     ui.answers = {Answer::OK, Answer::OK};
     Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
@@ -281,6 +286,51 @@ TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
                                         "\r\nTarget = " + out / "a.gps");
     EXPECT_EQ(ui.questions[1].text,
               "Could not open source file.\r\n\r\nSource = " + dir / "b.gz" + "\r\nTarget = " + out / "b.gps");
+}
+
+// Each file's end travels in the outcome: its names, code, reason and line.
+// A front end that tells the reasons itself hears of each failed file once,
+// before its prompt, which then leaves the reason out.
+TEST_F(ConvertAction, EachFileEndsWithItsOwnResult) {
+    TempDir out;
+    for (const char* n : {"a.gz", "b.gz", "c.gz"}) WriteFile(dir / n, "x");
+    fake.codes = {{"a.gz", rc::SourceOpen}, {"b.gz", rc::OK}, {"c.gz", rc::TargetOpen}};
+    fake.reasons = {{"a.gz", {"not a number", 7}}, {"c.gz", {"Permission denied", 0}}};
+    ctx.settings.BatchMode = true;
+    ui.answers = {Answer::OK, Answer::OK};
+    ConvertRuns runs = fake.Runs();
+    std::vector<std::string> told;
+    runs.failed = [&](const FileResult& f) {
+        told.push_back(FileNamePart(f.source) + " " + std::to_string(f.code) + " " + f.reason);
+        EXPECT_EQ(ui.questions.size(), told.size() - 1);  // before the file's prompt
+    };
+    ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", runs);
+    ASSERT_EQ(o.files.size(), 3u);
+    EXPECT_EQ(o.files[0].source, dir / "a.gz");
+    EXPECT_EQ(o.files[0].target, out / "a.gps");
+    EXPECT_EQ(o.files[0].code, rc::SourceOpen);
+    EXPECT_EQ(o.files[0].reason, "not a number");
+    EXPECT_EQ(o.files[0].line, 7u);
+    EXPECT_EQ(o.files[1].code, rc::OK);
+    EXPECT_EQ(o.files[1].reason, "");
+    EXPECT_EQ(o.files[2].target, out / "c.gps");
+    EXPECT_EQ(o.files[2].code, rc::TargetOpen);
+    EXPECT_EQ(o.files[2].reason, "Permission denied");
+    EXPECT_EQ(o.files[2].line, 0u);
+    EXPECT_EQ(told, (std::vector<std::string>{"a.gz 11 not a number", "c.gz 21 Permission denied"}));
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].text,
+              "Could not open source file.\r\n\r\nSource = " + dir / "a.gz" + "\r\nTarget = " + out / "a.gps");
+}
+
+// A source that matches no file is a result too, with the reason the runs
+// give for a missing source.
+TEST_F(ConvertAction, AMissingSourceIsAResult) {
+    ConvertOutcome o = Convert(ctx, dir / "missing.gz", dir / "out.gps", fake.Runs());
+    ASSERT_EQ(o.files.size(), 1u);
+    EXPECT_EQ(o.files[0].source, dir / "missing.gz");
+    EXPECT_EQ(o.files[0].code, rc::SourceOpen);
+    EXPECT_EQ(o.files[0].reason, "the file does not exist");
 }
 
 TEST_F(ConvertAction, TheRealRunsGiveTheLineAndReasonToThePrompt) {
@@ -317,7 +367,7 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     EXPECT_EQ(o.text, "2 Files Converted OK.");
     EXPECT_EQ(ctx.convert.ConvertedCount, 2);
     EXPECT_EQ(o.failedCount, 2);
-    EXPECT_EQ(o.lastFailedCode, 11);
+    EXPECT_EQ(o.lastFailedCode, rc::SourceOpen);
 
     // Abort converts no further file.
     ui.questions.clear();
@@ -401,7 +451,7 @@ TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
     ctx.convert.CancelFlag = &cancel;
     auto runs = fake.Runs();
     // The second run is stopped from outside while it works.
-    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) {
+    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) -> RunResult {
         if (fake.calls.size() == 1) {
             cancel = true;
             fake.calls.push_back({s, t, false});

@@ -78,4 +78,28 @@ inline std::string RovaHeaderBytes() {
            "F ID-------- Latitude      Longitude      Symbol---------- Date       Time     Comment\r\n";
 }
 
+// The lines of a ROVA text that start with prefix.
+inline std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : testing::SplitCrLf(rova))
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+// Content with waypoints, routes and tracks, long enough for several chunks.
+inline std::string SampleOlex(int routes = 20) {
+    std::string s = "Ferdig forenklet\n";
+    for (int r = 0; r < routes; ++r) {
+        s += "Rute R" + std::to_string(r) + "\nRutetype Linje\n";
+        for (int p = 0; p < 5; ++p)
+            s += std::to_string(3600 + r) + "." + std::to_string(p) + " " + std::to_string(300 + p) + ".25 " +
+                 std::to_string(1262304000 + 60 * p) + " Anker\n";
+        s += "Rute Slepestrek\n";
+        for (int p = 0; p < 5; ++p)
+            s += std::to_string(3700 + r) + " -" + std::to_string(400 + p) + " " + std::to_string(1262304000 + p) +
+                 " Brunsirkel\n";
+    }
+    return s;
+}
+
 }  // namespace dedevuru::testing

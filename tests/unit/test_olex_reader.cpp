@@ -12,7 +12,7 @@
 #include "core/io/gzipsource.h"
 #include "formats/olex/olexreader.h"
 #include "formats/olex/plainsource.h"
-#include "formats/rova/rovacollector.h"
+#include "formats/rova/rovawriter.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
 #include "test_olex_helpers.h"
@@ -203,8 +203,7 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     Context ctx(ui, clock);
     ctx.limits.SetCounterBytes = setCounterBytes;
     StringSink sink;
-    RovaWriter out(sink);
-    RovaCollector st(ctx, out, ".");
+    RovaWriter st(ctx, sink, ".");
     OlexReader reader(ctx, st);
     Classified r;
     try {
@@ -214,7 +213,7 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     } catch (const OlexLineError&) {
         r.error = true;
     }
-    out.Flush();
+    st.FinishPartial();
     for (const std::string& l : testing::SplitCrLf(sink.data())) {
         EXPECT_GE(l.size(), 79u);
         r.waypoints.push_back(TrimSpaces(l.substr(2, 10)) + "/" + TrimSpaces(l.substr(42, 16)) + "/" + l.substr(79));
@@ -374,8 +373,7 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     FixedClock clock(0);
     Context ctx(ui, clock);
     StringSink sink;
-    RovaWriter out(sink);
-    RovaCollector st(ctx, out, ".");
+    RovaWriter st(ctx, sink, ".");
     OlexReader reader(ctx, st);
     reader.ClassifyLine("Rute Slepestrek");
     // More points than one storage block holds.
@@ -466,8 +464,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     Context ctx(ui, clock);
     ctx.convert.MaxPoints = maxPoints;
     StringSink sink;
-    RovaWriter out(sink);
-    RovaCollector st(ctx, out, dir.str());
+    RovaWriter st(ctx, sink, dir.str());
     OlexReader reader(ctx, st);
     Classified r;
     try {
@@ -475,7 +472,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     } catch (const OlexLineError&) {
         r.error = true;
     }
-    out.Flush();
+    st.FinishPartial();
     for (const std::string& l : testing::SplitCrLf(sink.data())) r.waypoints.push_back(TrimSpaces(l.substr(2, 10)));
     for (const OlexRoute& route : st.Routes) r.routes.push_back(route.Title + ":" + std::to_string(route.Count));
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
@@ -510,7 +507,7 @@ TEST(OlexSources, WaypointLimitStopsBothSourcesAlike) {
     for (bool gzip : {false, true}) {
         Classified r = ReadSource(content, gzip, 3);
         EXPECT_FALSE(r.error) << gzip;
-        EXPECT_EQ(r.code, 100) << gzip;
+        EXPECT_EQ(r.code, rc::TooManyWaypoints) << gzip;
         // Three reach the limit; the point pending then is written as well.
         EXPECT_EQ(r.waypoints, (Strings{"W1", "W2", "W3", "W4"})) << gzip;
         EXPECT_EQ(r.routes, (Strings{"Rute::4"})) << gzip;

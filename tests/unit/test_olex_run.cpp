@@ -16,7 +16,7 @@
 #include "formats/olex/olexreader.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
-#include "formats/rova/rovawriter.h"
+#include "formats/rova/rovatext.h"
 #include "core/text/fields.h"
 #include "test_olex_helpers.h"
 #include "reference.h"
@@ -30,6 +30,8 @@ using testing::FileExists;
 using testing::ReadFile;
 using testing::ScriptedFrontEnd;
 using testing::TempDir;
+using testing::LinesStartingWith;
+using testing::SampleOlex;
 using testing::WriteFile;
 
 const std::string kDamaged = "The gzip file is damaged or cut short:\r\n";
@@ -44,58 +46,11 @@ struct Runner {
     FixedClock clock{0};
     Context ctx{ui, clock};
     int32_t operator()(const std::string& source, const std::string& target) {
-        return OlexToRova(ctx, source, target);
+        return OlexToRova(ctx, source, target).code;
     }
 };
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// Sets DEDEVURU_INFLATE while it lives: "zlib" inflates gzip sources with
-// zlib alone, "" with ISA-L and zlib taking over on damage.
-struct InflateWith {
-    explicit InflateWith(const char* which) { Set(which); }
-    ~InflateWith() { Set(""); }
-    static void Set(const char* which) {
-#ifdef _WIN32
-        // An empty value removes the variable.
-        _putenv_s("DEDEVURU_INFLATE", which);
-#else
-        if (*which) {
-            setenv("DEDEVURU_INFLATE", which, 1);
-        } else {
-            unsetenv("DEDEVURU_INFLATE");
-        }
-#endif
-    }
-    InflateWith(const InflateWith&) = delete;
-    InflateWith& operator=(const InflateWith&) = delete;
-};
-
-std::vector<std::string> LinesStartingWith(const std::string& rova, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : testing::SplitCrLf(rova))
-        if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-}
-
-// Content with waypoints, routes and tracks, long enough for several chunks.
-std::string SampleOlex(int routes = 20) {
-    std::string s = "Ferdig forenklet\n";
-    for (int r = 0; r < routes; ++r) {
-        s += "Rute R" + std::to_string(r) + "\nRutetype Linje\n";
-        for (int p = 0; p < 5; ++p)
-            s += std::to_string(3600 + r) + "." + std::to_string(p) + " " + std::to_string(300 + p) + ".25 " +
-                 std::to_string(1262304000 + 60 * p) + " Anker\n";
-        s += "Rute Slepestrek\n";
-        for (int p = 0; p < 5; ++p)
-            s += std::to_string(3700 + r) + " -" + std::to_string(400 + p) + " " + std::to_string(1262304000 + p) +
-                 " Brunsirkel\n";
-    }
-    return s;
-}
 
 TEST(OlexToRovaRun, GoldenFiles) {
     std::string folder = testing::TestData("olex2rova");
@@ -144,7 +99,7 @@ TEST(OlexToRovaRun, OlexWrittenByThisProgramConvertsBack) {
     for (const char* name : {"trip.olx", "trip.gz"}) {
         Runner run;
         const std::string target = dir / (std::string(name) + ".gps");
-        EXPECT_EQ(run(dir / name, target), 0) << name;
+        EXPECT_EQ(run(dir / name, target), rc::OK) << name;
         EXPECT_TRUE(run.ui.messages.empty()) << name;
         EXPECT_TRUE(ReadFile(target) == expected) << name << "\n" << ReadFile(target);
     }
@@ -187,120 +142,16 @@ TEST(OlexToRovaRun, RealOlexExports) {
             EXPECT_FALSE(FileExists(dir / "plain.gps")) << src;
             continue;
         }
-        EXPECT_EQ(run(src.string(), dir / "plain.gps"), 0) << src;
+        EXPECT_EQ(run(src.string(), dir / "plain.gps"), rc::OK) << src;
         std::string plain = ReadFile(dir / "plain.gps");
         std::vector<std::string> tLines = LinesStartingWith(plain, "T ");
         ASSERT_EQ(tLines.size(), expected.size()) << src;
         for (std::size_t i = 0; i < tLines.size(); ++i) EXPECT_EQ(tLines[i].substr(0, 50), expected[i]) << src;
 
         WriteFile(dir / "export.gz", testing::Gzip(bytes));
-        EXPECT_EQ(run(dir / "export.gz", dir / "gz.gps"), 0) << src;
+        EXPECT_EQ(run(dir / "export.gz", dir / "gz.gps"), rc::OK) << src;
         EXPECT_TRUE(ReadFile(dir / "gz.gps") == plain) << src;
         EXPECT_TRUE(run.ui.messages.empty()) << src;
-    }
-}
-
-TEST(OlexToRovaRun, SourceMustBeAFile) {
-    TempDir dir;
-    fs::create_directory(dir / "folder.olx");
-    for (const std::string& src : {dir / "missing.olx", dir / "folder.olx", dir / "missing.gz"}) {
-        Runner run;
-        std::string target = dir / "out.gps";
-        EXPECT_EQ(run(src, target), 11) << src;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"File does not exist:\r\n" + src});
-        EXPECT_FALSE(fs::exists(target));
-        EXPECT_TRUE(run.ui.questions.empty());
-        EXPECT_TRUE(run.ui.progress.empty());
-    }
-}
-
-TEST(OlexToRovaRun, OverwriteQuestion) {
-    TempDir dir;
-    std::string src = dir / "src.olx";
-    WriteFile(src, SampleOlex(2));
-    std::string target = dir / "out.gps";
-
-    // No: the target stays as it was and reading never starts.
-    {
-        WriteFile(target, "keep me");
-        Runner run;
-        run.ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
-        EXPECT_EQ(run(src, target), -1);
-        ASSERT_EQ(run.ui.questions.size(), 1u);
-        EXPECT_EQ(run.ui.questions[0].text, "Overwrite existing target file?\r\n" + target);
-        EXPECT_EQ(run.ui.questions[0].buttons, unsigned(btnYes | btnNo | btnAll));
-        EXPECT_EQ(run.ui.questions[0].helpTopic, kHelpTopicConvert);
-        EXPECT_EQ(ReadFile(target), "keep me");
-        EXPECT_TRUE(run.ui.progress.empty());
-        EXPECT_FALSE(run.ctx.convert.OverwriteAll);
-    }
-    // Yes: overwritten, and the next run asks again.
-    {
-        Runner run;
-        run.ui.answers = {Answer::Yes, Answer::Yes};
-        EXPECT_EQ(run(src, target), 0);
-        EXPECT_EQ(ReadFile(target).rfind(testing::RovaHeaderBytes(), 0), 0u);
-        EXPECT_FALSE(run.ctx.convert.OverwriteAll);
-        EXPECT_EQ(run(src, target), 0);
-        EXPECT_EQ(run.ui.questions.size(), 2u);
-        EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
-    }
-    // All: later existing targets of the same Convert are overwritten unasked.
-    {
-        Runner run;
-        run.ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
-        run.ui.answers = {Answer::All};
-        WriteFile(target, "old");
-        WriteFile(dir / "second.gps", "old");
-        EXPECT_EQ(run(src, target), 0);
-        EXPECT_TRUE(run.ctx.convert.OverwriteAll);
-        EXPECT_EQ(run(src, dir / "second.gps"), 0);
-        EXPECT_EQ(run.ui.questions.size(), 1u);
-        EXPECT_EQ(ReadFile(dir / "second.gps"), ReadFile(target));
-    }
-    // No existing target: no question.
-    {
-        Runner run;
-        EXPECT_EQ(run(src, dir / "new.gps"), 0);
-        EXPECT_TRUE(run.ui.questions.empty());
-    }
-}
-
-TEST(OlexToRovaRun, TargetCannotBeCreated) {
-    TempDir dir;
-    std::string src = dir / "src.olx";
-    WriteFile(src, SampleOlex(1));
-    fs::create_directory(dir / "folder.gps");
-    struct Case {
-        std::string target;
-        const char* reason;
-    } cases[] = {{dir / "no-such-folder/out.gps", "No such file or directory"}, {dir / "folder.gps", "Is a directory"}};
-    for (const Case& c : cases) {
-        const std::string& target = c.target;
-        Runner run;
-        EXPECT_EQ(run(src, target), 21) << target;
-        EXPECT_EQ(run.ui.messages,
-                  std::vector<std::string>{"Could not open target file\r\n" + target + "\r\n" + c.reason});
-        EXPECT_TRUE(run.ui.questions.empty());  // a folder is no file to overwrite
-        EXPECT_TRUE(run.ui.progress.empty());
-    }
-    EXPECT_TRUE(fs::is_directory(dir / "folder.gps"));
-    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
-
-    // A target that is the source under another name leaves the source whole.
-#ifdef _WIN32
-    GTEST_SKIP() << "symbolic links need extra rights on Windows; the Windows identity tests use hard links";
-#endif
-    fs::create_symlink(src, dir / "link.gps");
-    fs::create_hard_link(src, dir / "hard.gps");
-    const std::string before = ReadFile(src);
-    for (const std::string& target : {dir / "link.gps", dir / "hard.gps"}) {
-        Runner run(true);
-        EXPECT_EQ(run(src, target), 21) << target;
-        EXPECT_EQ(run.ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
-                                                            "\r\nIt is the source file " + src + " itself."});
-        EXPECT_TRUE(run.ui.questions.empty());  // refused before the overwrite question
-        EXPECT_EQ(ReadFile(src), before);
     }
 }
 
@@ -313,11 +164,11 @@ TEST(OlexToRovaRun, BadPointLinePlainAndGzip) {
     WriteFile(dir / "src.gz", testing::Gzip(content));
 
     Runner plain;
-    EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), 11);
+    EXPECT_EQ(plain(dir / "src.olx", dir / "plain.gps"), rc::SourceOpen);
     const std::string why = "\r\nline 6: 'bad' is not a valid floating point value";
     EXPECT_EQ(plain.ui.messages, std::vector<std::string>{kLineError + dir / "src.olx" + why});
     Runner gz;
-    EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), 11);
+    EXPECT_EQ(gz(dir / "src.gz", dir / "gz.gps"), rc::SourceOpen);
     EXPECT_EQ(gz.ui.messages, std::vector<std::string>{kLineError + dir / "src.gz" + why});
 
     // The waypoints completed before the bad line, and nothing else.
@@ -347,103 +198,14 @@ TEST(OlexToRovaRun, InvalidGzipHeader) {
         // Refused before any data: an existing target stays, none is made.
         WriteFile(dir / "old.gps", "old");
         Runner run(true);
-        EXPECT_EQ(run(src, dir / "old.gps"), 11) << c.what;
+        EXPECT_EQ(run(src, dir / "old.gps"), rc::SourceOpen) << c.what;
         ASSERT_EQ(run.ui.messages.size(), 1u) << c.what;
         EXPECT_TRUE(StartsWith(run.ui.messages[0], kNotGzip + src + "\r\n")) << c.what;
         EXPECT_GT(run.ui.messages[0].size(), (kNotGzip + src + "\r\n").size()) << c.what;  // what is wrong
         EXPECT_EQ(ReadFile(dir / "old.gps"), "old") << c.what;
         Runner fresh;
-        EXPECT_EQ(fresh(src, dir / "new.gps"), 11) << c.what;
+        EXPECT_EQ(fresh(src, dir / "new.gps"), rc::SourceOpen) << c.what;
         EXPECT_FALSE(FileExists(dir / "new.gps")) << c.what;
-    }
-}
-
-void CutsOfAGzipFileAreReported() {
-    TempDir dir;
-    const std::string content = SampleOlex(25);
-    const std::string gz = testing::Gzip(content);
-    ASSERT_GT(content.size(), 2 * 4096u);
-    std::string src = dir / "cut.gz", target = dir / "out.gps";
-    // Every cut in the header, the first deflate bytes and the trailer, and
-    // every 11th in between: the places where a cut is handled differently.
-    std::vector<std::size_t> cuts;
-    for (std::size_t len = 0; len < gz.size(); ++len)
-        if (len < 48 || len + 24 >= gz.size() || len % 11 == 0) cuts.push_back(len);
-    int partial = 0;
-    for (std::size_t len : cuts) {
-        WriteFile(src, gz.substr(0, len));
-        WriteFile(target, "old");
-        Runner run(true);
-        int32_t code = run(src, target);
-        ASSERT_EQ(code, 11) << len;
-        ASSERT_EQ(run.ui.messages.size(), 1u) << len;
-        EXPECT_TRUE(StartsWith(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src + "\r\n")) << len;
-        // Either the waypoints read before the cut, or the old target untouched.
-        std::string out = ReadFile(target);
-        if (out == "old") continue;
-        ++partial;
-        EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u) << len;
-        EXPECT_FALSE(LinesStartingWith(out, "W ").empty()) << len;
-        EXPECT_TRUE(LinesStartingWith(out, "R ").empty()) << len;
-        EXPECT_TRUE(LinesStartingWith(out, "T ").empty()) << len;
-    }
-    EXPECT_GT(partial, 0);
-    WriteFile(src, gz);
-    Runner run(true);
-    EXPECT_EQ(run(src, target), 0);
-}
-
-TEST(OlexToRovaRun, CutsOfAGzipFileAreReported) {
-    for (const char* which : {"", "zlib"}) {
-        InflateWith with(which);
-        SCOPED_TRACE(*which ? "zlib alone" : "ISA-L, zlib on damage");
-        CutsOfAGzipFileAreReported();
-    }
-}
-
-void CorruptDeflateData() {
-    TempDir dir;
-    const std::string content = SampleOlex(4);
-    const std::string gz = testing::Gzip(content);
-    std::string src = dir / "bad.gz", target = dir / "out.gps";
-    WriteFile(dir / "good.gz", gz);
-    Runner good;
-    ASSERT_EQ(good(dir / "good.gz", dir / "good.gps"), 0);
-    const std::string goodOut = ReadFile(dir / "good.gps");
-    int decompressErrors = 0;
-    for (std::size_t at = 10; at < gz.size() - 8; ++at) {
-        std::string bad = gz;
-        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
-        WriteFile(src, bad);
-        Runner run(true);
-        int32_t code = run(src, target);
-        if (code == 0) {
-            // Only a change the decompressor never looks at gets through.
-            EXPECT_TRUE(ReadFile(target) == goodOut) << at;
-            continue;
-        }
-        // A damaged byte that makes a bad line before any point: no data.
-        ASSERT_TRUE(code == 11 || code == 1) << at << ": " << code;
-        ASSERT_FALSE(run.ui.messages.empty()) << at;
-        const std::string& last = run.ui.messages.back();
-        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kLineError + src + "\r\n"))
-            << at << ": " << last;
-        if (run.ui.messages.size() == 2) {
-            EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
-            EXPECT_TRUE(EndsWith(run.ui.messages[0], "\r\n" + src)) << at;  // names the file
-            ++decompressErrors;
-        }
-        EXPECT_LE(run.ui.messages.size(), 2u) << at;
-        EXPECT_TRUE(LinesStartingWith(ReadFile(target), "R ").empty()) << at;
-    }
-    EXPECT_GT(decompressErrors, 0);
-}
-
-TEST(OlexToRovaRun, CorruptDeflateData) {
-    for (const char* which : {"", "zlib"}) {
-        InflateWith with(which);
-        SCOPED_TRACE(*which ? "zlib alone" : "ISA-L, zlib on damage");
-        CorruptDeflateData();
     }
 }
 
@@ -486,22 +248,6 @@ TEST(OlexToRovaRun, EmptyAndGarbageSources) {
     }
 }
 
-TEST(OlexToRovaRun, WriteFailure) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    TempDir dir;
-    for (const char* name : {"src.olx", "src.gz"}) {
-        std::string content = SampleOlex(3);
-        WriteFile(dir / name, std::string(name).find(".gz") != std::string::npos ? testing::Gzip(content) : content);
-        Runner run;
-        run.ui.answers = {Answer::Yes};
-        EXPECT_EQ(run(dir / name, "/dev/full"), 21) << name;  // the target failed, not the source
-        ASSERT_EQ(run.ui.messages.size(), 1u) << name;
-        const std::string prefix = "Could not write target file:\r\n/dev/full\r\n";
-        EXPECT_EQ(run.ui.messages[0].rfind(prefix, 0), 0u) << run.ui.messages[0];
-        EXPECT_GT(run.ui.messages[0].size(), prefix.size()) << name;  // the reason follows
-    }
-}
-
 TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
     TempDir dir;
     const std::string content = SampleOlex(3);
@@ -512,7 +258,7 @@ TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
     for (const char* name : {"src.olx", "src.gz"}) {
         Runner run(true);
         run.ctx.convert.MaxPoints = 7;
-        EXPECT_EQ(run(dir / name, dir / "out.gps"), 100) << name;
+        EXPECT_EQ(run(dir / name, dir / "out.gps"), rc::TooManyWaypoints) << name;
         EXPECT_TRUE(run.ui.messages.empty()) << name;
         outs[i++] = ReadFile(dir / "out.gps");
     }
@@ -526,11 +272,9 @@ TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
 
 TEST(OlexToRovaRun, GzipIsChosenByExtension) {
     TempDir dir;
-    const std::string content = SampleOlex(2);
-    Runner ref;
-    WriteFile(dir / "ref.olx", content);
-    ASSERT_EQ(ref(dir / "ref.olx", dir / "ref.gps"), 0);
-    const std::string expected = ReadFile(dir / "ref.gps");
+    // A golden pair: the ROVA file is the one a plain source gives.
+    const std::string content = ReadFile(testing::TestData("olex2rova/routes.olx"));
+    const std::string expected = ReadFile(testing::TestData("olex2rova/routes.gps"));
     struct Case {
         const char* name;
         bool gzipped;
@@ -539,7 +283,7 @@ TEST(OlexToRovaRun, GzipIsChosenByExtension) {
     for (const Case& c : cases) {
         WriteFile(dir / c.name, c.gzipped ? testing::Gzip(content) : content);
         Runner run(true);
-        EXPECT_EQ(run(dir / c.name, dir / "out.gps"), 0) << c.name;
+        EXPECT_EQ(run(dir / c.name, dir / "out.gps"), rc::OK) << c.name;
         EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << c.name;
     }
 }
@@ -599,7 +343,7 @@ TEST(OlexToRovaRun, LargeSources) {
     int k = 0;
     for (const char* name : {"big.olx", "big.gz"}) {
         Runner run(true);
-        ASSERT_EQ(run(dir / name, dir / "out.gps"), 0) << name;
+        ASSERT_EQ(run(dir / name, dir / "out.gps"), rc::OK) << name;
         outs[k++] = ReadFile(dir / "out.gps");
         std::vector<std::string> t = LinesStartingWith(outs[k - 1], "T ");
         ASSERT_EQ(t.size(), expected.size()) << name;
@@ -609,7 +353,7 @@ TEST(OlexToRovaRun, LargeSources) {
 
     WriteFile(dir / "cut.gz", gz.substr(0, gz.size() / 2));
     Runner cut(true);
-    EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), 11);
+    EXPECT_EQ(cut(dir / "cut.gz", dir / "out.gps"), rc::SourceOpen);
     ASSERT_EQ(cut.ui.messages.size(), 1u);
     EXPECT_TRUE(StartsWith(cut.ui.messages[0], kDamaged + dir / "cut.gz" + "\r\n")) << cut.ui.messages[0];
 
@@ -659,7 +403,7 @@ TEST(OlexToRovaRun, KeptTrackNames) {
         for (bool keep : {true, false}) {
             Runner run(true);
             run.ctx.settings.KeepNames = keep;
-            ASSERT_EQ(run(dir / "in.olx", dir / "out.gps"), 0) << c.what;
+            ASSERT_EQ(run(dir / "in.olx", dir / "out.gps"), rc::OK) << c.what;
             EXPECT_EQ(TrackNames(ReadFile(dir / "out.gps")), keep ? c.kept : c.off) << c.what;
         }
     }
@@ -671,7 +415,7 @@ TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
     TempDir dir;
     Runner run(true);
     run.ctx.settings.KeepNames = true;
-    ASSERT_EQ(run(std::string(DEDEVURU_REAL_OLEX) + "/ANDOYA_2026-04-08.olx", dir / "out.gps"), 0);
+    ASSERT_EQ(run(std::string(DEDEVURU_REAL_OLEX) + "/ANDOYA_2026-04-08.olx", dir / "out.gps"), rc::OK);
     std::vector<std::string> names = TrackNames(ReadFile(dir / "out.gps"));
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].rfind("Andoya Danger Area| Navn: Danger area sea DR Beskrivelse: Fareomr\xE5" "det er aktivt", 0), 0u)
@@ -679,7 +423,7 @@ TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
     EXPECT_EQ(names[1].rfind("Andoya Danger Area (2)| Navn: Danger area sea UR", 0), 0u) << names[1];
 
     testing::Job back;
-    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx"), 0);
+    ASSERT_EQ(RovaToOlex(back.ctx, dir / "out.gps", dir / "back.olx").code, rc::OK);
     const std::string olex = ReadFile(dir / "back.olx");
     EXPECT_NE(olex.find("\r\nNavn Andoya Danger Area\r\nMTekst 0: Navn: Danger area sea DR Beskrivelse: Fareomr\xE5"
                         "det er aktiv\r\nMTekst 1:t 09.04.2026"),
@@ -721,8 +465,8 @@ TEST(OlexToRovaRun, UnexpectedFailuresAreContainedWithTheirReason) {
         FixedClock clock(0);
         Context ctx(ui, clock);
         RunResult res;
-        EXPECT_NO_THROW(res = OlexToRovaRun(ctx, src, dir / "out.gps"));
-        EXPECT_EQ(res.code, 11);
+        EXPECT_NO_THROW(res = OlexToRova(ctx, src, dir / "out.gps"));
+        EXPECT_EQ(res.code, rc::SourceOpen);
         EXPECT_EQ(res.reason, c.reason);
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(FileExists(dir / "out.gps"));  // an unforeseen failure never leaves a partial target

@@ -1,13 +1,15 @@
 // The Olex line sources: the plain-text source (line ends, the end of the
 // data, progress, lines across read blocks) and the gzip source (lines, the
 // line limit, header fields, trailer and damage, ISA-L handing over to zlib,
-// batches larger than a small source's first storage).
+// batches larger than a small source's first storage), and damaged gzip
+// sources through a run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "convert/olextorova.h"
 #include "core/io/gzipsource.h"
 #include "formats/olex/plainsource.h"
 #include "core/text/fields.h"
@@ -18,6 +20,9 @@
 namespace dedevuru {
 namespace {
 
+using testing::LinesStartingWith;
+using testing::ReadFile;
+using testing::SampleOlex;
 using testing::ScriptedFrontEnd;
 using testing::TempDir;
 using testing::WriteFile;
@@ -482,6 +487,115 @@ TEST(OlexGzipSource, SmallSourceOfSeveralBatchesReadsByteExact) {
     EXPECT_TRUE(fast.lines == zlib.lines);
     EXPECT_EQ(fast.messages, zlib.messages);
 }
+
+
+// ---------------------------------------------------------------------------
+// Damaged gzip sources through a run, with each inflater: a cut anywhere and
+// a flipped byte anywhere end as a failure of the source, with what was read
+// before it delivered, or as the undamaged result.
+
+const std::string kDamaged = "The gzip file is damaged or cut short:\r\n";
+const std::string kNotGzip = "Not a valid gzip file:\r\n";
+const std::string kLineError = "Error in the file:\r\n";
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// An Olex-to-ROVA run with the inflater chosen.
+struct Runner {
+    Runner(Inflater inflater, bool overwrite = false) {
+        ctx.limits.Inflate = inflater;
+        ctx.convert.OverwriteAll = overwrite;
+    }
+    ScriptedFrontEnd ui;
+    FixedClock clock{0};
+    Context ctx{ui, clock};
+    int32_t operator()(const std::string& source, const std::string& target) {
+        return OlexToRova(ctx, source, target).code;
+    }
+};
+
+class GzipDamage : public ::testing::TestWithParam<Inflater> {};
+
+TEST_P(GzipDamage, CutsAreReported) {
+    TempDir dir;
+    const std::string content = SampleOlex(25);
+    const std::string gz = testing::Gzip(content);
+    ASSERT_GT(content.size(), 2 * 4096u);
+    std::string src = dir / "cut.gz", target = dir / "out.gps";
+    // Every cut in the header, the first deflate bytes and the trailer, and
+    // every 11th in between: the places where a cut is handled differently.
+    std::vector<std::size_t> cuts;
+    for (std::size_t len = 0; len < gz.size(); ++len)
+        if (len < 48 || len + 24 >= gz.size() || len % 11 == 0) cuts.push_back(len);
+    int partial = 0;
+    for (std::size_t len : cuts) {
+        WriteFile(src, gz.substr(0, len));
+        WriteFile(target, "old");
+        Runner run(GetParam(), true);
+        int32_t code = run(src, target);
+        ASSERT_EQ(code, rc::SourceOpen) << len;
+        ASSERT_EQ(run.ui.messages.size(), 1u) << len;
+        EXPECT_TRUE(StartsWith(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src + "\r\n")) << len;
+        // Either the waypoints read before the cut, or the old target untouched.
+        std::string out = ReadFile(target);
+        if (out == "old") continue;
+        ++partial;
+        EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u) << len;
+        EXPECT_FALSE(LinesStartingWith(out, "W ").empty()) << len;
+        EXPECT_TRUE(LinesStartingWith(out, "R ").empty()) << len;
+        EXPECT_TRUE(LinesStartingWith(out, "T ").empty()) << len;
+    }
+    EXPECT_GT(partial, 0);
+    WriteFile(src, gz);
+    Runner run(GetParam(), true);
+    EXPECT_EQ(run(src, target), rc::OK);
+}
+
+TEST_P(GzipDamage, FlippedBytesAreReported) {
+    TempDir dir;
+    const std::string content = SampleOlex(4);
+    const std::string gz = testing::Gzip(content);
+    std::string src = dir / "bad.gz", target = dir / "out.gps";
+    WriteFile(dir / "good.gz", gz);
+    Runner good(GetParam());
+    ASSERT_EQ(good(dir / "good.gz", dir / "good.gps"), rc::OK);
+    const std::string goodOut = ReadFile(dir / "good.gps");
+    int decompressErrors = 0;
+    for (std::size_t at = 10; at < gz.size() - 8; ++at) {
+        std::string bad = gz;
+        bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+        WriteFile(src, bad);
+        Runner run(GetParam(), true);
+        int32_t code = run(src, target);
+        if (code == rc::OK) {
+            // Only a change the decompressor never looks at gets through.
+            EXPECT_TRUE(ReadFile(target) == goodOut) << at;
+            continue;
+        }
+        // A damaged byte that makes a bad line before any point: no data.
+        ASSERT_TRUE(code == rc::SourceOpen || code == rc::NoData) << at << ": " << code;
+        ASSERT_FALSE(run.ui.messages.empty()) << at;
+        const std::string& last = run.ui.messages.back();
+        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kLineError + src + "\r\n"))
+            << at << ": " << last;
+        if (run.ui.messages.size() == 2) {
+            EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
+            EXPECT_TRUE(EndsWith(run.ui.messages[0], "\r\n" + src)) << at;  // names the file
+            ++decompressErrors;
+        }
+        EXPECT_LE(run.ui.messages.size(), 2u) << at;
+        EXPECT_TRUE(LinesStartingWith(ReadFile(target), "R ").empty()) << at;
+    }
+    EXPECT_GT(decompressErrors, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inflaters, GzipDamage, ::testing::Values(Inflater::Fastest, Inflater::Zlib),
+                         [](const ::testing::TestParamInfo<Inflater>& p) {
+                             return std::string(p.param == Inflater::Zlib ? "ZlibAlone" : "Fastest");
+                         });
 
 }  // namespace
 }  // namespace dedevuru

@@ -1,336 +1,334 @@
-// The ROVA text writer: waypoint, route and track lines column for column,
-// the header's layout line against the fields, and write failures.
+// The Olex writer (waypoint blocks, tracks, mark texts, symbols) and the gzip
+// sink it writes through.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cmath>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
-#include "formats/olex/olexfields.h"
-#include "formats/rova/rovawriter.h"
+#include <zlib.h>
+
+#include "core/io/gzipsink.h"
+#include "formats/olex/olexwriter.h"
+#include "formats/rova/rovareader.h"
 #include "core/text/fields.h"
-#include "core/io/sink.h"
-#include "test_olex_helpers.h"
 #include "testsupport.h"
 
 namespace dedevuru {
 namespace {
 
-using testing::DayCount;
+using testing::ScriptedFrontEnd;
 
-// Radians of signed minutes of arc, computed as the Olex reader does.
-double Minutes(long double minutes) { return static_cast<double>(minutes / 60.0L * DegToRad); }
+constexpr double kNow = 1700000000 / 86400.0 + 25569;
 
-PointRecord Point(const std::string& ident, long double latMin, long double lonMin, int32_t symbol, double time,
-               const std::string& comment = "") {
-    PointRecord r;
-    r.Ident = ident;
-    r.Lat = Minutes(latMin);
-    r.Lon = Minutes(lonMin);
-    r.Symbol = symbol;
-    r.Time = time;
-    r.Comment = comment;
-    return r;
-}
-
-std::string Written(const std::function<void(RovaWriter&)>& what) {
+struct WriterFixture : ::testing::Test {
+    ScriptedFrontEnd ui;
+    FixedClock clock{kNow};
+    Context ctx{ui, clock};
     StringSink sink;
-    RovaWriter w(sink);
-    what(w);
-    w.Flush();
-    return sink.data();
-}
 
-TEST(RovaWriter, WaypointLines) {
-    const double jan1 = DayCount(2010, 1, 1);
-    struct Case {
-        PointRecord rec;
-        const char* full;
-        const char* entry;
-    } cases[] = {
-        {Point("W1", 3623.45678L, 312.34567L, 4, jan1),
-         "W W1         +60\xB0" "23.45678'   +5\xB0" "12.34567' Brunsirkel       01/01/2010 00:00:00 ",
-         "W W1        "},
-        // Long names are cut in both forms; three-digit longitude fills its 14 columns.
-        {Point("ABCDEFGHIJKL", 3545.1L, -7312.34567L, 17, DayCount(2010, 1, 2), "Harbour|Depth 12 m"),
-         "W ABCDEFGHIJ +59\xB0" "05.10000' -121\xB0" "52.34567' Kryss            02/01/2010 00:00:00 "
-         "Harbour|Depth 12 m",
-         "W ABCDEFGHIJ"},
-        // Minutes below 10 get a leading zero; whole minutes keep five decimals;
-        // the symbol is written by its first spelling.
-        {Point("8-1", -300.0L, -5.0L, 22, DayCount(1970, 1, 1), "x"),
-         "W 8-1         -5\xB0" "00.00000'   -0\xB0" "05.00000' Sp\xF8rsm\xE5l         01/01/1970 00:00:00 x",
-         "W 8-1       "},
-        // A latitude text longer than its column keeps its last 13 characters.
-        {Point("Far", 60000.5L, 0.0L, 1, DayCount(2038, 1, 19, 3, 14, 7)),
-         "W Far        000\xB0" "00.50000'   +0\xB0" "00.00000' Anker            19/01/2038 03:14:07 ",
-         "W Far       "},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, RovaWriter::WaypointForm::Full); }), std::string(c.full) + "\r\n")
-            << c.rec.Ident;
-        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, RovaWriter::WaypointForm::RouteEntry); }), std::string(c.entry) + "\r\n")
-            << c.rec.Ident;
+    std::string Written(OlexWriter& w) {
+        w.Flush();
+        return sink.data();
     }
+};
+
+PointRecord Point(double latDeg, double lonDeg, const std::string& ident = "", const std::string& comment = "") {
+    PointRecord rec;
+    rec.Lat = static_cast<double>(latDeg * DegToRad);
+    rec.Lon = static_cast<double>(lonDeg * DegToRad);
+    rec.Ident = ident;
+    rec.Comment = comment;
+    return rec;
 }
 
-// Texts from the source that hold control characters: a CR would start a
-// line of its own (a forged record) and 1A would end the data for a reader.
-// Each becomes a space, and the writer says that names were changed.
-TEST(RovaWriter, ControlCharactersInTextsBecomeSpaces) {
-    const double jan1 = DayCount(2010, 1, 1);
-    PointRecord forged = Point("A\rW EVIL", 3600, 300, 1, jan1, "Harbour|end\x1A of data\n");
-    PointRecord clean = Point("ABCDEFGHIJ\r", 3600, 300, 1, jan1, "\xB0\x7F\xFF");  // the CR is cut off
-    PointRecord leading = Point(std::string("\x04\0 -1", 5), 3600, 300, 1, jan1, "");
-    PointRecord titled;
-    titled.RouteNo = 3;
-    titled.Ident = "Route\r\nR 04 x\t";
+TEST(RovaMarkTextLines, PiecesOf59) {
+    const std::string dots52(52, '.');
+    EXPECT_EQ(MarkTextLines("Harbour", "\r\n"), "\r\nMTekst 0:Harbour" + dots52);
+    EXPECT_EQ(MarkTextLines("Harbour|Deep water", "\n"), "\nMTekst 0:Deep water" + std::string(49, '.'));
+    EXPECT_EQ(MarkTextLines("Harbour|", "\r\n"), "");
+    EXPECT_EQ(MarkTextLines("", "\r\n"), "");
+    EXPECT_EQ(MarkTextLines("|", "\r\n"), "");
+    EXPECT_EQ(MarkTextLines("a|b|c", "\n"), "\nMTekst 0:b|c" + std::string(56, '.'));  // only the first "|" counts
+
+    std::string s59(59, 'x');
+    EXPECT_EQ(MarkTextLines(s59, "\n"), "\nMTekst 0:" + s59);
+    std::string s60 = s59 + "y";
+    EXPECT_EQ(MarkTextLines(s60, "\n"), "\nMTekst 0:" + s59 + "\nMTekst 1:y" + std::string(58, '.'));
+
+    std::string s2000;
+    for (int i = 0; i < 2000; ++i) s2000.push_back(static_cast<char>('a' + i % 26));
+    std::string lines = MarkTextLines(s2000, "\n");
+    std::vector<std::string> got;
+    for (std::size_t p = 1; p < lines.size();) {
+        std::size_t e = lines.find('\n', p);
+        got.push_back(lines.substr(p, e == std::string::npos ? e : e - p));
+        p = e == std::string::npos ? lines.size() : e + 1;
+    }
+    ASSERT_EQ(got.size(), 30u);
+    EXPECT_EQ(got[0], "MTekst 0:" + s2000.substr(0, 59));
+    EXPECT_EQ(got[29], "MTekst 29:" + s2000.substr(29 * 59, 59));  // the rest is dropped
+}
+
+TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
+    OlexWriter w(sink, ctx);
+    PointRecord rec = Point(58.5, 10.0875, "WPT1", "Harbour");
+    rec.Symbol = kDefaultSymbol;  // no symbol text: written by its index
+    w.Waypoint(rec);
+    EXPECT_EQ(Written(w),
+              "Rute uten navn\r\n"
+              "Plottsett 512\r\n"
+              "3510.00000 605.25000 1700000000 Brunsirkel\r\n"
+              "Navn WPT1\r\n"
+              "MTekst 0:Harbour" + std::string(52, '.') + "\r\n"
+              "\r\n");
+}
+
+TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
+    ctx.settings.WptsOnly = true;
+    ctx.settings.LineEnd = "\n";
+    ctx.settings.WptLayers = "A,B";
+    ctx.settings.TrkLayers = "j2";
+    ctx.settings.TrkColour = "purple";
+    OlexWriter w(sink, ctx);
+    EXPECT_EQ(w.WptLayerMask(), "3");
+    EXPECT_EQ(w.TrkLayerMask(), "536870912");
+    PointRecord rec = Point(-0.5, -1, "S");
+    rec.Time = testing::DayCount(2010, 1, 1, 1, 2, 3);
+    rec.SymbolText = "gulfare";
+    w.Waypoint(rec);
+    rec.NewTrk = 1;
+    w.BeginTrack(rec.Comment);
+    w.TrackPoint(rec);
+    EXPECT_EQ(Written(w),
+              "Plottsett 3\n-30.00000 -60.00000 1262307723 gulfare\nNavn S\n\n"
+              "Rute uten navn\nRutetype Linje\nLinjefarge Lilla\nPlottsett 536870912\n-30.00000 -60.00000\n");
+}
+
+// Texts that would break an Olex line: a line end would start a keyword
+// line of its own, 1A ends the data of a plain file. Each control character
+// becomes a space, and the writer says that names were changed.
+TEST_F(WriterFixture, ControlCharactersInTextsBecomeSpaces) {
+    ctx.settings.LineEnd = "\n";
     struct Case {
         const char* what;
-        std::function<void(RovaWriter&)> write;
-        std::string bytes;
+        std::function<void(OlexWriter&)> write;
+        std::string text;
         bool changed;
     } cases[] = {
-        {"waypoint", [&](RovaWriter& w) { w.WriteWaypoint(forged, RovaWriter::WaypointForm::Full); },
-         "W A W EVIL   +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 "
-         "Harbour|end  of data \r\n", true},
-        {"route entry", [&](RovaWriter& w) { w.WriteWaypoint(forged, RovaWriter::WaypointForm::RouteEntry); },
-         "W A W EVIL  \r\n", true},
-        {"route title", [&](RovaWriter& w) { w.WriteRouteHeader(titled); },
-         "\r\nR 03 Route  R 04 x \r\nF ID--------\r\n", true},
-        {"track name", [&](RovaWriter& w) { w.WriteTrackPoint("t", "Trip\x1A\x01"); }, "T t 1 Trip  \r\n", true},
-        {"a control character cut off with the name, and bytes above 7E",
-         [&](RovaWriter& w) { w.WriteWaypoint(clean, RovaWriter::WaypointForm::Full); },
-         "W ABCDEFGHIJ +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 "
-         "\xB0\x7F\xFF\r\n", false},
-        // Blanks first would move the name's column for a reader, and every field after it.
-        {"a name that begins with control characters",
-         [&](RovaWriter& w) { w.WriteWaypoint(leading, RovaWriter::WaypointForm::Full); },
-         "W -1         +60\xB0" "00.00000'   +5\xB0" "00.00000' Anker            01/01/2010 00:00:00 \r\n", true},
+        {"name and mark text",
+         [](OlexWriter& w) {
+             PointRecord rec = Point(60, 5, "A\nRute Slepestrek", "x\r|Deep\x1A\nwater");
+             rec.Time = testing::DayCount(2010, 1, 1);
+             rec.SymbolText = "Anker\t";
+             w.Waypoint(rec);
+         },
+         "Rute uten navn\nPlottsett 512\n3600.00000 300.00000 1262304000 Anker \nNavn A Rute Slepestrek\n"
+         "MTekst 0:Deep  water" + std::string(48, '.') + "\n\n",
+         true},
+        {"track names, closed by the next track and at the end",
+         [](OlexWriter& w) {
+             w.BeginTrack("One\r\n");
+             w.BeginTrack("Two");
+             w.RenameTrack("Two\x1A");
+             w.CloseTrack();
+         },
+         "Rute uten navn\nRutetype Linje\nLinjefarge Bl\xE5\nPlottsett 2048\nNavn One  \n\n"
+         "Rute uten navn\nRutetype Linje\nLinjefarge Bl\xE5\nPlottsett 2048\nNavn Two \n",
+         true},
+        {"a line of the run (the route named after the target)",
+         [](OlexWriter& w) { w.WriteOlexLine("Rute trip\nRute Slepestrek\nx"); },
+         "Rute trip Rute Slepestrek x\n", true},
+        {"texts without control characters", [](OlexWriter& w) { w.WriteOlexLine("Navn \xE6\x7F\xFF|"); },
+         "Navn \xE6\x7F\xFF|\n", false},
     };
     for (const Case& c : cases) {
-        StringSink sink;
-        RovaWriter w(sink);
+        StringSink out;
+        OlexWriter w(out, ctx);
         c.write(w);
         w.Flush();
-        EXPECT_EQ(sink.data(), c.bytes) << c.what;
+        EXPECT_EQ(out.data(), c.text) << c.what;
         EXPECT_EQ(w.NamesChanged(), c.changed) << c.what;
     }
+    bool blanked = false;
+    EXPECT_EQ(MarkTextLines("a|b\x0C", "\n", &blanked), "\nMTekst 0:b " + std::string(57, '.'));
+    EXPECT_TRUE(blanked);
 }
 
-TEST(RovaWriter, LayoutLineWordsStartWhereWaypointFieldsStart) {
-    std::string header = Written([](RovaWriter& w) { w.WriteHeader(); });
-    EXPECT_EQ(header, testing::RovaHeaderBytes());
-    std::vector<std::string> lines = testing::SplitCrLf(header);
-    ASSERT_EQ(lines.size(), 14u);
-    const std::string& layout = lines[13];
-
-    std::string wpt = testing::SplitCrLf(Written([](RovaWriter& w) {
-        w.WriteWaypoint(Point("ABCDEFGHIJ", -3545.1L, -7312.34567L, 11, DayCount(2010, 1, 2), "C"), RovaWriter::WaypointForm::Full);
-    }))[0];
-    std::vector<std::size_t> wordStarts, fieldStarts;
-    for (std::size_t i = 2; i < layout.size(); ++i)
-        if (layout[i] != ' ' && layout[i - 1] == ' ') wordStarts.push_back(i);
-    for (std::size_t i = 2; i < wpt.size(); ++i)
-        if (wpt[i] != ' ' && wpt[i - 1] == ' ') fieldStarts.push_back(i);
-    EXPECT_EQ(wordStarts, (std::vector<std::size_t>{2, 13, 27, 42, 59, 70, 79}));
-    EXPECT_EQ(fieldStarts, wordStarts);
-}
-
-TEST(RovaWriter, RouteHeaderNumbersAndTitle) {
-    struct Case {
-        int32_t number;
-        const char* title;
-        const char* line;
-    } cases[] = {
-        {1, "Route Fjord", "R 01 Route Fjord"},
-        {7, "", "R 07 "},
-        {12, "Anchorage|Depth 12 m with a title far longer than any column", "R 12 Anchorage|Depth 12 m with a title far longer than any column"},
-        {100, "t", "R 100 t"},
-    };
-    for (const Case& c : cases) {
-        PointRecord r;
-        r.RouteNo = c.number;
-        r.Ident = c.title;
-        EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteRouteHeader(r); }),
-                  std::string("\r\n") + c.line + "\r\nF ID--------\r\n");
-    }
-}
-
-TEST(RovaWriter, TrackPointsMarkEachTracksFirstPoint) {
-    PointRecord a = Point("", 3623.45678L, 312.34567L, 4, DayCount(2010, 1, 1));
-    PointRecord b = Point("", 3623.5L, 312.25L, 4, DayCount(2010, 1, 1, 0, 1, 0));
-    std::string ta = TrackPointText(a), tb = TrackPointText(b);
-    EXPECT_EQ(ta, "+60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00");
-    EXPECT_EQ(tb.size(), 48u);
-    std::string appended = "x";
-    AppendTrackPointText(appended, b.Lat, b.Lon, b.Time);
-    EXPECT_EQ(appended, "x" + tb);
-
-    std::string out = Written([&](RovaWriter& w) {
-        w.WriteTrackHeader();
-        EXPECT_FALSE(w.TrkStarted());
-        w.WriteTrackPoint(ta, "Track-0");
-        EXPECT_TRUE(w.TrkStarted());
-        w.WriteTrackPoint(tb, "Track-0");
-        w.EndTrack();
-        w.EndTrack();  // an empty track between two others
-        w.WriteTrackPoint(tb, "Strek:");
-        w.WriteTrackPoint(ta, "Strek:");
-        w.EndTrack();
-        w.WriteTrackPoint(ta, "stale");
-        w.WriteTrackHeader();  // the header starts afresh too
-        w.WriteTrackPoint(tb, "again");
-    });
-    EXPECT_EQ(out, "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n"
-                   "T " + ta + " 1 Track-0\r\n"
-                   "T " + tb + " 0\r\n"
-                   "T " + tb + " 1 Strek:\r\n"
-                   "T " + ta + " 0\r\n"
-                   "T " + ta + " 1 stale\r\n"
-                   "\r\nF Latitude        Longitude    Date       Time     S Comment\r\n"
-                   "T " + tb + " 1 again\r\n");
-}
-
-// The fast track point formatter must give the bytes of the general one for
-// every value: random positions and times, minutes on and near rounding ties,
-// degree and day boundaries, and values only the general routine handles.
-TEST(RovaWriter, FastTrackPointTextEqualsTrackPointText) {
-    std::vector<std::array<double, 3>> points;
-    uint64_t seed = 0x9E3779B97F4A7C15u;
-    auto next = [&]() {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    auto unit = [&]() { return static_cast<double>(next() >> 11) / 9007199254740992.0; };
-    const double t0 = DayCount(2010, 1, 1);
-    for (int i = 0; i < 300000; ++i) {
-        // Minutes with six decimals, as Olex writes them: one in ten lies on
-        // a rounding tie of the fifth decimal.
-        long double latMin = static_cast<long double>(static_cast<int64_t>(next() % 10800000001u) - 5400000000) / 1e6L;
-        long double lonMin = static_cast<long double>(static_cast<int64_t>(next() % 21600000001u) - 10800000000) / 1e6L;
-        double t = static_cast<double>(static_cast<long double>(static_cast<int32_t>(next())) / 86400.0L + 25569.0L);
-        points.push_back({Minutes(latMin), Minutes(lonMin), i % 3 ? t : t0 + i / 7.0});
-        // Arbitrary doubles and fractions of milliseconds.
-        points.push_back({(unit() - 0.5) * 3.2, (unit() - 0.5) * 6.3, 1.0 + unit() * 80000.0});
-        // Beyond the globe, up to about 1150 degrees: three and four digits.
-        if (i % 10 == 0) points.push_back({(unit() - 0.5) * 40.0, (unit() - 0.5) * 40.0, t});
-    }
-    for (long double m : {0.0L, 0.000005L, 0.0000049L, 59.999995L, 59.9999949L, 59.99999L, 60.0L, 0.015625L * 60,
-                          0.046875L * 60, 12.515625L, 3623.45678L, 5400.0L, 10800.0L, -0.0L}) {
-        for (double sign : {1.0, -1.0}) {
-            double r = Minutes(m) * sign;
-            points.push_back({r, r, t0});
-            points.push_back({std::nextafter(r, 1.0), std::nextafter(r, -1.0), t0 + 0.5});
+TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
+    // The reader settles the symbol (a line without symbol column keeps the
+    // last one); the writer writes the spelling it is given.
+    OlexWriter w(sink, ctx);
+    RovaReader reader(ctx, w);
+    reader.Memory.IdentWidth = 6;
+    reader.Memory.DateFormat = "dd/mm/yy";
+    const char* symbols[] = {"blakryss", "Anchor", nullptr, "SP\xD8RSM\xC5L", "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"};
+    for (const char* s : symbols) {
+        if (s) {
+            reader.ProcessRovaLine("F ID Lat Lon Symbol Date Time");
+            reader.ProcessRovaLine(std::string("W A      N60 E5 ") + s + " 01/01/2010 00:00:00");
+        } else {
+            reader.ProcessRovaLine("F ID Lat Lon Date Time");
+            reader.ProcessRovaLine("W A      N60 E5 01/01/2010 00:00:00");
         }
     }
-    const double odd[] = {0.0, -0.0, 1e-300, 1e11, -1e13, 1e300, HUGE_VAL, -HUGE_VAL, std::nan("")};
-    for (double v : odd) points.push_back({v, -v, t0});
-    for (double t : {0.0, -1.0, -700000.5, 1e7, 1e13, 0.999999999, 25569.0 + 0.5 / 86400000, 40000.99999999999})
-        points.push_back({0.5, 0.5, t});
-
-    TrackPointFormatter fast;
-    std::string got;
-    int mismatches = 0;
-    for (const auto& p : points) {
-        PointRecord r;
-        r.Lat = p[0];
-        r.Lon = p[1];
-        r.Time = p[2];
-        got.clear();
-        fast.Append(got, p[0], p[1], p[2]);
-        std::string want = TrackPointText(r);
-        if (got != want && ++mismatches <= 5) ADD_FAILURE() << "got " << got << " want " << want;
+    std::string out = Written(w);
+    std::vector<std::string> names;
+    for (std::size_t p = 0; (p = out.find(" 1262304000 ", p)) != std::string::npos;) {
+        p += 12;
+        names.push_back(out.substr(p, out.find('\r', p) - p));
     }
-    EXPECT_EQ(mismatches, 0);
+    // Only a..z fold: with upper-case "Ø" and "Å" it is no known spelling,
+    // with lower-case ones it is, and it is written as the source gave it.
+    EXPECT_EQ(names, (std::vector<std::string>{"blakryss", "Brunsirkel", "Brunsirkel", "Brunsirkel",
+                                               "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"}));
 }
 
-// Olex fields through the reader's conversions and the fast formatter, at the
-// edges of its fast path: minutes that round up to 60 (no carry into the
-// degrees), negative zero and values that round to zero, the 90 and 180
-// degree limits, three-digit degrees (too wide for the latitude column: cut
-// on the left), 1000 degrees, and a year change inside one run of points.
-TEST(RovaWriter, TrackPointTextAtTheEdgesOfTheFastPath) {
+TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
+    OlexWriter w(sink, ctx);
+    // As the ROVA reader hands points on: a marked point starts a track.
+    auto point = [&w](const PointRecord& p) {
+        if (p.NewTrk != 0) w.BeginTrack(p.Comment);
+        w.TrackPoint(p);
+    };
+    PointRecord p = Point(60, 5, "", "Trip");
+    p.NewTrk = 1;
+    point(p);
+    p.NewTrk = 0;
+    p.Comment = "ignored";
+    point(p);
+    PointRecord wpt = Point(1, 2, "MID");
+    wpt.Time = testing::DayCount(2010, 1, 1);
+    wpt.Symbol = kDefaultSymbol;
+    w.Waypoint(wpt);  // held back until the track is closed
+    point(p);
+    p.NewTrk = 2;
+    p.Comment = "";
+    point(p);
+    w.Waypoint(wpt);
+    w.CloseTrack();
+    EXPECT_EQ(w.TrackName(), "Track");
+    const std::string head = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
+    const std::string mark = "Rute uten navn\r\nPlottsett 512\r\n60.00000 120.00000 1262304000 Brunsirkel\r\nNavn MID\r\n\r\n";
+    EXPECT_EQ(Written(w), head + "3600.00000 300.00000\r\n3600.00000 300.00000\r\n3600.00000 300.00000\r\n"
+                          "Navn Trip\r\n\r\n" + mark + head + "3600.00000 300.00000\r\nNavn Track\r\n\r\n" + mark);
+}
+
+// A point before any track start opens a track of its own: bare point lines
+// at the top of a file would be no block at all to a reader.
+TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartOpensATrack) {
+    OlexWriter w(sink, ctx);
+    w.TrackPoint(Point(0, 1));
+    w.TrackPoint(Point(0, 2));
+    EXPECT_EQ(w.TrackName(), "Track");
+    w.CloseTrack();
+    EXPECT_EQ(Written(w), "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n"
+                          "0.00000 60.00000\r\n0.00000 120.00000\r\nNavn Track\r\n");
+}
+
+// Track point lines give minutes of arc to five decimals, correctly rounded
+// from the exact value, also next to rounding ties and for signed zeros and
+// tiny values. The expected texts were worked out by hand in exact
+// arithmetic (x * 60 and then * 57.29577948265745472, each rounded to 64
+// bits, then rounded half to even to five decimals).
+TEST_F(WriterFixture, PointLinesGiveCorrectlyRoundedMinutes) {
     struct Case {
-        const char* lat;
-        const char* lon;
-        const char* time;
-        const char* text;
+        double lat, lon;
+        const char* line;
+    } cases[] = {
+        {0.0, -0.0, "0.00000 -0.00000"},
+        {1e-300, -1e-300, "0.00000 -0.00000"},
+        {1.0, -1.0, "3437.74677 -3437.74677"},
+        {3.14159265526, -3.14159265526, "10800.00000 -10800.00000"},
+        // Within a hair below the ties 1234.567895 and -9876.543215.
+        {0.3591212436434591, -2.8729699622376423, "1234.56789 -9876.54321"},
+        // A hair above the tie 10799.999995; and a hair above 0.000055.
+        {3.1415926538035825, 1.5998851485110306e-08, "10800.00000 0.00006"},
     };
-    const Case cases[] = {
-        {"5399.999996", "10799.999996", "1262304000", "+89\xB0" "60.00000' +179\xB0" "60.00000' 01/01/2010 00:00:00"},
-        {"59.999993", "-59.999993", "1262304001", " +0\xB0" "59.99999'   -0\xB0" "59.99999' 01/01/2010 00:00:01"},
-        {"5400", "-10800", "1262390399", "+90\xB0" "00.00000' -180\xB0" "00.00000' 01/01/2010 23:59:59"},
-        {"-5400", "10800", "1262390400", "-90\xB0" "00.00000' +180\xB0" "00.00000' 02/01/2010 00:00:00"},
-        {"-0", "-0.000003", "1262390400", " +0\xB0" "00.00000'   -0\xB0" "00.00000' 02/01/2010 00:00:00"},
-        {"0.000006", "-0.000006", "0", " +0\xB0" "00.00001'   -0\xB0" "00.00001' 01/01/1970 00:00:00"},
-        {"-599.999996", "599.99999", "1293839999", " -9\xB0" "60.00000'   +9\xB0" "59.99999' 31/12/2010 23:59:59"},
-        {"6000", "-59999.9", "1293840000", "100\xB0" "00.00000' -999\xB0" "59.90000' 01/01/2011 00:00:00"},
-        {"-6000.5", "60000", "2147483647", "100\xB0" "00.50000' 1000\xB0" "00.00000' 19/01/2038 03:14:07"},
-        {"3623.45678", "312.345678", "-2147483648", "+60\xB0" "23.45678'   +5\xB0" "12.34568' 13/12/1901 20:45:52"},
-        // Times beyond 32 bits, to the ends of the four-digit years.
-        {"3600", "300", "2393497800", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 05/11/2045 12:30:00"},
-        {"3600", "300", "253402300799", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 31/12/9999 23:59:59"},
-        {"3600", "300", "-62135596800", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 01/01/0001 00:00:00"},
-    };
-    TrackPointFormatter fast;  // one formatter for all: the date kept from the point before must not leak
+    OlexWriter w(sink, ctx);
+    std::string expected = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
     for (const Case& c : cases) {
-        const std::string line = std::string(c.lat) + " " + c.lon + " " + c.time + " Kryss";
-        std::string_view rest = line;
-        const double la = ReadMinutes(rest);
-        const double lo = ReadMinutes(rest);
-        const double t = ReadUnixTime(rest);
-        EXPECT_EQ(rest, "Kryss");
-        std::string got = "x";
-        fast.Append(got, la, lo, t);
-        EXPECT_EQ(got, std::string("x") + c.text) << c.lat << " " << c.lon << " " << c.time;
+        PointRecord p;
+        p.Lat = c.lat;
+        p.Lon = c.lon;
+        w.TrackPoint(p);
+        expected += std::string(c.line) + "\r\n";
+    }
+    EXPECT_EQ(Written(w), expected);
+}
+
+// The text of a gzip member with the fixed header; zlib's own gzip reading
+// checks the deflate data, the CRC and the length in the trailer, and that
+// nothing follows the member.
+std::string Gunzip(const std::string& gz) {
+    EXPECT_EQ(gz.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\0", 10));
+    return testing::Gunzip(gz);
+}
+
+TEST(RovaGzipSink, MemberFramingSmallAndLarge) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, std::size_t{3} << 20}) {
+        std::string text;
+        std::mt19937 rng(static_cast<unsigned>(size));
+        while (text.size() < size) text += std::to_string(rng() % 100000) + (rng() % 7 == 0 ? "\r\n" : " ");
+        text.resize(size);
+        StringSink under;
+        {
+            GzipSink gz(under);
+            // Uneven pieces, some larger than the sink's own.
+            std::size_t p = 0, step = 1;
+            while (p < text.size()) {
+                std::size_t n = std::min(text.size() - p, step);
+                gz.Write(std::string_view(text).substr(p, n));
+                p += n;
+                step = step * 3 + 1;
+            }
+            gz.Close();
+            gz.Close();  // a second Close does nothing
+            EXPECT_THROW(gz.Write("x"), WriteError);
+        }
+        EXPECT_TRUE(under.closed());
+        EXPECT_EQ(Gunzip(under.data()), text) << size;
     }
 }
 
-// A sink that fails once more than `limit` bytes have been offered.
+// A sink that fails once more than `limit` bytes have reached it.
 class FailingSink : public ByteSink {
 public:
     explicit FailingSink(std::size_t limit) : limit_(limit) {}
     void Write(std::string_view bytes) override {
-        if (data.size() + bytes.size() > limit_) throw WriteError("No space left on device");
-        data.append(bytes);
+        written_ += bytes.size();
+        if (written_ > limit_) throw WriteError("No space left on device");
     }
     void Close() override {}
-    std::string data;
 
 private:
     std::size_t limit_;
+    std::size_t written_ = 0;
 };
 
-TEST(RovaWriter, LinesReachTheSinkInOrderAndFailuresAreRaised) {
-    PointRecord r = Point("W1", 3600, 300, 1, DayCount(2010, 1, 1));
-    std::string oneLine = Written([&](RovaWriter& w) { w.WriteWaypoint(r, RovaWriter::WaypointForm::Full); });
-
-    FailingSink roomy(1u << 24);
+TEST(RovaGzipSink, FailureBeneathReachesTheWriter) {
+    std::mt19937 rng(1);
+    std::string noise(1 << 20, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    // Fails while compressing (on a later Write or on Close) ...
     {
-        RovaWriter w(roomy);
-        for (int i = 0; i < 5000; ++i) w.WriteWaypoint(r, RovaWriter::WaypointForm::Full);
-        EXPECT_GT(roomy.data.size(), 0u);  // big output is handed over before the end
-        w.Flush();
+        FailingSink under(100000);
+        GzipSink gz(under);
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 8; ++i) gz.Write(noise);
+                gz.Close();
+            },
+            WriteError);
     }
-    std::string expected;
-    for (int i = 0; i < 5000; ++i) expected += oneLine;
-    EXPECT_EQ(roomy.data, expected);
-
-    FailingSink tight(1000);
-    RovaWriter w(tight);
-    EXPECT_THROW(
-        {
-            for (int i = 0; i < 5000; ++i) w.WriteWaypoint(r, RovaWriter::WaypointForm::Full);
-        },
-        WriteError);
-    FailingSink tiny(10);
-    RovaWriter w2(tiny);
-    w2.WriteHeader();
-    EXPECT_THROW(w2.Flush(), WriteError);
+    // ... and on Close when all fits into one piece.
+    {
+        FailingSink under(20);
+        GzipSink gz(under);
+        gz.Write(noise.substr(0, 1000));
+        EXPECT_THROW(gz.Close(), WriteError);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The producer/consumer helper, with a helper thread and without one
-// (DEDEVURU_THREADS=1 runs this whole program without).
+// (DEDEVURU_THREADS=1 runs this whole program without, switches.cpp).
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -77,11 +77,19 @@ TEST(Pipeline, StoppingEarlyEndsTheProducer) {
     EXPECT_LE(made, 4);  // at most the slots ahead of what was taken
 }
 
-TEST(Pipeline, TheSwitchDecidesOnAThread) {
-    const char* v = std::getenv("DEDEVURU_THREADS");
-    const bool single = v && std::string(v) == "1";
+TEST(Pipeline, AThreadLimitOfOneKeepsTheWorkOnTheCaller) {
+    {
+        const ThreadLimit one(1);
+        Pipeline<Item> pipe(2, [](Item&) { return false; });
+        EXPECT_FALSE(pipe.Threaded());
+        // A scope inside asking for more keeps the limit.
+        const ThreadLimit more(0);
+        Pipeline<Item> inner(2, [](Item&) { return false; });
+        EXPECT_FALSE(inner.Threaded());
+    }
+    if (!ThreadLimit::HelpersAllowed()) GTEST_SKIP() << "this program runs with every helper off";
     Pipeline<Item> pipe(2, [](Item&) { return false; });
-    EXPECT_EQ(pipe.Threaded(), !single);
+    EXPECT_TRUE(pipe.Threaded());
 }
 
 TEST(Consumer, ItemsAreConsumedInOrderAndTheirStorageComesBack) {
@@ -179,7 +187,7 @@ TEST(Consumer, AnOfferWaitsForNothing) {
     });
     Item item;
     item.value = 1;
-    if (!HelperThreadsAllowed()) {
+    if (!ThreadLimit::HelpersAllowed()) {
         closed.unlock();
         EXPECT_TRUE(helper.Offer(item));  // consumed here, at once
         EXPECT_EQ(used, std::vector<int>{1});
@@ -196,13 +204,18 @@ TEST(Consumer, AnOfferWaitsForNothing) {
     EXPECT_EQ(used, (std::vector<int>{1, 2}));
 }
 
-TEST(Consumer, TheSwitchDecidesOnAThread) {
-    const char* v = std::getenv("DEDEVURU_THREADS");
-    const bool single = v && std::string(v) == "1";
-    Consumer<Item> helper([](Item&) {});
+TEST(Consumer, AThreadLimitOfOneKeepsTheWorkOnTheCaller) {
     Item item;
+    {
+        const ThreadLimit one(1);
+        Consumer<Item> helper([](Item&) {});
+        helper.Hand(item);
+        EXPECT_FALSE(helper.Threaded());
+    }
+    if (!ThreadLimit::HelpersAllowed()) GTEST_SKIP() << "this program runs with every helper off";
+    Consumer<Item> helper([](Item&) {});
     helper.Hand(item);
-    EXPECT_EQ(helper.Threaded(), !single);
+    EXPECT_TRUE(helper.Threaded());
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ struct ReaderFixture : ::testing::Test {
         reader.ParseRecordLine(line, LineSeparator(line), rec);
         return rec;
     }
-    // The code an EInFileError carries, 0 when the line passes.
-    int CodeOf(const std::string& line) {
+    // The code of the failure the line raises, rc::OK when the line passes.
+    int32_t CodeOf(const std::string& line) {
         try {
             reader.ProcessRovaLine(line);
-        } catch (const EInFileError& e) {
-            return std::stoi(e.what());
+        } catch (const RunFailure& e) {
+            return e.code();
         }
-        return 0;
+        return rc::OK;
     }
 };
 
@@ -129,27 +129,27 @@ TEST(RovaDefaultLayout, GrowsWithWhatWasSeen) {
 TEST_F(ReaderFixture, HeaderChecks) {
     struct Case {
         const char* line;
-        int code;
+        int32_t code;
     } cases[] = {
-        {"I  rova 5.12", 0},
-        {"I  ROVAX", 30},
-        {"I,ROVA,5.12", 30},  // "I" lines keep their commas
-        {"I", 30},
-        {"M E               WGS 84 100  0.0000000E+00  0.0000000E+00 0 0 0", 0},
-        {"M   WGS84", 0},
-        {"M,E,WGS 84", 0},
-        {"M               wgs 84", 32},
-        {"M E                         WGS 84", 32},  // not within columns 5 to 24
-        {"M", 32},
-        {"U  LAT LON DM", 0},
-        {"U  lat lon DMS", 0},
-        {"U\tLAT\tLON\tDEG", 0},
-        {"U  LAT LON dm", 31},
-        {"U  UTM", 31},
-        {"U  LATITUDE LONGITUDE DM", 31},
-        {"U", 31},
-        {"x anything", 0},
-        {"6 anything", 0},
+        {"I  rova 5.12", rc::OK},
+        {"I  ROVAX", rc::NotRova},
+        {"I,ROVA,5.12", rc::NotRova},  // "I" lines keep their commas
+        {"I", rc::NotRova},
+        {"M E               WGS 84 100  0.0000000E+00  0.0000000E+00 0 0 0", rc::OK},
+        {"M   WGS84", rc::OK},
+        {"M,E,WGS 84", rc::OK},
+        {"M               wgs 84", rc::NotWgs84},
+        {"M E                         WGS 84", rc::NotWgs84},  // not within columns 5 to 24
+        {"M", rc::NotWgs84},
+        {"U  LAT LON DM", rc::OK},
+        {"U  lat lon DMS", rc::OK},
+        {"U\tLAT\tLON\tDEG", rc::OK},
+        {"U  LAT LON dm", rc::NotLatLon},
+        {"U  UTM", rc::NotLatLon},
+        {"U  LATITUDE LONGITUDE DM", rc::NotLatLon},
+        {"U", rc::NotLatLon},
+        {"x anything", rc::OK},
+        {"6 anything", rc::OK},
     };
     for (const Case& c : cases) EXPECT_EQ(CodeOf(c.line), c.code) << c.line;
     EXPECT_EQ(reader.Memory.IdentWidth, 6);
@@ -282,7 +282,7 @@ TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
     ctx.convert.MaxPoints = 2;
     reader.Memory.IdentWidth = 6;
     Feed({"W A      N58 E10", "W B      N58 E10"});
-    EXPECT_EQ(CodeOf("W C      N58 E10"), 100);
+    EXPECT_EQ(CodeOf("W C      N58 E10"), rc::TooManyWaypoints);
     EXPECT_EQ(Blocks(), 2);
     EXPECT_EQ(sink.data().find("Navn C"), std::string::npos);
 

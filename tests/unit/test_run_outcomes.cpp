@@ -91,7 +91,7 @@ TEST_F(Outcomes, CancelDuringOlexToRovaKeepsTheOldTarget) {
         ui.flag = false;
         ui.cancelAt = at;
         ui.progress.clear();
-        EXPECT_EQ(OlexToRova(ctx, dir / "src.olx", target), rc::Cancelled) << at;
+        EXPECT_EQ(OlexToRova(ctx, dir / "src.olx", target).code, rc::Cancelled) << at;
         EXPECT_TRUE(std::find(ui.progress.begin(), ui.progress.end(), at) != ui.progress.end()) << at;
         EXPECT_EQ(ReadFile(target), "old") << at;
         EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "src.olx"})) << at;
@@ -116,7 +116,7 @@ TEST_F(Outcomes, CancelDuringRovaToOlexKeepsTheOldTarget) {
     for (const char* name : {"out.olx", "out.gz"}) {
         WriteFile(dir / name, "old");
         ui.flag = false;
-        EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / name), rc::Cancelled) << name;
+        EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / name).code, rc::Cancelled) << name;
         EXPECT_EQ(ReadFile(dir / name), "old") << name;
         EXPECT_TRUE(ui.messages.empty());
     }
@@ -143,11 +143,11 @@ TEST_F(Outcomes, NoDataIsCodeOneAndNoTarget) {
         WriteFile(dir / c.name, c.bytes);
         const std::string target = dir / (c.toOlex ? "out.olx" : "out.gps");
         WriteFile(target, "old");
-        int32_t code = c.toOlex ? RovaToOlex(ctx, dir / c.name, target) : OlexToRova(ctx, dir / c.name, target);
+        int32_t code = c.toOlex ? RovaToOlex(ctx, dir / c.name, target).code : OlexToRova(ctx, dir / c.name, target).code;
         EXPECT_EQ(code, rc::NoData) << c.name;
         EXPECT_EQ(ReadFile(target), "old") << c.name;
         fs::remove(target);
-        code = c.toOlex ? RovaToOlex(ctx, dir / c.name, target) : OlexToRova(ctx, dir / c.name, target);
+        code = c.toOlex ? RovaToOlex(ctx, dir / c.name, target).code : OlexToRova(ctx, dir / c.name, target).code;
         EXPECT_EQ(code, rc::NoData) << c.name;
         EXPECT_FALSE(FileExists(target)) << c.name;
         fs::remove(dir / c.name);
@@ -168,7 +168,7 @@ TEST_F(Outcomes, RefusalBeforeAnyPointLeavesTheTargetAlone) {
     for (const Case& c : cases) {
         WriteFile(dir / "src.gps", c.text);
         WriteFile(dir / "out.olx", "old");
-        EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx"), c.code) << c.text;
+        EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx").code, c.code) << c.text;
         EXPECT_EQ(ReadFile(dir / "out.olx"), "old") << c.text;
     }
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.olx", "src.gps"}));
@@ -178,14 +178,14 @@ TEST_F(Outcomes, FailureAfterSomePointsDeliversThem) {
     // Olex: a bad line after two waypoints.
     WriteFile(dir / "src.olx", "Rute a\n3600 300 0 Anker\n3601 300 0 Anker\n3602 bad 0 Anker\n");
     WriteFile(dir / "out.gps", "old");
-    EXPECT_EQ(OlexToRova(ctx, dir / "src.olx", dir / "out.gps"), rc::SourceOpen);
+    EXPECT_EQ(OlexToRova(ctx, dir / "src.olx", dir / "out.gps").code, rc::SourceOpen);
     std::string rova = ReadFile(dir / "out.gps");
     EXPECT_EQ(rova.rfind(testing::RovaHeaderBytes(), 0), 0u);
     EXPECT_EQ(testing::SplitCrLf(rova.substr(testing::RovaHeaderBytes().size())).size(), 2u);
     // ROVA: a refusal after one waypoint keeps it.
     WriteFile(dir / "src.gps", "I  ROVA\r\nF ID Lat Lon\r\nW P1     N58 E10\r\nM  NAD27\r\n");
     WriteFile(dir / "out.olx", "old");
-    EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx"), rc::NotWgs84);
+    EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx").code, rc::NotWgs84);
     EXPECT_EQ(ReadFile(dir / "out.olx"), "Rute uten navn\r\nPlottsett 512\r\n3480.00000 600.00000 1700000000 Brunsirkel\r\n"
                                          "Navn P1\r\n\r\n");
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "out.olx", "src.gps", "src.olx"}));
@@ -199,12 +199,12 @@ TEST_F(Outcomes, ReadFailureShowsTheLineAndTheReason) {
 #endif
     if (!FileExists(source)) GTEST_SKIP() << "no " << source;
     WriteFile(dir / "out.olx", "old");
-    EXPECT_EQ(RovaToOlex(ctx, source, dir / "out.olx"), rc::SourceOpen);
+    EXPECT_EQ(RovaToOlex(ctx, source, dir / "out.olx").code, rc::SourceOpen);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line \r\nLine 1 of " + source +
                                                     ": cannot read source: Input/output error"});
     EXPECT_EQ(ReadFile(dir / "out.olx"), "old");
     ui.messages.clear();
-    EXPECT_EQ(OlexToRova(ctx, source, dir / "out.gps"), rc::SourceOpen);
+    EXPECT_EQ(OlexToRova(ctx, source, dir / "out.gps").code, rc::SourceOpen);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not read the file:\r\n" + source + "\r\nInput/output error"});
     EXPECT_FALSE(FileExists(dir / "out.gps"));
 }
@@ -221,11 +221,11 @@ TEST_F(Outcomes, OlexPositionsOffTheGlobeAreLineErrors) {
     for (const Case& c : cases) {
         WriteFile(dir / "src.olx", std::string("Rute a\n3600 300 0 Anker\n") + c.point + " 0 Anker\n");
         ui.messages.clear();
-        int32_t code = OlexToRova(ctx, dir / "src.olx", dir / "out.gps");
+        int32_t code = OlexToRova(ctx, dir / "src.olx", dir / "out.gps").code;
         std::string rova = ReadFile(dir / "out.gps");
         std::vector<std::string> lines = testing::SplitCrLf(rova.substr(testing::RovaHeaderBytes().size()));
         if (c.onGlobe) {
-            EXPECT_EQ(code, 0) << c.point;
+            EXPECT_EQ(code, rc::OK) << c.point;
             EXPECT_EQ(lines.size(), 2u + 5u) << c.point;  // two waypoints and the route of both
         } else {
             EXPECT_EQ(code, rc::SourceOpen) << c.point;
@@ -249,7 +249,7 @@ TEST_F(Outcomes, RovaPointsWithoutAReadablePositionAreLeftOut) {
                                    "W P4     N58 E181 12 off the globe\r\n"
                                    "W P5     N59 E11 high height that is no number\r\n"
                                    "W P6\r\n");
-    EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx"), rc::PointsLeftOut);
+    EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx").code, rc::PointsLeftOut);
     std::string out = ReadFile(dir / "out.olx");
     EXPECT_EQ(out,
               "Rute uten navn\r\nPlottsett 512\r\n3480.00000 600.00000 1700000000 Brunsirkel\r\nNavn P1\r\n"
@@ -264,7 +264,7 @@ TEST_F(Outcomes, RovaPointsWithoutAReadablePositionAreLeftOut) {
     WriteFile(dir / "trk.gps", "F Lat Lon S Comment\r\n"
                                "T N58 E10 1 Outbound\r\nT N58.5 E10 0\r\n"
                                "T ???? E10 1 Home\r\nT N59 E10 0\r\nT N59.5 E10 0\r\n");
-    EXPECT_EQ(RovaToOlex(ctx, dir / "trk.gps", dir / "trk.olx"), rc::PointsLeftOut);
+    EXPECT_EQ(RovaToOlex(ctx, dir / "trk.gps", dir / "trk.olx").code, rc::PointsLeftOut);
     const std::string track = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
     EXPECT_EQ(ReadFile(dir / "trk.olx"), track + "3480.00000 600.00000\r\n3510.00000 600.00000\r\nNavn Outbound\r\n\r\n" +
                                             track + "3540.00000 600.00000\r\n3570.00000 600.00000\r\nNavn Home\r\n");

@@ -25,24 +25,10 @@ TEST(RunResult, AnOlexLineErrorKeepsItsLineAndReason) {
     ScriptedFrontEnd ui;
     FixedClock clock(0);
     Context ctx(ui, clock);
-    RunResult r = OlexToRovaRun(ctx, dir / "bad.olx", dir / "out.gps");
+    RunResult r = OlexToRova(ctx, dir / "bad.olx", dir / "out.gps");
     EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 3u);
     EXPECT_NE(r.reason.find("36x0.0"), std::string::npos) << r.reason;
-}
-
-TEST(RunResult, AMissingSourceSaysWhy) {
-    TempDir dir;
-    ScriptedFrontEnd ui;
-    FixedClock clock(0);
-    Context ctx(ui, clock);
-    RunResult olex = OlexToRovaRun(ctx, dir / "none.gz", dir / "out.gps");
-    EXPECT_EQ(olex.code, rc::SourceOpen);
-    EXPECT_EQ(olex.reason, "the file does not exist");
-    RunResult rova = RovaToOlexRun(ctx, dir / "none.gps", dir / "out.gz");
-    EXPECT_EQ(rova.code, rc::SourceOpen);
-    EXPECT_EQ(rova.reason, "No such file or directory");
-    EXPECT_EQ(rova.line, 0u);
 }
 
 TEST(RunResult, ARovaLineErrorKeepsItsLine) {
@@ -52,7 +38,7 @@ TEST(RunResult, ARovaLineErrorKeepsItsLine) {
     ScriptedFrontEnd ui;
     FixedClock clock(0);
     Context ctx(ui, clock);
-    RunResult r = RovaToOlexRun(ctx, dir / "bad.gps", dir / "out.gz");
+    RunResult r = RovaToOlex(ctx, dir / "bad.gps", dir / "out.gz");
     EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 5u);
     EXPECT_NE(r.reason.find("'x'"), std::string::npos) << r.reason;
@@ -81,7 +67,7 @@ TEST(RunResult, RovaRefusalsKeepTheirReasonAndLine) {
         FixedClock clock(0);
         Context ctx(ui, clock);
         ctx.convert.MaxPoints = 2;
-        RunResult r = RovaToOlexRun(ctx, dir / "in.gps", dir / "out.olx");
+        RunResult r = RovaToOlex(ctx, dir / "in.gps", dir / "out.olx");
         EXPECT_EQ(r.code, c.code) << c.text;
         EXPECT_EQ(r.line, c.line) << c.text;
         EXPECT_EQ(r.reason, c.reason) << c.text;
@@ -100,33 +86,11 @@ TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
         Context ctx(ui, clock);
         ctx.convert.MaxPoints = 2;
         ctx.convert.OverwriteAll = true;
-        RunResult r = OlexToRovaRun(ctx, dir / name, dir / "out.gps");
+        RunResult r = OlexToRova(ctx, dir / name, dir / "out.gps");
         EXPECT_EQ(r.code, rc::TooManyWaypoints) << name;
         EXPECT_EQ(r.line, 6u) << name;  // a mark is read with the line after it
         EXPECT_EQ(r.reason, "more than 2 waypoints") << name;
     }
-}
-
-// A target the run may not write says why, in either direction.
-TEST(RunResult, ARefusedTargetSaysWhy) {
-    TempDir dir;
-    WriteFile(dir / "in.olx", "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Anker\n");
-    WriteFile(dir / "in.gps", "H  SOFTWARE NAME & VERSION\r\nW A      N58 E10\r\n");
-    std::filesystem::create_directory(dir / "folder.gps");
-    std::filesystem::create_directory(dir / "folder.olx");
-    ScriptedFrontEnd ui;
-    FixedClock clock(0);
-    Context ctx(ui, clock);
-    ctx.convert.OverwriteAll = true;
-    RunResult self = OlexToRovaRun(ctx, dir / "in.olx", dir / "in.olx");
-    EXPECT_EQ(self.code, rc::TargetOpen);
-    EXPECT_EQ(self.reason, "It is the source file " + dir / "in.olx" + " itself.");
-    RunResult folder = OlexToRovaRun(ctx, dir / "in.olx", dir / "folder.gps");
-    EXPECT_EQ(folder.code, rc::TargetOpen);
-    EXPECT_EQ(folder.reason, "Is a directory");
-    RunResult rova = RovaToOlexRun(ctx, dir / "in.gps", dir / "folder.olx");
-    EXPECT_EQ(rova.code, rc::TargetOpen);
-    EXPECT_EQ(rova.reason, "Is a directory");
 }
 
 }  // namespace
@@ -150,13 +114,13 @@ TEST(RunResult, RunsOnBytesEndAsRunsOnFiles) {
             ScriptedFrontEnd ui;
             FixedClock clock(45000);
             Context ctx(ui, clock);
-            const int32_t onFiles = toOlex ? RovaToOlex(ctx, source, target) : OlexToRova(ctx, source, target);
+            const int32_t onFiles = toOlex ? RovaToOlex(ctx, source, target).code : OlexToRova(ctx, source, target).code;
             const std::string bytes = testing::ReadFile(source);
             std::string inMemory;
             const InMemory io{bytes, &inMemory};
             const std::string unwritten = dir / ("mem" + ext);
-            const int32_t onBytes = toOlex ? RovaToOlexRun(ctx, source, unwritten, &io).code
-                                           : OlexToRovaRun(ctx, source, unwritten, &io).code;
+            const int32_t onBytes = toOlex ? RovaToOlex(ctx, source, unwritten, &io).code
+                                           : OlexToRova(ctx, source, unwritten, &io).code;
             EXPECT_EQ(onBytes, onFiles) << name << ext;
             EXPECT_TRUE(inMemory == testing::ReadFile(target)) << name << ext;
             EXPECT_FALSE(testing::FileExists(unwritten)) << name << ext;

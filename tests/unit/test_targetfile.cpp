@@ -39,8 +39,14 @@ struct TargetFileTest : ::testing::Test {
 
     void SetUp() override { WriteFile(source, "source bytes"); }
 
+    std::string why;  // the reason of the last refusal
+
+    // The code of opening target, and the file when it may be written.
     int32_t Open(const std::string& target, std::unique_ptr<TargetFile>* file) {
-        return TargetFile::Open(ctx, source, target, file);
+        OpenedTarget opened = TargetFile::Open(ctx, source, target);
+        *file = std::move(opened.file);
+        why = opened.result.reason;
+        return opened.result.code;
     }
 };
 

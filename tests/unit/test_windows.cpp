@@ -21,6 +21,14 @@ namespace dedevuru {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The code of opening target, and the file when it may be written.
+int32_t OpenTarget(Context& ctx, const std::string& source, const std::string& target,
+                   std::unique_ptr<TargetFile>* file) {
+    OpenedTarget opened = TargetFile::Open(ctx, source, target);
+    *file = std::move(opened.file);
+    return opened.result.code;
+}
 using testing::ReadFile;
 using testing::ScriptedFrontEnd;
 using testing::TempDir;
@@ -72,7 +80,7 @@ TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
     // And back, ROVA to Olex, with the foreign name as source and target.
     Job back(false);
     WriteNative(folder / (stem + u8".gps"), ReadFile(TestData("rova2olex/writer_example.gps")));
-    EXPECT_EQ(RovaToOlex(back.ctx, dir.str() + Utf8(stem + u8".gps"), dir.str() + Utf8(stem + u8".olx")), 0);
+    EXPECT_EQ(RovaToOlex(back.ctx, dir.str() + Utf8(stem + u8".gps"), dir.str() + Utf8(stem + u8".olx")).code, rc::OK);
     EXPECT_TRUE(ReadNative(folder / (stem + u8".olx")) == ReadFile(TestData("rova2olex/writer_example.olx")));
     // Nothing else was left in the folder.
     std::vector<fs::path> names;
@@ -90,7 +98,7 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
         FixedClock clock{kNow};
         Context ctx{ui, clock};
         std::unique_ptr<TargetFile> file;
-        ASSERT_EQ(TargetFile::Open(ctx, dir / "src.gps", dir / "raw.olx", &file), rc::OK);
+        ASSERT_EQ(OpenTarget(ctx, dir / "src.gps", dir / "raw.olx", &file), rc::OK);
         file->Sink().Write(bytes);
         file->Commit();
     }
@@ -98,7 +106,7 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
 
     Job job(false);
     job.ctx.settings.LineEnd = "\n";
-    ASSERT_EQ(RovaToOlex(job.ctx, TestData("rova2olex/writer_example.gps"), dir / "unix.olx"), 0);
+    ASSERT_EQ(RovaToOlex(job.ctx, TestData("rova2olex/writer_example.gps"), dir / "unix.olx").code, rc::OK);
     const std::string unix = ReadFile(dir / "unix.olx");
     EXPECT_EQ(unix.find('\r'), std::string::npos);
     EXPECT_EQ(std::count(unix.begin(), unix.end(), '\n'), 23);  // the golden file's 23 lines
@@ -196,7 +204,7 @@ TEST(WindowsPaths, TheSourceUnderAnotherSpellingIsRefused) {
     for (const std::string& target : {slashed, upper, dir.str() + ".\\src.olx", dir / "hard.gps"}) {
         ui.messages.clear();
         std::unique_ptr<TargetFile> file;
-        EXPECT_EQ(TargetFile::Open(ctx, source, target, &file), rc::TargetOpen) << target;
+        EXPECT_EQ(OpenTarget(ctx, source, target, &file), rc::TargetOpen) << target;
         EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
                                                         "\r\nIt is the source file " + source + " itself."});
     }
@@ -214,13 +222,13 @@ TEST(WindowsPaths, ReadOnlyTargetStaysAndTempFilesGo) {
     Context ctx{ui, clock};
     ctx.convert.OverwriteAll = true;
     std::unique_ptr<TargetFile> file;
-    EXPECT_EQ(TargetFile::Open(ctx, dir / "src.gps", target, &file), rc::TargetOpen);
+    EXPECT_EQ(OpenTarget(ctx, dir / "src.gps", target, &file), rc::TargetOpen);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target + "\r\nPermission denied"});
     EXPECT_EQ(ReadFile(target), "old");
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
 
     // A discarded run leaves no temporary file behind.
-    ASSERT_EQ(TargetFile::Open(ctx, dir / "src.gps", target, &file), rc::OK);
+    ASSERT_EQ(OpenTarget(ctx, dir / "src.gps", target, &file), rc::OK);
     file->Sink().Write("partial");
     file->Discard();
     file.reset();

@@ -1,7 +1,6 @@
-// The point record's short texts and the context's defaults.
+// The point record's short texts.
 #include <gtest/gtest.h>
 
-#include "core/context.h"
 #include "core/record.h"
 #include "testsupport.h"
 
@@ -28,21 +27,6 @@ TEST(PointRecord, ShortTextsKeepTheirFirstCapacityCharacters) {
     copy.Ident = "X";
     EXPECT_EQ(r.LatText.str(), "N5830.5000000000");
     EXPECT_TRUE(r.Ident.empty());
-}
-
-TEST(Context, Defaults) {
-    testing::ScriptedFrontEnd ui;
-    FixedClock clock(1);
-    Context ctx(ui, clock);
-    EXPECT_EQ(ctx.convert.MaxPoints, 999999999);
-    EXPECT_EQ(ctx.settings.WptLayers, "J");
-    EXPECT_EQ(ctx.settings.TrkLayers, "B1");
-    EXPECT_EQ(ctx.settings.TrkColour, "Blue");
-    EXPECT_EQ(ctx.settings.LineEnd, "\r\n");
-    EXPECT_FALSE(ctx.settings.ToOlex || ctx.settings.WptsOnly || ctx.settings.BatchMode || ctx.convert.OverwriteAll);
-    EXPECT_EQ(ctx.convert.OverwriteButtons, btnYes | btnNo);
-    EXPECT_EQ(ctx.settings.AltDecimalSep, ',');
-    EXPECT_EQ(ctx.clock.UtcNow(), 1);
 }
 
 }  // namespace

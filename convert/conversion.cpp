@@ -1,0 +1,94 @@
+// The run both directions share; see conversion.h.
+#include "convert/conversion.h"
+
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "core/cancel.h"
+#include "core/io/pipeline.h"
+#include "core/io/platform.h"
+
+namespace dedevuru {
+
+namespace {
+
+bool SourceExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(platform::FsPath(path), ec);
+}
+
+}  // namespace
+
+RunResult RunConversion(Context& ctx, const std::string& source, const std::string& target,
+                        const InMemory* memory, RunDirection& direction) {
+    const ThreadLimit threads(ctx.limits.Threads);
+    FrontEnd& ui = ctx.ui;
+    auto show = [&](const std::string& message) {
+        try {
+            ui.Message(message);
+        } catch (...) {
+            // A front end that cannot show the message still gets the result.
+        }
+    };
+    if (!memory && !SourceExists(source)) {
+        show("File does not exist:\r\n" + source);
+        return RunResult(rc::SourceOpen, kNoSuchSource);
+    }
+    if (RunResult opened = direction.OpenSource(); !opened.ok()) {
+        show("Could not open the file:\r\n" + source + "\r\n" + opened.reason);
+        return opened;
+    }
+
+    RunTarget file;
+    if (RunResult opened = file.Open(ctx, source, target, memory); !opened.ok()) return opened;
+
+    try {
+        direction.Begin(file.Sink());
+        SourceEnd end = direction.Read();
+        if (end.failed) {
+            // What was converted before the failure is delivered when it
+            // holds a point; without one the target is left alone. Either
+            // way the source failed, and the code says so.
+            if (direction.Deliverable(false, end.result.code)) {
+                try {
+                    direction.Finish(false);
+                    file.Commit();
+                } catch (const WriteError& e) {
+                    end.message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
+                }
+            }
+            show(end.message);
+            return end.result;
+        }
+        RunResult result = std::move(end.result);
+        if (!direction.Deliverable(true, result.code)) {
+            result.code = direction.WithoutData(result.code);
+            return result;
+        }
+        direction.Finish(true);
+        file.Commit();
+        // Notices are told only when nothing graver is.
+        if (result.ok()) result.code = direction.Notice();
+        return result;
+    } catch (const RunCancelled&) {
+        return RunResult(rc::Cancelled);
+    } catch (const WriteError& e) {
+        show("Could not write target file:\r\n" + target + "\r\n" + e.what());
+        return RunResult(rc::TargetOpen, e.what());
+    } catch (const std::bad_alloc&) {
+        show("Not enough memory to convert:\r\n" + source);
+        return RunResult(rc::SourceOpen, "out of memory");
+    } catch (const std::exception& e) {
+        // Anything else unforeseen: the target stays as it was, and the
+        // user learns what failed.
+        show("The conversion failed:\r\n" + source + "\r\n" + e.what());
+        return RunResult(rc::SourceOpen, e.what());
+    } catch (...) {
+        show("The conversion failed:\r\n" + source);
+        return RunResult(rc::SourceOpen, "an unknown failure");
+    }
+}
+
+}  // namespace dedevuru

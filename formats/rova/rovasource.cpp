@@ -1,0 +1,83 @@
+// Reading a ROVA source; see rovasource.h.
+#include "formats/rova/rovasource.h"
+
+#include <stdexcept>
+
+#include "core/bounds.h"
+#include "core/cancel.h"
+#include "core/io/sink.h"
+
+namespace dedevuru {
+
+RovaSource::RovaSource(Context& ctx) : ctx_(ctx), in_(ctx.limits.MaxLineBytes) {}
+
+RunResult RovaSource::Open(const std::string& name, std::optional<std::string_view> bytes,
+                           ProgressMeter* progress) {
+    name_ = name;
+    in_.SetProgress(progress);
+    if (bytes) {
+        in_.OpenBytes(*bytes);
+        return RunResult();
+    }
+    std::string why;
+    if (!in_.Open(name, &why)) return RunResult(rc::SourceOpen, why);
+    return RunResult();
+}
+
+RunResult RovaSource::Read(PointSink& sink) {
+    // Every file is read from the reader's fresh state, never with what an
+    // earlier file of the batch left.
+    RovaReader reader(ctx_, sink);
+    std::string_view line;
+    std::string scratch;
+    uint64_t count = 0;
+    RunResult result;
+    bool readFailed = false;
+    auto failed = [&](const std::string& text, uint64_t at, const std::string& reason) {
+        message_ = "Error at line " + text + "\r\nLine " + std::to_string(at) + " of " + name_ + ": " + reason;
+        return RunResult(rc::SourceOpen, reason, at);
+    };
+    try {
+        for (;;) {
+            if ((count & 0xFFF) == 0) CheckCancel(ctx_);
+            bool more;
+            try {
+                more = in_.ReadLine(line, scratch);
+            } catch (const LineTooLongError&) {
+                throw;
+            } catch (const std::runtime_error& e) {
+                // What had been read of the line.
+                atLine_ = false;
+                readFailed = true;
+                result = failed(scratch, count + 1, e.what());
+                break;
+            }
+            if (!more) break;
+            ++count;
+            try {
+                reader.ProcessRovaLine(line);
+            } catch (const RunFailure& refused) {
+                result = RunResult(refused.code(), refused.what(), count);
+                break;
+            }
+        }
+        // A cancel wins over a refusal, not over a source that failed.
+        if (!readFailed) CheckCancel(ctx_);
+    } catch (const RunCancelled&) {
+        throw;
+    } catch (const WriteError&) {
+        throw;
+    } catch (const LineTooLongError& e) {
+        atLine_ = false;
+        message_ = "Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + name_;
+        result = RunResult(rc::SourceOpen, e.what(), e.lineNo());
+    } catch (const std::exception& e) {
+        // A line the reader or its sink cannot take.
+        atLine_ = true;
+        result = failed(std::string(line), count, e.what());
+    }
+    pointsLeftOut_ = reader.PointsLeftOut;
+    return result;
+}
+
+}  // namespace dedevuru
