@@ -143,6 +143,7 @@ private:
     void setRunning(bool running);
     void previewSource();
     void previewTarget();
+    PreviewRequest previewRequest(const std::string& path, bool pattern) const;
 
     MainWindowShell& shell_;
     WindowDeps deps_;
