@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-#include "OlexPref.h"
+#include "preferencesdialog.h"
 #include "convert/driver.h"
 #include "core/inifns.h"
 #include "guitestsupport.h"
@@ -40,9 +40,9 @@ private slots:
 namespace {
 struct PrefsFixture {
     PrefsFixture() {
-        TMainfrm& w = h.open();
+        MainWindow& w = h.open();
         w.show();
-        dlg = w.prefs();
+        dlg = w.preferencesDialog();
     }
     template <class W>
     W* c(const char* name) {
@@ -50,9 +50,9 @@ struct PrefsFixture {
         if (!x) qFatal("no control %s", name);
         return x;
     }
-    ConvContext& ctx() { return h.window->context(); }
+    ConvContext& ctx() { return h.window->logic().context(); }
     Harness h;
-    TOlexPrefFrm* dlg;
+    PreferencesDialog* dlg;
 };
 }  // namespace
 
@@ -169,12 +169,12 @@ void PrefsHelpTest::prefsColour() {
     QFETCH(QString, afterOk);
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nTrkColour=\"x\"\r\n"));
-    TMainfrm& w = h.open();
-    w.context().TrkColour = stored.toStdString();
-    w.prefs()->show();
-    QCOMPARE(w.prefs()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
-    w.prefs()->OKbtnClick();
-    QCOMPARE(QString::fromStdString(w.context().TrkColour), afterOk);
+    MainWindow& w = h.open();
+    w.logic().context().TrkColour = stored.toStdString();
+    w.preferencesDialog()->show();
+    QCOMPARE(w.preferencesDialog()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
+    w.preferencesDialog()->OKbtnClick();
+    QCOMPARE(QString::fromStdString(w.logic().context().TrkColour), afterOk);
 }
 
 void PrefsHelpTest::prefsKeys() {
@@ -270,7 +270,7 @@ void PrefsHelpTest::htmlHelpHandler() {
 
 void PrefsHelpTest::helpWindowTopics() {
     PrefsFixture f;
-    TUseHTMLHelp& help = f.h.help;
+    HelpViewer& help = f.h.help;
     QVERIFY(!help.window());
     QTest::mouseClick(f.h.child<QPushButton>("Helpbtn"), Qt::LeftButton);
     QVERIFY(help.window() && help.window()->isVisible());
@@ -324,7 +324,7 @@ void PrefsHelpTest::helpPagesHoldTheTexts() {
 
 void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {
     PrefsFixture f;
-    TMainfrm& w = *f.h.window;
+    MainWindow& w = *f.h.window;
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
