@@ -6,7 +6,8 @@
 #include "convert/drawnnote.h"
 #include "core/cp1252.h"
 #include "core/pathrules.h"
-#include "core/primfns.h"
+#include "core/returncodes.h"
+#include "core/text/fields.h"
 #include "window/preferences.h"
 
 namespace dedevuru::window {
@@ -85,45 +86,45 @@ void ConvertJob::run() {
 
 MainWindowLogic::MainWindowLogic(MainWindowShell& shell, WindowDeps deps)
     : shell_(shell), deps_(std::move(deps)), ui_(std::make_unique<ShellFrontEnd>(shell)),
-      ctx_(std::make_unique<ConvContext>(*ui_, *deps_.clock)) {
+      ctx_(std::make_unique<Context>(*ui_, *deps_.clock)) {
     // Only what this window changed is written, so a second window open at
     // the same time keeps its changes too.
-    if (!deps_.save) deps_.save = [this](const ConvContext& c, const std::string& p, std::string* r) {
+    if (!deps_.save) deps_.save = [this](const Settings& c, const std::string& p, std::string* r) {
         return SaveSettings(c, p, r, &loaded_);
     };
-    if (!deps_.summarize) deps_.summarize = [](const ConvContext& c, const std::string& p, FileGeometry* g) {
+    if (!deps_.summarize) deps_.summarize = [](const Context& c, const std::string& p, FileGeometry* g) {
         return SummarizeFile(c, p, g);
     };
 }
 
 MainWindowLogic::~MainWindowLogic() = default;
 
-const ConvContext& MainWindowLogic::context() const { return *ctx_; }
+const Context& MainWindowLogic::context() const { return *ctx_; }
 
 void MainWindowLogic::start() {
-    ConvContext& ctx = *ctx_;
-    ctx.MaxPoints = 999999999;
+    Settings& settings = ctx_->settings;
+    ctx_->convert.MaxPoints = 999999999;
     folders_.ExeFolder = FolderPart(deps_.exePath);
     EnsureUserFolder(folders_, *deps_.special, *ui_);
     folders_.WorkFolder = FindWorkFolder(folders_, deps_.exePath, *deps_.registry, *deps_.special, *ui_);
     folders_.IniPath = IniPathFor(folders_.WorkFolder);
-    LoadSettings(ctx, folders_.IniPath, &loaded_);
+    LoadSettings(settings, folders_.IniPath, &loaded_);
     shell_.showPreviewColumn(PreviewSide::Source, EmptyColumn());
     shell_.showPreviewColumn(PreviewSide::Target, EmptyColumn());
     shell_.showPlot(NotePlot({}));
     showPaths();
     resultTop_ = kResultHomeTop;
     shell_.showResult({});
-    shell_.setChecked(Check::KeepNames, ctx.KeepNames);
-    shell_.setChecked(Check::BatchMode, ctx.BatchMode);
+    shell_.setChecked(Check::KeepNames, settings.KeepNames);
+    shell_.setChecked(Check::BatchMode, settings.BatchMode);
     // The core reads numbers with "." (the C locale), so the other decimal
     // mark is ",".
-    ctx.AltDecimalSep = ',';
+    settings.AltDecimalSep = ',';
     showBatchMode();
 }
 
 void MainWindowLogic::shown() {
-    shell_.showMode(ctx_->ToOlex);
+    shell_.showMode(ctx_->settings.ToOlex);
     shell_.showProgressText({});
 }
 
@@ -141,7 +142,7 @@ bool MainWindowLogic::closing() {
     std::string reason;
     // A settings file that cannot be written must not keep the window open:
     // say so once and close.
-    if (!deps_.save(*ctx_, folders_.IniPath, &reason)) {
+    if (!deps_.save(ctx_->settings, folders_.IniPath, &reason)) {
         std::string text = "The settings could not be saved to " + shell_.fromFileSystem(folders_.IniPath);
         if (!reason.empty()) text += ": " + FromCore(reason);
         shell_.message(text);
@@ -153,8 +154,8 @@ bool MainWindowLogic::closing() {
 // or starts from a stored path first takes the boxes' texts into the stored
 // paths (by the mode), as closing does.
 void MainWindowLogic::takeTypedPaths() {
-    storePath(ctx_->ToOlex, shell_.boxText(Box::Target));
-    storePath(!ctx_->ToOlex, shell_.boxText(Box::Source));
+    storePath(ctx_->settings.ToOlex, shell_.boxText(Box::Target));
+    storePath(!ctx_->settings.ToOlex, shell_.boxText(Box::Source));
 }
 
 // The stored paths are code page 1252, as the settings file holds them. A
@@ -162,13 +163,13 @@ void MainWindowLogic::takeTypedPaths() {
 // so its exact form is kept beside it (and saved in a key of its own), and
 // the boxes show that.
 void MainWindowLogic::storePath(bool inFile, const std::string& utf8) {
-    (inFile ? ctx_->InFile : ctx_->OutFile) = Utf8ToCp1252(utf8);
-    (inFile ? ctx_->InFileUtf8 : ctx_->OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
+    (inFile ? ctx_->settings.InFile : ctx_->settings.OutFile) = Utf8ToCp1252(utf8);
+    (inFile ? ctx_->settings.InFileUtf8 : ctx_->settings.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
 }
 
 std::string MainWindowLogic::pathText(bool inFile) const {
-    const std::string& stored = inFile ? ctx_->InFile : ctx_->OutFile;
-    const std::string& exact = inFile ? ctx_->InFileUtf8 : ctx_->OutFileUtf8;
+    const std::string& stored = inFile ? ctx_->settings.InFile : ctx_->settings.OutFile;
+    const std::string& exact = inFile ? ctx_->settings.InFileUtf8 : ctx_->settings.OutFileUtf8;
     // The exact form only while it belongs to the stored path.
     if (!exact.empty() && Utf8ToCp1252(exact) == stored) return exact;
     return Cp1252ToUtf8(stored);
@@ -177,11 +178,11 @@ std::string MainWindowLogic::pathText(bool inFile) const {
 // The source box shows InFile (the Olex side) in Olex to ROVA mode and
 // OutFile (the ROVA side) in ROVA to Olex mode; the target box the other.
 void MainWindowLogic::showPaths() {
-    const bool toOlex = ctx_->ToOlex;
+    const bool toOlex = ctx_->settings.ToOlex;
     shell_.setBoxText(Box::Source, pathText(!toOlex));
     std::string target = pathText(toOlex);
     // A batch's target box is the source's folder and the target's extension.
-    if (ctx_->BatchMode) target = FolderPart(shell_.boxText(Box::Source)) + "*" + ExtensionOf(target);
+    if (ctx_->settings.BatchMode) target = FolderPart(shell_.boxText(Box::Source)) + "*" + ExtensionOf(target);
     shell_.setBoxText(Box::Target, target);
     shell_.showControl(Control::Preferences, toOlex);
     shell_.showControl(Control::KeepNames, !toOlex);
@@ -189,8 +190,8 @@ void MainWindowLogic::showPaths() {
 }
 
 void MainWindowLogic::showBatchMode() {
-    shell_.showControl(Control::UseSourceName, !ctx_->BatchMode);
-    shell_.setTargetCaption(ctx_->BatchMode ? "Tar&get Folder and Extension" : "Tar&get File");
+    shell_.showControl(Control::UseSourceName, !ctx_->settings.BatchMode);
+    shell_.setTargetCaption(ctx_->settings.BatchMode ? "Tar&get Folder and Extension" : "Tar&get File");
     useSourceName();
 }
 
@@ -199,33 +200,33 @@ void MainWindowLogic::useSourceName() {
     std::string src = shell_.boxText(Box::Source);
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(shell_.boxText(Box::Target));
-    storePath(ctx_->ToOlex, src.substr(0, src.size() - e.size()) + x);
+    storePath(ctx_->settings.ToOlex, src.substr(0, src.size() - e.size()) + x);
     showPaths();
 }
 
 void MainWindowLogic::modeChosen(bool toOlex) {
     // Choosing the chosen mode again keeps what was typed.
-    if (toOlex == ctx_->ToOlex || job_) return;
+    if (toOlex == ctx_->settings.ToOlex || job_) return;
     takeTypedPaths();
-    ctx_->ToOlex = toOlex;
+    ctx_->settings.ToOlex = toOlex;
     showPaths();
 }
 
 void MainWindowLogic::batchModeToggled(bool on) {
     if (job_) return;
     takeTypedPaths();
-    ctx_->BatchMode = on;
+    ctx_->settings.BatchMode = on;
     showBatchMode();
 }
 
 void MainWindowLogic::keepNamesToggled(bool on) {
-    if (!job_) ctx_->KeepNames = on;
+    if (!job_) ctx_->settings.KeepNames = on;
 }
 
 void MainWindowLogic::browse(bool sourceSide) {
     if (job_) return;
     // The source side is the ROVA file in "ROVA to Olex" mode.
-    bool rovaSide = sourceSide == ctx_->ToOlex;
+    bool rovaSide = sourceSide == ctx_->settings.ToOlex;
     takeTypedPaths();
     bool inFile = !rovaSide;
     std::optional<std::string> chosen =
@@ -247,14 +248,14 @@ void MainWindowLogic::sourceBoxChanged() { previewSource(); }
 
 void MainWindowLogic::preferences() {
     if (job_) return;
-    PreferencesForm form = PreferencesFromSettings(*ctx_);
-    if (shell_.editPreferences(form)) StorePreferences(form, *ctx_);
+    PreferencesForm form = PreferencesFromSettings(ctx_->settings);
+    if (shell_.editPreferences(form)) StorePreferences(form, ctx_->settings);
 }
 
 void MainWindowLogic::help() { shell_.showHelp(kHelpTopicMain); }
 
 void MainWindowLogic::convert() {
-    if (job_ || ctx_->Converting) return;  // never two at once
+    if (job_ || ctx_->convert.Converting) return;  // never two at once
     std::string source = shell_.toFileSystem(shell_.boxText(Box::Source));
     std::string target = shell_.toFileSystem(shell_.boxText(Box::Target));
     shell_.showProgressText({});
@@ -269,7 +270,7 @@ void MainWindowLogic::convert() {
     convertedTarget_ = target;
     previewTarget();
     cancel_ = false;
-    ctx_->CancelFlag = &cancel_;
+    ctx_->convert.CancelFlag = &cancel_;
     setRunning(true);
     job_.reset(new ConvertJob(*this, source, target));
     shell_.runConvert(*job_);
@@ -282,12 +283,12 @@ void MainWindowLogic::cancel() {
 void MainWindowLogic::convertEnded() {
     if (!job_) return;
     job_.reset();
-    ctx_->CancelFlag = nullptr;
+    ctx_->convert.CancelFlag = nullptr;
     setRunning(false);
     if (!outcome_.refused) {
         std::string text = FromCore(outcome_.text);
         // A batch's result line is its count; say that it was stopped.
-        if (outcome_.cancelled && ctx_->BatchMode) text += "  " + ReturnCodeText(rc::Cancelled, ctx_->MaxPoints);
+        if (outcome_.cancelled && ctx_->settings.BatchMode) text += "  " + ReturnCodeText(rc::Cancelled, ctx_->convert.MaxPoints);
         resultTop_ = NextResultLabelTop(resultTop_, kResultHomeTop);
         shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop});
     }
@@ -314,7 +315,7 @@ void MainWindowLogic::setRunning(bool running) {
 void MainWindowLogic::previewSource() {
     std::string text = shell_.boxText(Box::Source);
     std::string path = shell_.toFileSystem(text);
-    std::string key = (ctx_->BatchMode ? "batch:" : "file:") + path;
+    std::string key = (ctx_->settings.BatchMode ? "batch:" : "file:") + path;
     if (key == previewedSource_) return;
     previewedSource_ = key;
     // The target shown belonged to the source before.
@@ -328,7 +329,7 @@ void MainWindowLogic::previewSource() {
     }
     shell_.showPreviewColumn(PreviewSide::Source, ReadingColumn(text));
     shell_.showPlot(NotePlot("Reading..."));
-    shell_.readPreview(PreviewSide::Source, previewRequest(path, ctx_->BatchMode));
+    shell_.readPreview(PreviewSide::Source, previewRequest(path, ctx_->settings.BatchMode));
 }
 
 PreviewRequest MainWindowLogic::previewRequest(const std::string& path, bool pattern) const {
@@ -340,8 +341,8 @@ PreviewRequest MainWindowLogic::previewRequest(const std::string& path, bool pat
         r.Requested = path;
         r.Pattern = pattern;
         SilentFrontEnd ui;
-        ConvContext ctx(ui, *clock);
-        ctx.CancelFlag = &cancel;
+        Context ctx(ui, *clock);
+        ctx.convert.CancelFlag = &cancel;
         try {
             r.File = path;
             if (pattern) {
@@ -385,7 +386,7 @@ void MainWindowLogic::previewRead(PreviewSide side, const PreviewResult& r) {
 // Only a single file's run that ended well or with a notice has written
 // the target; after a failure or a refusal an older file may stand there.
 void MainWindowLogic::previewTarget() {
-    bool wrote = !ctx_->BatchMode && outcome_.ran && !outcome_.cancelled && !outcome_.aborted &&
+    bool wrote = !ctx_->settings.BatchMode && outcome_.ran && !outcome_.cancelled && !outcome_.aborted &&
                  outcome_.lastCode <= rc::OK && outcome_.lastCode != rc::Cancelled;
     if (!wrote) {
         shell_.cancelPreview(PreviewSide::Target);

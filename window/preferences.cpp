@@ -2,7 +2,7 @@
 #include "window/preferences.h"
 
 #include "core/cp1252.h"
-#include "core/globals.h"
+#include "core/context.h"
 #include "core/vocabulary.h"
 
 namespace dedevuru::window {
@@ -14,7 +14,7 @@ const char* const kColours[kTrackColours] = {"Black", "Blue", "Brown", "Green", 
 
 const char* TrackColourName(int index) { return kColours[index >= 0 && index < kTrackColours ? index : 0]; }
 
-PreferencesForm PreferencesFromSettings(const ConvContext& s) {
+PreferencesForm PreferencesFromSettings(const Settings& s) {
     PreferencesForm f;
     f.wptLayers = Cp1252ToUtf8(s.WptLayers);
     f.trkLayers = Cp1252ToUtf8(s.TrkLayers);
@@ -25,7 +25,7 @@ PreferencesForm PreferencesFromSettings(const ConvContext& s) {
     return f;
 }
 
-void StorePreferences(const PreferencesForm& f, ConvContext& s) {
+void StorePreferences(const PreferencesForm& f, Settings& s) {
     s.WptLayers = Utf8ToCp1252(f.wptLayers);
     s.TrkLayers = Utf8ToCp1252(f.trkLayers);
     s.TrkColour = TrackColourName(f.colour);

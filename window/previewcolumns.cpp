@@ -2,7 +2,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "convert/driver.h"
+#include "core/returncodes.h"
 #include "core/cp1252.h"
 #include "core/pathrules.h"
 #include "window/previewmodel.h"

@@ -50,7 +50,7 @@ struct PrefsFixture {
         if (!x) qFatal("no control %s", name);
         return x;
     }
-    ConvContext& ctx() { return h.window->logic().context(); }
+    Context& ctx() { return h.window->logic().context(); }
     Harness h;
     PreferencesDialog* dlg;
 };
@@ -141,7 +141,7 @@ void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
     f.h.window->close();
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=1\r\n"));
 
-    ConvContext& ctx = f.ctx();
+    Context& ctx = f.ctx();
     ctx.TrkTimes = false;
     std::string why;
     QVERIFY(SaveSettings(ctx, f.h.sandbox.iniPath().toStdString(), &why));
@@ -170,11 +170,11 @@ void PrefsHelpTest::prefsColour() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nTrkColour=\"x\"\r\n"));
     MainWindow& w = h.open();
-    w.logic().context().TrkColour = stored.toStdString();
+    w.logic().context().settings.TrkColour = stored.toStdString();
     w.preferencesDialog()->show();
     QCOMPARE(w.preferencesDialog()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
     w.preferencesDialog()->OKbtnClick();
-    QCOMPARE(QString::fromStdString(w.logic().context().TrkColour), afterOk);
+    QCOMPARE(QString::fromStdString(w.logic().context().settings.TrkColour), afterOk);
 }
 
 void PrefsHelpTest::prefsKeys() {

@@ -64,7 +64,7 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString());
     QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
-    const ConvContext& c = w.logic().context();
+    const Context& c = w.logic().context();
     QCOMPARE(c.LineEnd, std::string("\r\n"));
     QCOMPARE(c.WptLayers, std::string("J"));
     QCOMPARE(c.TrkLayers, std::string("B1"));
@@ -112,12 +112,12 @@ void SettingsTest::settingsReadThroughTheWindow() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), ini));
     MainWindow& w = h.open();
     w.show();
-    QCOMPARE(w.logic().context().ToOlex, toOlex);
+    QCOMPARE(w.logic().context().settings.ToOlex, toOlex);
     QCOMPARE(h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked(), toOlex);
     QCOMPARE(!h.child<QPushButton>("olexprefbtn")->isHidden(), toOlex);
     QCOMPARE(h.child<QCheckBox>("cbbatchmode")->isChecked(), batch);
-    QCOMPARE(w.logic().context().WptsOnly, wptsOnly);
-    QCOMPARE(w.logic().context().LineEnd, std::string(unix ? "\n" : "\r\n"));
+    QCOMPARE(w.logic().context().settings.WptsOnly, wptsOnly);
+    QCOMPARE(w.logic().context().settings.LineEnd, std::string(unix ? "\n" : "\r\n"));
     w.close();
     QByteArray written = ReadBytes(h.sandbox.iniPath());
     QVERIFY2(written.contains("\r\n" + saved), written.constData());
@@ -162,10 +162,10 @@ void SettingsTest::closeThenStartGivesTheSameSettings() {
         MainWindow& w = h.open();
         w.show();
         QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-        w.logic().context().OutFile = "/rova/trip.gps";
+        w.logic().context().settings.OutFile = "/rova/trip.gps";
         w.ShowPaths();
-        w.logic().context().TrkColour = "Red";
-        w.logic().context().WptLayers = "A,B";
+        w.logic().context().settings.TrkColour = "Red";
+        w.logic().context().settings.WptLayers = "A,B";
         QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
         w.close();
     }
@@ -175,9 +175,9 @@ void SettingsTest::closeThenStartGivesTheSameSettings() {
     QVERIFY(h.child<QCheckBox>("cbbatchmode")->isChecked());
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/trip.gps"));
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/rova/*"));
-    QCOMPARE(w.logic().context().OutFile, std::string("/rova/trip.gps"));
-    QCOMPARE(w.logic().context().TrkColour, std::string("Red"));
-    QCOMPARE(w.logic().context().WptLayers, std::string("A,B"));
+    QCOMPARE(w.logic().context().settings.OutFile, std::string("/rova/trip.gps"));
+    QCOMPARE(w.logic().context().settings.TrkColour, std::string("Red"));
+    QCOMPARE(w.logic().context().settings.WptLayers, std::string("A,B"));
 }
 
 void SettingsTest::pathsBeyondTheCodePageSurviveARestart_data() {
@@ -256,7 +256,7 @@ void SettingsTest::workFolderThatCannotBeMade() {
     }
     // The settings file would be /dedevuru.ini: record the save instead.
     std::vector<std::string> saves;
-    h.deps.logic.save = [&](const ConvContext&, const std::string& path, std::string*) {
+    h.deps.logic.save = [&](const Settings&, const std::string& path, std::string*) {
         saves.push_back(path);
         return true;
     };
@@ -267,8 +267,8 @@ void SettingsTest::workFolderThatCannotBeMade() {
     QVERIFY(!QSettings(h.sandbox.registryFile(), QSettings::IniFormat).contains("workfolder"));
     QCOMPARE(w.logic().folders().WorkFolder, std::string());
     QCOMPARE(w.logic().folders().IniPath, std::string("/dedevuru.ini"));
-    QVERIFY(!w.logic().context().ToOlex);
-    QCOMPARE(w.logic().context().TrkColour, std::string("Blue"));
+    QVERIFY(!w.logic().context().settings.ToOlex);
+    QCOMPARE(w.logic().context().settings.TrkColour, std::string("Blue"));
     w.show();
     w.close();
     QCOMPARE(saves, std::vector<std::string>{"/dedevuru.ini"});
@@ -287,7 +287,7 @@ void SettingsTest::unwritableSystemScopeIsSkippedSilently() {
 void SettingsTest::failedSaveStillCloses() {
     Harness h;
     int saves = 0;
-    h.deps.logic.save = [&](const ConvContext&, const std::string&, std::string* reason) {
+    h.deps.logic.save = [&](const Settings&, const std::string&, std::string* reason) {
         ++saves;
         *reason = "No space left on device";
         return false;

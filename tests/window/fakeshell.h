@@ -50,9 +50,9 @@ public:
 
 class FolderMap : public SpecialFolders {
 public:
-    std::map<int, std::string> paths;
-    std::string Path(int csidl) override {
-        auto it = paths.find(csidl);
+    std::map<SpecialFolder, std::string> paths;
+    std::string Path(SpecialFolder which) override {
+        auto it = paths.find(which);
         return it == paths.end() ? std::string() : it->second;
     }
 };
@@ -201,8 +201,8 @@ struct Window {
     std::unique_ptr<MainWindowLogic> logic;
 
     Window() {
-        special.paths[kCsidlPersonal] = dir / "Documents";
-        special.paths[kCsidlAppData] = dir / "AppData";
+        special.paths[SpecialFolder::Documents] = dir / "Documents";
+        special.paths[SpecialFolder::AppData] = dir / "AppData";
         deps.registry = &registry;
         deps.special = &special;
         deps.clock = &clock;
@@ -234,7 +234,7 @@ struct Window {
         shell.boxes[box] = text;
         if (box == Box::Source) logic->sourceBoxChanged();
     }
-    const ConvContext& settings() const { return logic->context(); }
+    const Settings& settings() const { return logic->context().settings; }
 };
 
 // The settings file of a first start, closed at once.

@@ -13,7 +13,7 @@ struct Runs {
     std::vector<int32_t> codes;
     std::vector<std::string> sources;
     RunFn fn() {
-        return [this](ConvContext&, const std::string& s, const std::string&) {
+        return [this](Context&, const std::string& s, const std::string&) {
             sources.push_back(s);
             return codes.at(sources.size() - 1);
         };
@@ -152,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Convert, ControlsWhileAConvertRunsAndCancel) {
     Window w;
-    w.deps.runs.olexToRova = [](ConvContext& ctx, const std::string&, const std::string&) {
-        ctx.ui->Progress("Working 1");
-        ctx.ui->ProgressShare(0.5);
-        return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+    w.deps.runs.olexToRova = [](Context& ctx, const std::string&, const std::string&) {
+        ctx.ui.Progress("Working 1");
+        ctx.ui.ProgressShare(0.5);
+        return ctx.convert.CancelRequested() ? rc::Cancelled : rc::OK;
     };
     w.open();
     EnterPaths(w);
@@ -207,9 +207,9 @@ TEST(Convert, ControlsWhileAConvertRunsAndCancel) {
 TEST(Convert, ACancelledBatchSaysSo) {
     Window w;
     int started = 0;
-    w.deps.runs.rovaToOlex = [&](ConvContext& ctx, const std::string&, const std::string&) {
+    w.deps.runs.rovaToOlex = [&](Context& ctx, const std::string&, const std::string&) {
         ++started;
-        return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+        return ctx.convert.CancelRequested() ? rc::Cancelled : rc::OK;
     };
     std::filesystem::create_directories(w.dir / "in");
     for (const char* n : {"a.gps", "b.gps"}) WriteFile(w.dir / (std::string("in/") + n), "x");
@@ -227,13 +227,13 @@ TEST(Convert, ACancelledBatchSaysSo) {
 
 TEST(Convert, ClosingDuringAConvertStopsItThenSaves) {
     Window w;
-    w.deps.runs.olexToRova = [](ConvContext& ctx, const std::string&, const std::string&) {
-        return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+    w.deps.runs.olexToRova = [](Context& ctx, const std::string&, const std::string&) {
+        return ctx.convert.CancelRequested() ? rc::Cancelled : rc::OK;
     };
     int saves = 0;
-    w.deps.save = [&](const ConvContext& ctx, const std::string& path, std::string* reason) {
+    w.deps.save = [&](const Settings& settings, const std::string& path, std::string* reason) {
         ++saves;
-        return !w.logic->converting() && SaveSettings(ctx, path, reason);
+        return !w.logic->converting() && SaveSettings(settings, path, reason);
     };
     w.open();
     EnterPaths(w);
@@ -252,10 +252,10 @@ TEST(Convert, ClosingDuringAConvertStopsItThenSaves) {
 
 TEST(Convert, TheCoresMessagesReachTheShellAsUtf8) {
     Window w;
-    w.deps.runs.olexToRova = [](ConvContext& ctx, const std::string&, const std::string&) {
-        ctx.ui->Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
-        ctx.ui->Warning("Gr\xF8nn");                                          // code page 1252
-        Answer a = ctx.ui->Question("Overwrite existing target file?\r\n/x\xE6", btnYes | btnNo, 10);
+    w.deps.runs.olexToRova = [](Context& ctx, const std::string&, const std::string&) {
+        ctx.ui.Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
+        ctx.ui.Warning("Gr\xF8nn");                                          // code page 1252
+        Answer a = ctx.ui.Question("Overwrite existing target file?\r\n/x\xE6", btnYes | btnNo, 10);
         return a == Answer::Yes ? 0 : 21;
     };
     w.open();

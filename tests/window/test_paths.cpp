@@ -30,12 +30,12 @@ TEST(WindowStart, FirstStartShowsTheDefaults) {
     EXPECT_EQ(w.shell.result, ResultLine{});
     EXPECT_EQ(w.shell.progressText, "");
     EXPECT_EQ(w.shell.plot.note, "No source file");
-    const ConvContext& c = w.settings();
+    const Settings& c = w.settings();
     EXPECT_EQ(c.LineEnd, "\r\n");
     EXPECT_EQ(c.WptLayers, "J");
     EXPECT_EQ(c.TrkLayers, "B1");
     EXPECT_EQ(c.TrkColour, "Blue");
-    EXPECT_EQ(c.MaxPoints, 999999999);
+    EXPECT_EQ(w.logic->context().convert.MaxPoints, 999999999);
     EXPECT_EQ(c.AltDecimalSep, ',');
 }
 

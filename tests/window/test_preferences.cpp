@@ -23,7 +23,7 @@ TEST(Preferences, CancelStoresNothingAndTheNextShowingStartsFromTheSettings) {
         return false;
     };
     w.logic->preferences();
-    const ConvContext& s = w.settings();
+    const Settings& s = w.settings();
     EXPECT_EQ(s.WptLayers, "J");
     EXPECT_EQ(s.TrkLayers, "B1");
     EXPECT_EQ(s.TrkColour, "Blue");
@@ -42,7 +42,7 @@ TEST(Preferences, OkStoresExactlyAsTypedAndIsSaved) {
         return true;
     };
     w.logic->preferences();
-    const ConvContext& s = w.settings();
+    const Settings& s = w.settings();
     EXPECT_EQ(s.WptLayers, " a,b ");
     EXPECT_EQ(s.TrkLayers, "\xE5");
     EXPECT_EQ(s.TrkColour, "Yellow");
@@ -99,11 +99,11 @@ TEST(Preferences, AColourOutsideTheListIsStoredAsBlack) {
                                                  {7, "Black"},  {1000, "Black"}};
     for (auto [index, name] : cases) {
         Job job;
-        job.ctx.TrkColour = "Red";
+        job.ctx.settings.TrkColour = "Red";
         PreferencesForm form;
         form.colour = index;
-        StorePreferences(form, job.ctx);
-        EXPECT_EQ(job.ctx.TrkColour, name) << index;
+        StorePreferences(form, job.ctx.settings);
+        EXPECT_EQ(job.ctx.settings.TrkColour, name) << index;
     }
 }
 

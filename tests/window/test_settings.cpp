@@ -185,7 +185,7 @@ TEST(WindowSettings, WorkFolderThatCannotBeMade) {
     w.registry.WriteString(RegBranch::CurrentUser, kRegKeyPath, "workfolder", w.dir / "FILE/ROVA/work");
     // The settings file would be in the root folder: record the save instead.
     std::vector<std::string> saves;
-    w.deps.save = [&](const ConvContext&, const std::string& path, std::string*) {
+    w.deps.save = [&](const Settings&, const std::string& path, std::string*) {
         saves.push_back(path);
         return true;
     };
@@ -213,7 +213,7 @@ TEST(WindowSettings, UserFolderThatCannotBeMadeIsToldAndStartGoesOn) {
 TEST(WindowSettings, AFailedSaveIsToldOnceAndTheWindowStillCloses) {
     Window w;
     int saves = 0;
-    w.deps.save = [&](const ConvContext&, const std::string&, std::string* reason) {
+    w.deps.save = [&](const Settings&, const std::string&, std::string* reason) {
         ++saves;
         *reason = "No space left on device";
         return false;
