@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "convert/drawnnote.h"
-#include "core/cp1252.h"
-#include "core/pathrules.h"
+#include "core/text/cp1252.h"
+#include "core/io/pathrules.h"
 #include "core/returncodes.h"
 #include "core/text/fields.h"
 #include "window/preferences.h"

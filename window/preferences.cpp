@@ -1,9 +1,9 @@
 // The Olex preferences dialog's logic; see preferences.h.
 #include "window/preferences.h"
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 #include "core/context.h"
-#include "core/vocabulary.h"
+#include "core/text/vocabulary.h"
 
 namespace dedevuru::window {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/returncodes.h"
-#include "core/cp1252.h"
-#include "core/pathrules.h"
+#include "core/text/cp1252.h"
+#include "core/io/pathrules.h"
 #include "window/previewmodel.h"
 
 namespace dedevuru::window {

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 #include "testsupport.h"
 #include "window/mainwindowlogic.h"
 
