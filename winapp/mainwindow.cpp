@@ -77,7 +77,7 @@ bool MainWindow::Create(int nCmdShow) {
     if (!::RegisterClassExW(&wc)) return false;
 
     hwnd_ = ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kClassName, Wide(window::kWindowCaption).c_str(),
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 800, 500, nullptr,
+                              WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 500, nullptr,
                               nullptr, inst, this);
     if (!hwnd_) return false;
     fonts_.Make(DpiOf(hwnd_));
@@ -176,6 +176,18 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
                 if (logic_) logic_->sourceBoxChanged();
             }
             return 0;
+        case WM_NEXTDLGCTL: {
+            // What DefDlgProc does for a dialog: the keyboard's way between
+            // controls, used by IsDialogMessage for the access key of a label
+            // (the box after it) and by this window itself.
+            HWND next = LOWORD(lp) ? reinterpret_cast<HWND>(wp)
+                                   : ::GetNextDlgTabItem(hwnd_, ::GetFocus(), wp != 0);
+            if (next) {
+                ::SetFocus(next);
+                if (::SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageW(next, EM_SETSEL, 0, -1);
+            }
+            return 0;
+        }
         case WM_DROPFILES: OnDrop(reinterpret_cast<HDROP>(wp)); return 0;
         case WM_SIZE:
             if (logic_) Layout();
@@ -198,6 +210,9 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             Layout();
             return 0;
         }
+        case WM_CTLCOLORBTN:
+            ::SetBkColor(reinterpret_cast<HDC>(wp), ::GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(faceBrush_);
         case WM_CTLCOLORSTATIC: {
             HDC dc = reinterpret_cast<HDC>(wp);
             HWND ctl = reinterpret_cast<HWND>(lp);
