@@ -86,7 +86,7 @@ bool MainWindow::Create(int nCmdShow) {
 
     // The designed size, widened to what the controls need at this DPI.
     SIZE min = MinimumClientSize();
-    RECT rc{0, 0, std::max<LONG>(min.cx, S(780)), std::max<LONG>(min.cy, S(440))};
+    RECT rc{0, 0, std::max<LONG>(min.cx, S(784)), std::max<LONG>(min.cy, S(540))};
     ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER);
 

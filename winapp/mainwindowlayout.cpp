@@ -49,7 +49,7 @@ SIZE MainWindow::MinimumClientSize() const {
                            std::max(S(41), s.line + S(4) + s.edit) + S(6) +
                            std::max(S(41), std::max(s.line, S(25)) + S(4) + s.edit) + S(12) + S(41) + S(6) + S(33) +
                            s.gap + s.line + S(32) + S(4) + s.top;
-    const int previewHeight = s.top + S(160) + s.gap + table_.preferredHeight() + s.top;
+    const int previewHeight = s.top + S(160) + s.gap + table_.minimumHeight() + s.top;
     return {width, std::max(formHeight, previewHeight)};
 }
 
@@ -130,7 +130,7 @@ void MainWindow::Layout() {
     at(kResult, x0, y + S(resultOffset_), formWidth, s.line + S(2));
 
     // The preview: the drawing takes the height the summary leaves.
-    const int tableHeight = table_.preferredHeight();
+    const int tableHeight = std::min(table_.heightFor(previewWidth), height - 2 * s.top - s.gap - S(160));
     const int plotHeight = height - 2 * s.top - s.gap - tableHeight;
     place(plot_.hwnd(), x1, s.top, previewWidth, plotHeight);
     place(table_.hwnd(), x1, s.top + plotHeight + s.gap, previewWidth, tableHeight);

@@ -20,6 +20,8 @@ const wchar_t* const kPlotClass = L"DedeVuruPlot";
 // The notes may take this many lines; longer ones are cut (their tip is
 // the whole text).
 constexpr int kNoteLines = 3;
+// Other cells wrap to at most this many.
+constexpr int kCellLines = 2;
 const COLORREF kInk = RGB(90, 90, 90);
 
 template <class T>
@@ -98,17 +100,52 @@ void PreviewTable::Create(HWND parent, const UiFonts* fonts) {
 
 void PreviewTable::setColumn(PreviewSide side, const window::PreviewColumn& column) {
     columns_[static_cast<std::size_t>(side)] = column;
+    // Rows may need another height now: the parent lays out again.
+    ::SendMessageW(::GetParent(hwnd_), WM_SIZE, 0, 0);
     ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-int PreviewTable::rowHeight(PreviewRow row) const {
-    return fonts_->lineHeight() * (row == PreviewRow::Notes ? kNoteLines : 1) + Scale(2, fonts_->dpi());
+int PreviewTable::captionWidth() const {
+    int w = 0;
+    for (int r = 0; r < window::kPreviewRows; ++r)
+        w = std::max(w, TextWidth(fonts_->normal(), Wide(window::PreviewRowCaption(static_cast<PreviewRow>(r))).c_str()));
+    return w;
 }
 
-int PreviewTable::preferredHeight() const {
+std::array<int, window::kPreviewRows> PreviewTable::rowHeights(int width) const {
+    const int gap = Scale(12, fonts_->dpi());
+    const int columnWidth = std::max(1, (width - captionWidth() - 2 * gap) / 2);
+    const int line = fonts_->lineHeight();
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, fonts_->normal());
+    std::array<int, window::kPreviewRows> heights{};
+    for (int r = 0; r < window::kPreviewRows; ++r) {
+        const auto row = static_cast<PreviewRow>(r);
+        const int most = row == PreviewRow::Notes ? kNoteLines : kCellLines;
+        int lines = row == PreviewRow::Notes ? kNoteLines : 1;
+        for (const window::PreviewColumn& col : columns_) {
+            RECT cell{0, 0, columnWidth, line};
+            std::wstring text = Wide(col[row]);
+            ::DrawTextW(dc, text.c_str(), -1, &cell, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+            lines = std::max(lines, std::min(most, static_cast<int>((cell.bottom - cell.top + line - 1) / line)));
+        }
+        heights[static_cast<std::size_t>(r)] = lines * line + Scale(2, fonts_->dpi());
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return heights;
+}
+
+int PreviewTable::heightFor(int width) const {
     int h = fonts_->lineHeight() + Scale(4, fonts_->dpi());
-    for (int r = 0; r < window::kPreviewRows; ++r) h += rowHeight(static_cast<PreviewRow>(r));
+    for (int rh : rowHeights(width)) h += rh;
     return h;
+}
+
+int PreviewTable::minimumHeight() const {
+    const int line = fonts_->lineHeight() + Scale(2, fonts_->dpi());
+    return fonts_->lineHeight() + Scale(4, fonts_->dpi()) + (window::kPreviewRows - 1) * line +
+           kNoteLines * fonts_->lineHeight() + Scale(2, fonts_->dpi());
 }
 
 LRESULT CALLBACK PreviewTable::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -134,12 +171,11 @@ LRESULT CALLBACK PreviewTable::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void PreviewTable::Paint(HDC dc, const RECT& rc) {
     const UINT dpi = fonts_->dpi();
     ::SetBkMode(dc, TRANSPARENT);
-    int captionWidth = 0;
-    for (int r = 0; r < window::kPreviewRows; ++r)
-        captionWidth = std::max(captionWidth, TextWidth(fonts_->normal(), Wide(window::PreviewRowCaption(static_cast<PreviewRow>(r))).c_str()));
+    const int captions = captionWidth();
     const int gap = Scale(12, dpi);
-    const int columnWidth = std::max(1, (static_cast<int>(rc.right) - captionWidth - 2 * gap) / 2);
-    auto columnLeft = [&](int c) { return captionWidth + gap + c * (columnWidth + gap); };
+    const int columnWidth = std::max(1, (static_cast<int>(rc.right) - captions - 2 * gap) / 2);
+    auto columnLeft = [&](int c) { return captions + gap + c * (columnWidth + gap); };
+    const auto heights = rowHeights(static_cast<int>(rc.right));
 
     int y = 0;
     {
@@ -154,21 +190,18 @@ void PreviewTable::Paint(HDC dc, const RECT& rc) {
     y += fonts_->lineHeight() + Scale(4, dpi);
     Select font(dc, fonts_->normal());
     for (int r = 0; r < window::kPreviewRows; ++r) {
-        auto row = static_cast<PreviewRow>(r);
-        const int h = rowHeight(row);
-        RECT caption{0, y, captionWidth, y + h};
+        const auto row = static_cast<PreviewRow>(r);
+        const int h = heights[static_cast<std::size_t>(r)];
+        RECT caption{0, y, captions, y + h};
         ::SetTextColor(dc, kInk);
         std::wstring text = Wide(window::PreviewRowCaption(row));
         ::DrawTextW(dc, text.c_str(), -1, &caption, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         for (int c = 0; c < 2; ++c) {
             const window::PreviewColumn& col = columns_[static_cast<std::size_t>(c)];
             RECT cell{columnLeft(c), y, columnLeft(c) + columnWidth, y + h};
-            const bool notes = row == PreviewRow::Notes;
-            ::SetTextColor(dc, notes && col.failed ? RGB(220, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
+            ::SetTextColor(dc, row == PreviewRow::Notes && col.failed ? RGB(220, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
             std::wstring value = Wide(col[row]);
-            UINT format = DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS;
-            format |= notes ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
-            ::DrawTextW(dc, value.c_str(), -1, &cell, format);
+            ::DrawTextW(dc, value.c_str(), -1, &cell, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
         }
         y += h;
     }

@@ -18,13 +18,18 @@ public:
     void Create(HWND parent, const UiFonts* fonts);
     HWND hwnd() const { return hwnd_; }
     void setColumn(window::PreviewSide side, const window::PreviewColumn& column);
-    // The height it needs for its rows.
-    int preferredHeight() const;
+    // The height it needs for its rows at a width: a cell's text wraps
+    // to two lines (the notes to three) where one is too narrow.
+    int heightFor(int width) const;
+    // The least height: every row on one line, the notes on three.
+    int minimumHeight() const;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void Paint(HDC dc, const RECT& rc);
-    int rowHeight(window::PreviewRow row) const;
+    // Each row's height at a width, and the columns' places.
+    std::array<int, window::kPreviewRows> rowHeights(int width) const;
+    int captionWidth() const;
 
     HWND hwnd_ = nullptr;
     const UiFonts* fonts_ = nullptr;
