@@ -60,14 +60,8 @@ bool RegistryStore::DeleteKey(RegBranch branch, const std::string& keyPath) {
     return ::RegDeleteTreeW(Root(branch), Wide(keyPath).c_str()) == ERROR_SUCCESS;
 }
 
-std::string SpecialFolders::Path(int csidl) {
-    const KNOWNFOLDERID* id = nullptr;
-    if (csidl == kCsidlPersonal)
-        id = &FOLDERID_Documents;
-    else if (csidl == kCsidlAppData)
-        id = &FOLDERID_RoamingAppData;
-    else
-        return {};
+std::string SpecialFolders::Path(SpecialFolder which) {
+    const KNOWNFOLDERID* id = which == SpecialFolder::Documents ? &FOLDERID_Documents : &FOLDERID_RoamingAppData;
     PWSTR path = nullptr;
     std::string result;
     if (SUCCEEDED(::SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &path)) && path) result = Utf8(path);

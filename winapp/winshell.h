@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/shellfns.h"
+#include "settings/workfolders.h"
 
 namespace dedevuru::win {
 
@@ -19,12 +19,11 @@ public:
     bool DeleteKey(RegBranch branch, const std::string& keyPath) override;
 };
 
-// Documents (5) and the roaming application data (26) from
-// SHGetKnownFolderPath; empty for any other number or a folder without a
-// file-system path.
+// Documents and the roaming application data from SHGetKnownFolderPath;
+// empty for a folder without a file-system path.
 class SpecialFolders : public dedevuru::SpecialFolders {
 public:
-    std::string Path(int csidl) override;
+    std::string Path(SpecialFolder which) override;
 };
 
 // The running program's full path (UTF-8).

@@ -71,16 +71,15 @@ TEST_F(Registry, DeleteKeyTakesItsValuesAndSubkeysAndSaysWhetherItDid) {
 
 TEST(KnownFolders, DocumentsAndAppDataAreFoldersWithoutATrailingSeparator) {
     SpecialFolders folders;
-    for (int csidl : {kCsidlPersonal, kCsidlAppData}) {
-        const std::string path = folders.Path(csidl);
-        ASSERT_GT(path.size(), 3u) << csidl;
+    for (SpecialFolder which : {SpecialFolder::Documents, SpecialFolder::AppData}) {
+        const std::string path = folders.Path(which);
+        ASSERT_GT(path.size(), 3u) << static_cast<int>(which);
         EXPECT_NE(path.back(), '\\') << path;
         EXPECT_EQ(path[1], ':') << path;
         const DWORD a = ::GetFileAttributesW(platform::Wide(path).c_str());
         EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) << path;
     }
-    EXPECT_NE(folders.Path(kCsidlPersonal), folders.Path(kCsidlAppData));
-    EXPECT_EQ(folders.Path(38), "");  // program files: not one of ours
+    EXPECT_NE(folders.Path(SpecialFolder::Documents), folders.Path(SpecialFolder::AppData));
 }
 
 TEST(KnownFolders, ExePathIsThisProgram) {
