@@ -43,8 +43,10 @@ fi
 export WINEPREFIX=$prefix
 xvfb_pid=
 app_pid=
+made=()
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  for f in "${made[@]}"; do rm -f "$f"; done
   $own_prefix && { wineserver -k >/dev/null 2>&1 || true; }
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$tmp"
@@ -81,13 +83,16 @@ ini=$(winepath -u "$workfolder\\dedevuru.ini" 2>/dev/null)
 wine reg delete 'HKCU\Software\Marvane\ROVA' /f >/dev/null 2>&1 || true
 rm -f "$ini"
 
-# The golden source in a folder of its own; the paths are typed as Windows
-# paths (drive Z: is the root of the Linux file system).
-work=$tmp/work
+# The golden source in the user's Documents\Charts, typed as Windows paths.
+charts_win="$profile\\Documents\\Charts"
+work=$(winepath -u "$charts_win" 2>/dev/null)
+[ -n "$work" ] || fail "no Documents folder in the prefix"
 mkdir -p "$work"
+rm -f "$work/routes.gps"
 cp "$root/tests/data/olex2rova/routes.gz" "$work/"
-source_win=$(winepath -w "$work/routes.gz")
-target_win=$(winepath -w "$work")\\routes.gps
+made=("$work/routes.gz" "$work/routes.gps")
+source_win="$charts_win\\routes.gz"
+target_win="$charts_win\\routes.gps"
 case "$source_win$target_win" in
   *[![:print:]]*) fail "the work folder's Windows path is not plain text: $source_win" ;;
 esac
