@@ -2,7 +2,8 @@
 # Drives the Win32 window dedevuru-gui.exe under Wine by keyboard, on a
 # virtual X display of its own, and checks what only that window shows:
 #  - it starts, takes a source and a target typed through the access keys
-#    of their labels, converts (Alt+C) a golden file byte-exact, and asks
+#    of their labels (in a folder named beyond code page 1252), converts
+#    (Alt+C) a golden file byte-exact, and asks
 #    before overwriting that target (a question titled "ROVA Olex Help",
 #    answered No by its access key, Alt+N: the target stays as it was);
 #  - the preferences dialog "OlexPrefFrm" opens in "ROVA to Olex" mode; OK
@@ -21,6 +22,7 @@
 #   and removed at the end. Never give it a prefix whose settings matter.
 # SCREENSHOT=file.png also saves the window after its Convert.
 set -euo pipefail
+export LC_ALL=C.UTF-8  # typed and compared texts are UTF-8
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 exe=$(realpath "${1:?usage: test-windows-window.sh EXE [WINEPREFIX]}")
@@ -83,8 +85,9 @@ ini=$(winepath -u "$workfolder\\dedevuru.ini" 2>/dev/null)
 wine reg delete 'HKCU\Software\Marvane\ROVA' /f >/dev/null 2>&1 || true
 rm -f "$ini"
 
-# The golden source in the user's Documents\Charts, typed as Windows paths.
-charts_win="$profile\\Documents\\Charts"
+# The golden source in a folder of the user's Documents whose name code page
+# 1252 holds only in part ("ø" it has, "Ω" not), typed as Windows paths.
+charts_win="$profile\\Documents\\Sjøkart Ωmega"
 work=$(winepath -u "$charts_win" 2>/dev/null)
 [ -n "$work" ] || fail "no Documents folder in the prefix"
 mkdir -p "$work"
@@ -93,9 +96,6 @@ cp "$root/tests/data/olex2rova/routes.gz" "$work/"
 made=("$work/routes.gz" "$work/routes.gps")
 source_win="$charts_win\\routes.gz"
 target_win="$charts_win\\routes.gps"
-case "$source_win$target_win" in
-  *[![:print:]]*) fail "the work folder's Windows path is not plain text: $source_win" ;;
-esac
 
 caption='ROVA Olex File Converter - V1.20'
 # The first visible window whose title is exactly $1, within $2 seconds.
@@ -205,13 +205,17 @@ wait "$app_pid" || fail "the program ended with status $?"
 app_pid=
 wait_gone 'ROVA Olex Help' 10 || fail "the help window outlived the program"
 
-# The settings file of that session, as written by hand: the typed paths,
-# "Olex to ROVA", the waypoint layer from OK (not the one cancelled), every
-# other key at its default; code page 1252, CR LF.
+# The settings file of that session, as written by hand: the typed paths in
+# code page 1252 ("?" for what it lacks) and as typed (UTF-8), "Olex to
+# ROVA", the waypoint layer from OK (not the one cancelled), every other key
+# at its default; CR LF.
+cp1252() { sed 's/Ω/?/g' <<<"$1" | iconv -f UTF-8 -t CP1252; }
 {
   printf '[GENERAL]\r\n'
-  printf 'InFile=%s\r\n' "$source_win"
-  printf 'OutFile=%s\r\n' "$target_win"
+  printf 'InFile=%s\r\n' "$(cp1252 "$source_win")"
+  printf 'OutFile=%s\r\n' "$(cp1252 "$target_win")"
+  printf 'InFileUtf8=%s\r\n' "$source_win"
+  printf 'OutFileUtf8=%s\r\n' "$target_win"
   printf 'ConvMode=O\r\n'
   printf '[SETTINGS]\r\n'
   printf 'WptsOnly=0\r\nBatchMode=0\r\nUnixfile=N\r\nWptLayers=K\r\nTrkLayers=B1\r\nTrkColour=Blue\r\n'
