@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "core/platform.h"
 
 namespace dedevuru::win {
@@ -96,6 +98,40 @@ void PreviewTable::Create(HWND parent, const UiFonts* fonts) {
     fonts_ = fonts;
     hwnd_ = ::CreateWindowExW(0, kTableClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
                               ::GetModuleHandleW(nullptr), this);
+    tip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                             0, hwnd_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, Scale(480, fonts_->dpi()));
+}
+
+const std::string& PreviewTable::TipAt(POINT pt) const {
+    static const std::string none;
+    RECT rc;
+    ::GetClientRect(hwnd_, &rc);
+    const int captions = captionWidth();
+    const int gap = Scale(12, fonts_->dpi());
+    const int columnWidth = std::max(1, (static_cast<int>(rc.right) - captions - 2 * gap) / 2);
+    const int c = pt.x < captions + gap ? -1 : (pt.x - captions - gap) / (columnWidth + gap);
+    if (c < 0 || c > 1) return none;
+    int y = fonts_->lineHeight() + Scale(4, fonts_->dpi());
+    const auto heights = rowHeights(static_cast<int>(rc.right));
+    for (int r = 0; r < window::kPreviewRows; ++r) {
+        const int h = heights[static_cast<std::size_t>(r)];
+        if (pt.y >= y && pt.y < y + h) {
+            const window::PreviewColumn& col = columns_[static_cast<std::size_t>(c)];
+            if (static_cast<PreviewRow>(r) == PreviewRow::File) return col.fileTip;
+            if (static_cast<PreviewRow>(r) == PreviewRow::Notes) return col.notesTip;
+            return none;
+        }
+        y += h;
+    }
+    return none;
 }
 
 void PreviewTable::setColumn(PreviewSide side, const window::PreviewColumn& column) {
@@ -150,6 +186,23 @@ int PreviewTable::minimumHeight() const {
 
 LRESULT CALLBACK PreviewTable::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = Self<PreviewTable>(hwnd, msg, lp);
+    if (self && msg == WM_MOUSEMOVE) {
+        // Another cell: its own tip, or none.
+        POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        std::wstring tip = Wide(self->TipAt(pt));
+        if (tip != self->tipText_) {
+            self->tipText_ = std::move(tip);
+            ::SendMessageW(self->tip_, TTM_POP, 0, 0);
+            ::SendMessageW(self->tip_, TTM_ACTIVATE, !self->tipText_.empty(), 0);
+        }
+    }
+    if (self && msg == WM_NOTIFY) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        if (hdr->hwndFrom == self->tip_ && hdr->code == TTN_GETDISPINFOW) {
+            reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = self->tipText_.data();
+            return 0;
+        }
+    }
     if (self && msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(hwnd, &ps);

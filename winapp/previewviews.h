@@ -31,7 +31,13 @@ private:
     std::array<int, window::kPreviewRows> rowHeights(int width) const;
     int captionWidth() const;
 
+    // The tip of the cell under the mouse: the whole path of a file, the
+    // whole notes where they were cut short; empty elsewhere.
+    const std::string& TipAt(POINT pt) const;
+
     HWND hwnd_ = nullptr;
+    HWND tip_ = nullptr;
+    std::wstring tipText_;
     const UiFonts* fonts_ = nullptr;
     std::array<window::PreviewColumn, 2> columns_;
 };
