@@ -49,6 +49,7 @@ made=()
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   for f in "${made[@]}"; do rm -f "$f"; done
+  [ -n "${work:-}" ] && rmdir "$work" 2>/dev/null || true
   $own_prefix && { wineserver -k >/dev/null 2>&1 || true; }
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$tmp"
