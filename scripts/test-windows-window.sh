@@ -126,7 +126,26 @@ activate() {
   xdotool mousemove --window "$1" 4 4 click 1
   sleep 0.3
 }
-typed() { xdotool type --delay 15 "$1"; sleep 0.2; }
+# Types a text. xdotool types a character the keyboard map lacks by mapping
+# it onto a spare key for the moment, which Wine notices late: such
+# characters go one at a time, with pauses around them.
+typed() {
+  local text=$1 run= c i
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    if [[ $c =~ ^[\ -~]$ ]]; then
+      run+=$c
+    else
+      [ -n "$run" ] && xdotool type --delay 15 "$run"
+      run=
+      sleep 0.4
+      xdotool type --delay 300 "$c"
+      sleep 0.4
+    fi
+  done
+  [ -n "$run" ] && xdotool type --delay 15 "$run"
+  sleep 0.2
+}
 
 echo "test-windows-window: starting $exe"
 SOURCE_DATE_EPOCH=1700000000 wine "$exe" >"$tmp/app.log" 2>&1 &
