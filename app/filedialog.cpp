@@ -1,35 +1,17 @@
-// The file dialog of the Browse buttons and its filters; see filedialog.h.
+// The file dialog of the Browse buttons; see filedialog.h.
 #include "filedialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "convert/driver.h"
-#include "core/text/fields.h"
 
 namespace dedevuru::gui {
 
-namespace {
-const char* const kRovaFilter = "ROVA files (*.gps)|*.gps|Text files (*.txt)|*.txt|All files (*.*)|*.*";
-const char* const kOlexFilter = "Olex files (*.gz)|*.gz|Text files (*.txt)|*.txt|All files (*.*)|*.*";
-}  // namespace
-
-FilterChoice SelectFilter(FileKind kind, const QString& path) {
-    std::string ext = FoldCase(ExtensionOf(path.toStdString()));
-    int entry = 3;
-    if (ext == (kind == FileKind::Rova ? ".GPS" : ".GZ"))
-        entry = 1;
-    else if (ext == ".TXT")
-        entry = 2;
-    return {kind == FileKind::Rova ? kRovaFilter : kOlexFilter, entry};
-}
-
-QStringList QtNameFilters(const QString& filter) {
-    QStringList parts = filter.split('|');
+QStringList QtNameFilters(const std::vector<window::FileFilter>& filters) {
     QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString desc = parts[i];
-        if (parts[i + 1] == "*.*") desc.replace("(*.*)", "(*)");
+    for (const window::FileFilter& f : filters) {
+        QString desc = QString::fromStdString(f.description);
+        if (f.pattern == "*.*") desc.replace("(*.*)", "(*)");
         out << desc;
     }
     return out;

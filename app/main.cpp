@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/sourcedate.h"
-#include "ConvGPSForm.h"
-#include "UseHTMLHelp.h"
+#include "helpviewer.h"
+#include "mainwindow.h"
 #include "coretext.h"
 #include "qtshell.h"
 
@@ -16,9 +16,9 @@ using namespace dedevuru;
 using namespace dedevuru::gui;
 
 int main(int argc, char** argv) {
-    // The help hook exists before the application object and outlives the
-    // window; its windows close when the program ends.
-    TUseHTMLHelp help;
+    // The help viewer outlives the window; its windows close when the
+    // program ends.
+    HelpViewer help;
 
     QApplication app(argc, argv);
     // QApplication sets the C library's locale from the environment. The
@@ -42,15 +42,15 @@ int main(int argc, char** argv) {
     QtRegistryStore registry;
     QtSpecialFolders special;
     MainDeps deps;
-    deps.registry = &registry;
-    deps.special = &special;
-    deps.clock = clock;
+    deps.logic.registry = &registry;
+    deps.logic.special = &special;
+    deps.logic.clock = clock;
+    deps.logic.exePath = ToFsBytes(QApplication::applicationFilePath());
     deps.help = &help;
-    deps.exePath = ToFsBytes(QApplication::applicationFilePath());
 
-    TMainfrm window(std::move(deps));
+    MainWindow window(std::move(deps));
     window.show();
     int status = app.exec();
-    help.Help(HELP_QUIT, 0);
+    help.closeAll();
     return status;
 }

@@ -3,23 +3,14 @@
 
 #include <QThread>
 #include <atomic>
-#include <exception>
-
-#include "convert/driver.h"
 
 namespace dedevuru::gui {
 
 struct PreviewReader::Job {
+    window::PreviewRequest request;
     std::atomic<bool> cancel{false};
-    PreviewResult result;
+    window::PreviewResult result;
 };
-
-PreviewReader::PreviewReader(Clock& clock, SummarizeFn summarize, QObject* parent)
-    : QObject(parent), clock_(&clock), summarize_(std::move(summarize)) {
-    if (!summarize_) summarize_ = [](const Context& c, const std::string& p, FileGeometry* g) {
-        return SummarizeFile(c, p, g);
-    };
-}
 
 PreviewReader::~PreviewReader() {
     waiting_.reset();
@@ -31,10 +22,9 @@ PreviewReader::~PreviewReader() {
     }
 }
 
-void PreviewReader::request(const std::string& path, bool pattern) {
+void PreviewReader::request(const window::PreviewRequest& request) {
     auto job = std::make_shared<Job>();
-    job->result.Requested = path;
-    job->result.Pattern = pattern;
+    job->request = request;
     if (thread_) {
         // The read under way stops at its next progress point; this one
         // waits for it, so never two read at once.
@@ -52,27 +42,7 @@ void PreviewReader::cancel() {
 
 void PreviewReader::start(std::shared_ptr<Job> job) {
     running_ = job;
-    thread_ = QThread::create([job, summarize = summarize_, clock = clock_] {
-        SilentFrontEnd ui;
-        Context ctx(ui, *clock);
-        ctx.convert.CancelFlag = &job->cancel;
-        PreviewResult& r = job->result;
-        try {
-            r.File = r.Requested;
-            if (r.Pattern) {
-                std::vector<std::string> names = Getfilelist(r.Requested);
-                r.PatternFiles = names.size();
-                r.File = names.empty() ? std::string() : FolderPart(r.Requested) + names.front();
-            }
-            if (!r.File.empty()) r.Summary = summarize(ctx, r.File, &r.Geometry);
-        } catch (const std::exception& e) {
-            // Out of memory or the like: a summary that says so, never a
-            // thread that takes the window down.
-            r.Geometry = {};
-            r.Summary.Code = rc::SourceOpen;
-            r.Summary.Reason = e.what();
-        }
-    });
+    thread_ = QThread::create([job] { job->result = job->request.read(job->cancel); });
     connect(thread_, &QThread::finished, this, &PreviewReader::onFinished);
     thread_->start();
 }

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "convert/driver.h"   // ConvertRuns, ConvertOutcome
-#include "core/inifns.h"      // SettingsSnapshot
-#include "core/shellfns.h"    // RegistryStore, SpecialFolders, ShellFolders
+#include "settings/inifile.h"      // SettingsSnapshot
+#include "settings/workfolders.h"  // RegistryStore, SpecialFolders, WorkFolders
 #include "window/previewmodel.h"
 #include "window/shell.h"
 
@@ -40,8 +40,8 @@ int NextResultLabelTop(int top, int homeTop);
 enum class FileKind { Rova, Olex };
 FileChoice BrowseChoice(FileKind kind, const std::string& start);
 
-using SaveFn = std::function<bool(const ConvContext&, const std::string& iniPath, std::string* reason)>;
-using SummarizeFn = std::function<FileSummary(const ConvContext&, const std::string& path, FileGeometry* geometry)>;
+using SaveFn = std::function<bool(const Settings&, const std::string& iniPath, std::string* reason)>;
+using SummarizeFn = std::function<FileSummary(const Context&, const std::string& path, FileGeometry* geometry)>;
 
 // What the logic needs from outside; tests replace the parts they watch.
 struct WindowDeps {
@@ -123,8 +123,8 @@ public:
 
     // --- State, for shells and tests ------------------------------------
     bool converting() const { return job_ != nullptr; }
-    const ConvContext& context() const;
-    const ShellFolders& folders() const { return folders_; }
+    const Context& context() const;
+    const WorkFolders& folders() const { return folders_; }
     const ConvertOutcome& lastOutcome() const { return outcome_; }
     int resultTop() const { return resultTop_; }
 
@@ -143,12 +143,13 @@ private:
     void setRunning(bool running);
     void previewSource();
     void previewTarget();
+    PreviewRequest previewRequest(const std::string& path, bool pattern) const;
 
     MainWindowShell& shell_;
     WindowDeps deps_;
     std::unique_ptr<ShellFrontEnd> ui_;
-    std::unique_ptr<ConvContext> ctx_;
-    ShellFolders folders_;
+    std::unique_ptr<Context> ctx_;
+    WorkFolders folders_;
     SettingsSnapshot loaded_;  // as the settings file held them at start
     std::unique_ptr<ConvertJob> job_;
     std::atomic<bool> cancel_{false};

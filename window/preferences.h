@@ -6,7 +6,7 @@
 #include <string>
 
 namespace dedevuru {
-struct ConvContext;
+struct Settings;
 }
 
 namespace dedevuru::window {
@@ -29,10 +29,10 @@ struct PreferencesForm {
 
 // The form for the stored settings: a colour name that is no list item in
 // any letter case selects "Black".
-PreferencesForm PreferencesFromSettings(const ConvContext& settings);
+PreferencesForm PreferencesFromSettings(const Settings& settings);
 // OK: the layer texts exactly as typed (in code page 1252), the colour as
 // spelled in the list ("Black" for a position outside it), the line end LF
 // for a Unix file, else CR LF.
-void StorePreferences(const PreferencesForm& form, ConvContext& settings);
+void StorePreferences(const PreferencesForm& form, Settings& settings);
 
 }  // namespace dedevuru::window

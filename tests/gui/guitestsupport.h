@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "ConvGPSForm.h"
-#include "UseHTMLHelp.h"
+#include "mainwindow.h"
+#include "helpviewer.h"
 #include "dialogs.h"
 #include "qtshell.h"
 
@@ -68,18 +69,18 @@ public:
 struct Harness {
     explicit Harness(double now = 0) : clock(now) {
         gui::Dialogs::setScript(&script);
-        deps.registry = &registry;
-        deps.special = &special;
-        deps.clock = &clock;
+        deps.logic.registry = &registry;
+        deps.logic.special = &special;
+        deps.logic.clock = &clock;
         deps.help = &help;
-        deps.exePath = QFile::encodeName(sandbox.path("bin/dedevuru-gui")).toStdString();
+        deps.logic.exePath = QFile::encodeName(sandbox.path("bin/dedevuru-gui")).toStdString();
     }
     ~Harness() {
         window.reset();
         gui::Dialogs::setScript(nullptr);
     }
-    gui::TMainfrm& open() {
-        window = std::make_unique<gui::TMainfrm>(deps);
+    gui::MainWindow& open() {
+        window = std::make_unique<gui::MainWindow>(deps);
         return *window;
     }
     template <class W>
@@ -92,13 +93,13 @@ struct Harness {
     bool convert() {
         QSignalSpyLite done(window.get());
         window->convbtnClick();
-        if (!window->converting()) return true;
+        if (!window->logic().converting()) return true;
         return QTest::qWaitFor([&] { return done.fired; }, 20000);
     }
 
     struct QSignalSpyLite {
-        explicit QSignalSpyLite(gui::TMainfrm* w) {
-            QObject::connect(w, &gui::TMainfrm::convertFinished, w, [this] { fired = true; });
+        explicit QSignalSpyLite(gui::MainWindow* w) {
+            QObject::connect(w, &gui::MainWindow::convertFinished, w, [this] { fired = true; });
         }
         bool fired = false;
     };
@@ -108,9 +109,9 @@ struct Harness {
     gui::QtRegistryStore registry;
     gui::QtSpecialFolders special;
     FixedClock clock;
-    gui::TUseHTMLHelp help;
+    gui::HelpViewer help;
     gui::MainDeps deps;
-    std::unique_ptr<gui::TMainfrm> window;
+    std::unique_ptr<gui::MainWindow> window;
 };
 
 }  // namespace dedevuru::guitest

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "guitestsupport.h"
-#include "settings/inifile.h"
+#include "core/inifns.h"
 
 using namespace dedevuru;
 using namespace dedevuru::gui;
@@ -69,7 +69,7 @@ private slots:
 
 void ConvertTest::olexToRovaGolden() {
     Harness h(0);
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     const QString source = h.sandbox.path("in/routes \xC3\xA5.gz");
     const QString target = h.sandbox.path("out/routes \xC3\xA5.gps");
@@ -89,7 +89,7 @@ void ConvertTest::olexToRovaGolden() {
 
 void ConvertTest::rovaToOlexGolden() {
     Harness h(kRovaNow);
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
     const QString target = h.sandbox.path("writer_example.olx");
@@ -103,7 +103,7 @@ void ConvertTest::rovaToOlexGolden() {
 
 void ConvertTest::overwriteAnsweredNo() {
     Harness h(kRovaNow);
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
     const QString target = h.sandbox.path("old.olx");
@@ -129,8 +129,8 @@ void ConvertTest::overwriteAnsweredNo() {
 void ConvertTest::equalExtensionsAreRefused() {
     Harness h;
     int runs = 0;
-    h.deps.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return ++runs, 0; };
-    TMainfrm& w = h.open();
+    h.deps.logic.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return ++runs, 0; };
+    MainWindow& w = h.open();
     w.show();
     h.child<QLineEdit>("ebsource")->setText("/a/x.GZ");
     h.child<QLineEdit>("ebtarget")->setText("/b/y.gz");
@@ -138,15 +138,15 @@ void ConvertTest::equalExtensionsAreRefused() {
     QCOMPARE(runs, 0);
     QCOMPARE(h.script.shown.size(), std::size_t(1));
     QCOMPARE(h.script.shown[0].text, QString("The file extensions of both source and target file cannot be the same!"));
-    QCOMPARE(w.rclblTop(), w.rclblHomeTop());
+    QCOMPARE(w.logic().resultTop(), window::kResultHomeTop);
 }
 
 void ConvertTest::resultLabelTextColourAndSteps() {
     Harness h;
     std::vector<int32_t> codes = {0, 12, -2, 100, 102, 0};
     std::size_t next = 0;
-    h.deps.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return codes[next++]; };
-    TMainfrm& w = h.open();
+    h.deps.logic.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return codes[next++]; };
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(!EnterPaths(h).isEmpty());
     auto* rclbl = h.child<QLabel>("rclbl");
@@ -167,7 +167,7 @@ void ConvertTest::resultLabelTextColourAndSteps() {
         QVERIFY(h.convert());
         QCOMPARE(rclbl->text(), QString(e.text));
         QCOMPARE(TextColour(rclbl), QColor(e.red ? Qt::red : Qt::black));
-        QCOMPARE(w.rclblTop(), e.top);
+        QCOMPARE(w.logic().resultTop(), e.top);
         // The label really moves by the same steps within the window.
         QApplication::processEvents();
         if (firstY < 0) firstY = rclbl->y() - 8;
@@ -178,13 +178,13 @@ void ConvertTest::resultLabelTextColourAndSteps() {
 void ConvertTest::batchErrorPrompt() {
     Harness h;
     std::vector<std::string> sources;
-    h.deps.runs.olexToRova = [&](Context&, const std::string& s, const std::string&) {
+    h.deps.logic.runs.olexToRova = [&](Context&, const std::string& s, const std::string&) {
         sources.push_back(s);
         return sources.size() == 2 ? 0 : 21;
     };
     for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz"}) QVERIFY(WriteBytes(h.sandbox.path("in/") + n, "x"));
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nBatchMode=1\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gz"));
     h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gps"));
@@ -204,14 +204,14 @@ void ConvertTest::batchErrorPrompt() {
 
 void ConvertTest::cancelStopsAndControlsComeBack() {
     Harness h;
-    h.deps.runs.olexToRova = WaitForCancel();
-    TMainfrm& w = h.open();
+    h.deps.logic.runs.olexToRova = WaitForCancel();
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(!EnterPaths(h).isEmpty());
     bool finished = false;
-    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
     QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
-    QVERIFY(w.converting());
+    QVERIFY(w.logic().converting());
     // The window's thread is free: progress arrives while the run works.
     QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("lblprogress")->text().startsWith("Working"); }, 5000));
     QCOMPARE(h.child<QProgressBar>("progressbar")->maximum(), 0);  // share not known: busy bar
@@ -220,12 +220,12 @@ void ConvertTest::cancelStopsAndControlsComeBack() {
         QVERIFY2(!h.child<QWidget>(name)->isEnabled(), name);
     QVERIFY(h.child<QLineEdit>("ebsource")->isReadOnly());
     // A second Convert does not start while one runs.
-    w.convbtnClick();
+    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
     QVERIFY(h.child<QPushButton>("cancelbtn")->isEnabled());
     QTest::mouseClick(h.child<QPushButton>("cancelbtn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
-    QVERIFY(w.lastOutcome().cancelled);
+    QVERIFY(w.logic().lastOutcome().cancelled);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
     for (const char* name : {"convbtn", "rgmode", "cbbatchmode", "BtnBrowseSrc", "btnBrowseTarg", "btnusesrc"})
@@ -238,24 +238,24 @@ void ConvertTest::enterConvertsAndEscapeCancels() {
     Harness h;
     int runs = 0;
     RunFn wait = WaitForCancel();
-    h.deps.runs.olexToRova = [&](Context& ctx, const std::string& s, const std::string& t) {
+    h.deps.logic.runs.olexToRova = [&](Context& ctx, const std::string& s, const std::string& t) {
         ++runs;
         return wait(ctx, s, t);
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(!EnterPaths(h).isEmpty());
     // Escape with nothing running does nothing.
     QTest::keyClick(&w, Qt::Key_Escape);
-    QVERIFY(!w.converting());
+    QVERIFY(!w.logic().converting());
     bool finished = false;
-    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
+    connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
     auto* target = h.child<QLineEdit>("ebtarget");
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Return);
-    QVERIFY(w.converting());
+    QVERIFY(w.logic().converting());
     QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("lblprogress")->text().startsWith("Working"); }, 5000));
     // Enter in a box while it runs starts nothing more.
     QTest::keyClick(target, Qt::Key_Return);
@@ -265,30 +265,30 @@ void ConvertTest::enterConvertsAndEscapeCancels() {
     QCOMPARE(runs, 1);
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // after the end too
-    QVERIFY(!w.converting());
+    QVERIFY(!w.logic().converting());
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
 }
 
 void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     Harness h;
-    h.deps.runs.olexToRova = WaitForCancel();
+    h.deps.logic.runs.olexToRova = WaitForCancel();
     int saves = 0;
-    TMainfrm* window = nullptr;
-    h.deps.save = [&](const Settings& settings, const std::string& path, std::string* reason) {
+    MainWindow* window = nullptr;
+    h.deps.logic.save = [&](const Settings& ctx, const std::string& path, std::string* reason) {
         ++saves;
-        if (window->converting()) return false;  // the worker must be gone by now
-        return SaveSettings(settings, path, reason);
+        if (window->logic().converting()) return false;  // the worker must be gone by now
+        return SaveSettings(ctx, path, reason);
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     window = &w;
     w.show();
     const QString source = EnterPaths(h);
     QVERIFY(!source.isEmpty());
-    w.convbtnClick();
-    QVERIFY(w.converting());
+    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
+    QVERIFY(w.logic().converting());
     QVERIFY(!w.close());  // not yet: the Convert is told to stop first
     QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
-    QVERIFY(!w.converting());
+    QVERIFY(!w.logic().converting());
     QCOMPARE(saves, 1);
     QVERIFY(h.script.shown.empty());
     QVERIFY(ReadBytes(h.sandbox.iniPath()).contains("InFile=" + source.toUtf8() + "\r\n"));
@@ -301,7 +301,7 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
 void ConvertTest::destroyingTheWindowDuringAConvert() {
     Harness h;
     std::atomic<bool> ran{false};
-    h.deps.runs.olexToRova = [&ran](Context& ctx, const std::string&, const std::string&) {
+    h.deps.logic.runs.olexToRova = [&ran](Context& ctx, const std::string&, const std::string&) {
         ran = true;
         // Ends on its own soon after the cancel, so its end is queued while
         // the destructor is still serving events.
@@ -309,13 +309,13 @@ void ConvertTest::destroyingTheWindowDuringAConvert() {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         return rc::Cancelled;
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(!EnterPaths(h).isEmpty());
     bool finished = false;
-    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
-    w.convbtnClick();
-    QVERIFY(w.converting());
+    connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
+    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
+    QVERIFY(w.logic().converting());
     QVERIFY(QTest::qWaitFor([&] { return ran.load(); }, 5000));
     h.window.reset();
     // Events still queued for the window are gone with it.
@@ -328,22 +328,22 @@ void ConvertTest::cancelledBatchSaysSo() {
     Harness h;
     int started = 0;
     RunFn wait = WaitForCancel(0.25);
-    h.deps.runs.rovaToOlex = [&](Context& ctx, const std::string& s, const std::string& t) {
+    h.deps.logic.runs.rovaToOlex = [&](Context& ctx, const std::string& s, const std::string& t) {
         ++started;
         return wait(ctx, s, t);
     };
     for (const char* n : {"a.gps", "b.gps"}) QVERIFY(WriteBytes(h.sandbox.path("in/") + n, "x"));
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n[SETTINGS]\r\nBatchMode=1\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gps"));
     h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gz"));
     bool finished = false;
-    connect(&w, &TMainfrm::convertFinished, this, [&] { finished = true; });
-    w.convbtnClick();
+    connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
+    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
     auto* bar = h.child<QProgressBar>("progressbar");
     QVERIFY(QTest::qWaitFor([&] { return bar->maximum() == 1000 && bar->value() == 250; }, 5000));
-    w.cancelbtnClick();
+    QTest::mouseClick(h.child<QPushButton>("cancelbtn"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
     QCOMPARE(started, 1);  // the second file never starts
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("0 Files Converted OK.  Conversion Cancelled."));
@@ -354,14 +354,14 @@ void ConvertTest::cancelledBatchSaysSo() {
 void ConvertTest::messagesFromTheConversionThread() {
     Harness h;
     QThread* runThread = nullptr;
-    h.deps.runs.olexToRova = [&](Context& ctx, const std::string&, const std::string&) {
+    h.deps.logic.runs.olexToRova = [&](Context& ctx, const std::string&, const std::string&) {
         runThread = QThread::currentThread();
         ctx.ui.Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
         ctx.ui.Warning("Gr\xF8nn");                                          // code page 1252
         Answer a = ctx.ui.Question("Overwrite existing target file?\r\n/x", btnYes | btnNo, 10);
         return a == Answer::Yes ? 0 : 21;
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     const QString source = EnterPaths(h);
     QVERIFY(!source.isEmpty());

@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-#include "OlexPref.h"
+#include "preferencesdialog.h"
 #include "core/cp1252.h"
 #include "guitestsupport.h"
 #include "pathedit.h"
@@ -55,7 +55,7 @@ void MainWindowTest::resultLabelMovesDownAndBackHome() {
 
 void MainWindowTest::captions() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     QCOMPARE(w.windowTitle(), QString("ROVA Olex File Converter - V1.20"));
     QCOMPARE(w.objectName(), QString("Mainfrm"));
     const std::pair<const char*, const char*> labels[] = {
@@ -68,14 +68,14 @@ void MainWindowTest::captions() {
     for (auto [name, text] : buttons) QCOMPARE(h.child<QAbstractButton>(name)->text().remove('&'), QString(text));
     QCOMPARE(h.child<QGroupBox>("rgmode")->title(), QString("Mode"));
     QVERIFY(h.child<QLabel>("Label2")->font().bold());
-    QCOMPARE(w.prefs()->windowTitle(), QString("OlexPrefFrm"));
-    QVERIFY(!w.prefs()->isVisible());
+    QCOMPARE(w.preferencesDialog()->windowTitle(), QString("OlexPrefFrm"));
+    QVERIFY(!w.preferencesDialog()->isVisible());
 }
 
 void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/trip.gz\r\nOutFile=/rova/old.gps\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     auto* src = h.child<QLineEdit>("ebsource");
     auto* trg = h.child<QLineEdit>("ebtarget");
@@ -90,13 +90,13 @@ void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
     QCOMPARE(trg->text(), QString("/typed/rova.gps"));
     // The typed target is kept: it becomes the source of the other direction.
     QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    QVERIFY(w.context().settings.ToOlex);
+    QVERIFY(w.logic().context().settings.ToOlex);
     QCOMPARE(src->text(), QString("/typed/rova.gps"));
     QCOMPARE(trg->text(), QString("/olex/trip.gz"));
     QVERIFY(!prefs->isHidden());
 
     QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
-    QVERIFY(!w.context().settings.ToOlex);
+    QVERIFY(!w.logic().context().settings.ToOlex);
     QCOMPARE(src->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/typed/rova.gps"));
     QVERIFY(prefs->isHidden());
@@ -105,18 +105,18 @@ void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
 void MainWindowTest::batchModeNamesTheTargetFolder() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/trip.gz\r\nOutFile=/rova/old.GPS\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     auto* batch = h.child<QCheckBox>("cbbatchmode");
     auto* trg = h.child<QLineEdit>("ebtarget");
     QTest::mouseClick(batch, Qt::LeftButton);
-    QVERIFY(w.context().settings.BatchMode);
+    QVERIFY(w.logic().context().settings.BatchMode);
     QCOMPARE(trg->text(), QString("/olex/*.GPS"));
     QVERIFY(h.child<QPushButton>("btnusesrc")->isHidden());
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target Folder and Extension"));
 
     QTest::mouseClick(batch, Qt::LeftButton);
-    QVERIFY(!w.context().settings.BatchMode);
+    QVERIFY(!w.logic().context().settings.BatchMode);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/olex/trip.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
@@ -127,7 +127,7 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     h.child<QLineEdit>("ebsource")->setText("/trips/*.gz");
     QTest::mouseClick(batch, Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/trips/*.gz"));
-    QCOMPARE(w.context().settings.InFile, std::string("/trips/*.gz"));
+    QCOMPARE(w.logic().context().settings.InFile, std::string("/trips/*.gz"));
     QCOMPARE(trg->text(), QString("/trips/*.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
@@ -154,25 +154,25 @@ void MainWindowTest::useSourceName() {
     QFETCH(QString, target);
     QFETCH(QString, named);
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     if (toOlex) QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
     // Stored as a Browse stores it, so the source box keeps it after the refresh.
     auto* src = h.child<QLineEdit>("ebsource");
     auto* trg = h.child<QLineEdit>("ebtarget");
-    (toOlex ? w.context().settings.OutFile : w.context().settings.InFile) = Utf8ToCp1252(source.toStdString());
+    (toOlex ? w.logic().context().settings.OutFile : w.logic().context().settings.InFile) = Utf8ToCp1252(source.toStdString());
     w.ShowPaths();
     trg->setText(target);
     QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
     QCOMPARE(src->text(), source);
     QCOMPARE(trg->text(), named);
-    QCOMPARE(Cp1252ToUtf8(toOlex ? w.context().settings.InFile : w.context().settings.OutFile), named.toStdString());
+    QCOMPARE(Cp1252ToUtf8(toOlex ? w.logic().context().settings.InFile : w.logic().context().settings.OutFile), named.toStdString());
 }
 
 void MainWindowTest::typedSourceThenUseSourceName() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/stored/a.gz\r\nOutFile=/r/x.gps\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     auto* src = h.child<QLineEdit>("ebsource");
     src->clear();
@@ -181,8 +181,8 @@ void MainWindowTest::typedSourceThenUseSourceName() {
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/typed/b.gps"));
     // The boxes agree: the typed source stays and is stored.
     QCOMPARE(src->text(), QString("/typed/b.gz"));
-    QCOMPARE(w.context().settings.InFile, std::string("/typed/b.gz"));
-    QCOMPARE(w.context().settings.OutFile, std::string("/typed/b.gps"));
+    QCOMPARE(w.logic().context().settings.InFile, std::string("/typed/b.gz"));
+    QCOMPARE(w.logic().context().settings.OutFile, std::string("/typed/b.gps"));
 }
 
 void MainWindowTest::browseUsesTheStoredPathAndFilter() {
@@ -199,7 +199,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
         return answer;
     };
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/a.GZ\r\nOutFile=/rova/b.TXT\r\nConvMode=G\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     const QStringList rova{"ROVA files (*.gps)", "Text files (*.txt)", "All files (*)"};
     const QStringList olex{"Olex files (*.gz)", "Text files (*.txt)", "All files (*)"};
@@ -216,7 +216,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     answer = QString("/new/c.gps");
     QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/new/c.gps"));
-    QCOMPARE(w.context().settings.OutFile, std::string("/new/c.gps"));
+    QCOMPARE(w.logic().context().settings.OutFile, std::string("/new/c.gps"));
 
     answer = QString("/new/d.olx");
     QTest::mouseClick(h.child<QPushButton>("btnBrowseTarg"), Qt::LeftButton);
@@ -225,7 +225,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     QCOMPARE(calls[2].filters, olex);
     QCOMPARE(calls[2].entry, 1);
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/new/d.olx"));
-    QCOMPARE(w.context().settings.InFile, std::string("/new/d.olx"));
+    QCOMPARE(w.logic().context().settings.InFile, std::string("/new/d.olx"));
 
     // Browse starts from what is typed, not from the stored path.
     answer = std::nullopt;
@@ -238,7 +238,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
 
 void MainWindowTest::droppedFileFillsTheBox() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     auto* box = h.child<PathEdit>("ebsource");
     QMimeData mime;
@@ -259,7 +259,7 @@ void MainWindowTest::pathOutsideTheCodePageSurvivesTheSession() {
     Harness h;
     const QString chosen = QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gz");  // Cyrillic folder
     h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(chosen); };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     h.child<QLineEdit>("ebtarget")->setText("/x/y.gps");
     QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
@@ -309,9 +309,9 @@ void CheckAccessKeys(QWidget* window) {
 
 void MainWindowTest::accessKeys() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     CheckAccessKeys(&w);
-    CheckAccessKeys(w.prefs());
+    CheckAccessKeys(w.preferencesDialog());
     // The labels' keys reach their boxes.
     w.show();
     QApplication::setActiveWindow(&w);
@@ -321,7 +321,7 @@ void MainWindowTest::accessKeys() {
     QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebsource"));
     QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
-    QVERIFY2(QTest::qWaitFor([&] { return w.context().settings.ToOlex; }, 2000),  // an access key clicks after a moment
+    QVERIFY2(QTest::qWaitFor([&] { return w.logic().context().settings.ToOlex; }, 2000),  // an access key clicks after a moment
              qPrintable(QApplication::focusWidget()->objectName()));
 }
 
@@ -378,7 +378,7 @@ void MainWindowTest::fitsSmallScreensAndGrows() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=" + QFile::encodeName(QString(DEDEVURU_TESTDATA) +
                                                                                            "/olex2rova/tracks.gz") +
                                                 "\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(QTest::qWaitFor([&] { return !w.previewPanel()->text(PreviewSide::Source, PreviewRow::Waypoints).isEmpty(); },
                             10000));
@@ -407,7 +407,7 @@ void MainWindowTest::fitsSmallScreensAndGrows() {
 void MainWindowTest::tabOrderAndFirstFocus() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -429,7 +429,7 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeRovaToOlex"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
-    QVERIFY(!w.context().settings.ToOlex);
+    QVERIFY(!w.logic().context().settings.ToOlex);
     QVERIFY(h.child<QWidget>("olexprefbtn")->isHidden());
     // Olex to ROVA: the hidden preferences button is no stop either.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -447,7 +447,7 @@ void MainWindowTest::tabOrderAndFirstFocus() {
 // the settings file, which has no such key until it is first turned on.
 void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -461,16 +461,16 @@ void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     QVERIFY(!keep->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(keep->isChecked());  // an access key clicks after a short delay
-    QVERIFY(w.context().settings.KeepNames);
+    QVERIFY(w.logic().context().settings.KeepNames);
     w.close();
     QVERIFY(ReadBytes(h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nKeepNames=1\r\n"));
 
     Harness again;
     QVERIFY(WriteBytes(again.sandbox.iniPath(), "[SETTINGS]\r\nKeepNames=1\r\n"));
-    TMainfrm& w2 = again.open();
+    MainWindow& w2 = again.open();
     w2.show();
     QVERIFY(again.child<QCheckBox>("cbkeepnames")->isChecked());
-    QVERIFY(w2.context().settings.KeepNames);
+    QVERIFY(w2.context().KeepNames);
 }
 
 DEDEVURU_GUI_TEST_MAIN(MainWindowTest)

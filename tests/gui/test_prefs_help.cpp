@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-#include "OlexPref.h"
+#include "preferencesdialog.h"
 #include "convert/driver.h"
-#include "settings/inifile.h"
+#include "core/inifns.h"
 #include "guitestsupport.h"
 
 using namespace dedevuru;
@@ -40,9 +40,9 @@ private slots:
 namespace {
 struct PrefsFixture {
     PrefsFixture() {
-        TMainfrm& w = h.open();
+        MainWindow& w = h.open();
         w.show();
-        dlg = w.prefs();
+        dlg = w.preferencesDialog();
     }
     template <class W>
     W* c(const char* name) {
@@ -50,19 +50,19 @@ struct PrefsFixture {
         if (!x) qFatal("no control %s", name);
         return x;
     }
-    Context& ctx() { return h.window->context(); }
+    Context& ctx() { return h.window->logic().context(); }
     Harness h;
-    TOlexPrefFrm* dlg;
+    PreferencesDialog* dlg;
 };
 }  // namespace
 
 void PrefsHelpTest::prefsShowsTheSettings() {
     PrefsFixture f;
-    f.ctx().settings.WptLayers = "A,B";
-    f.ctx().settings.TrkLayers = "C2";
-    f.ctx().settings.TrkColour = "Green";
-    f.ctx().settings.WptsOnly = true;
-    f.ctx().settings.LineEnd = "\n";
+    f.ctx().WptLayers = "A,B";
+    f.ctx().TrkLayers = "C2";
+    f.ctx().TrkColour = "Green";
+    f.ctx().WptsOnly = true;
+    f.ctx().LineEnd = "\n";
     f.dlg->show();
     QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("A,B"));
     QCOMPARE(f.c<QLineEdit>("ebtrkLayers")->text(), QString("C2"));
@@ -92,11 +92,11 @@ void PrefsHelpTest::prefsCancelStoresNothing() {
     f.c<QCheckBox>("cbunixfile")->setChecked(true);
     QTest::mouseClick(f.c<QPushButton>("BitBtn2"), Qt::LeftButton);
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(f.ctx().settings.WptLayers, std::string("J"));
-    QCOMPARE(f.ctx().settings.TrkLayers, std::string("B1"));
-    QCOMPARE(f.ctx().settings.TrkColour, std::string("Blue"));
-    QVERIFY(!f.ctx().settings.WptsOnly);
-    QCOMPARE(f.ctx().settings.LineEnd, std::string("\r\n"));
+    QCOMPARE(f.ctx().WptLayers, std::string("J"));
+    QCOMPARE(f.ctx().TrkLayers, std::string("B1"));
+    QCOMPARE(f.ctx().TrkColour, std::string("Blue"));
+    QVERIFY(!f.ctx().WptsOnly);
+    QCOMPARE(f.ctx().LineEnd, std::string("\r\n"));
     f.dlg->show();  // shows the stored values again
     QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("J"));
     QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentText(), QString("Blue"));
@@ -114,11 +114,11 @@ void PrefsHelpTest::prefsOkStoresAndIsSaved() {
     f.c<QCheckBox>("cbunixfile")->setChecked(true);
     QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(f.ctx().settings.WptLayers, std::string(" a,b "));
-    QCOMPARE(f.ctx().settings.TrkLayers, std::string("\xE5"));
-    QCOMPARE(f.ctx().settings.TrkColour, std::string("Yellow"));
-    QVERIFY(f.ctx().settings.WptsOnly);
-    QCOMPARE(f.ctx().settings.LineEnd, std::string("\n"));
+    QCOMPARE(f.ctx().WptLayers, std::string(" a,b "));
+    QCOMPARE(f.ctx().TrkLayers, std::string("\xE5"));
+    QCOMPARE(f.ctx().TrkColour, std::string("Yellow"));
+    QVERIFY(f.ctx().WptsOnly);
+    QCOMPARE(f.ctx().LineEnd, std::string("\n"));
     f.h.window->close();
     QCOMPARE(ReadBytes(f.h.sandbox.iniPath()),
              QByteArray("[GENERAL]\r\nInFile=\r\nOutFile=\r\nConvMode=O\r\n[SETTINGS]\r\nWptsOnly=1\r\nBatchMode=0\r\n"
@@ -137,18 +137,18 @@ void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
     QTRY_VERIFY(f.c<QCheckBox>("cbtrktimes")->isChecked());  // an access key clicks after a short delay
     QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
-    QVERIFY(f.ctx().settings.TrkTimes);
+    QVERIFY(f.ctx().TrkTimes);
     f.h.window->close();
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=1\r\n"));
 
     Context& ctx = f.ctx();
-    ctx.settings.TrkTimes = false;
+    ctx.TrkTimes = false;
     std::string why;
-    QVERIFY(SaveSettings(ctx.settings, f.h.sandbox.iniPath().toStdString(), &why));
+    QVERIFY(SaveSettings(ctx, f.h.sandbox.iniPath().toStdString(), &why));
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=0\r\n"));
-    ctx.settings.TrkTimes = true;
-    LoadSettings(ctx.settings, f.h.sandbox.iniPath().toStdString());
-    QVERIFY(!ctx.settings.TrkTimes);
+    ctx.TrkTimes = true;
+    LoadSettings(ctx, f.h.sandbox.iniPath().toStdString());
+    QVERIFY(!ctx.TrkTimes);
 }
 
 void PrefsHelpTest::prefsColour_data() {
@@ -169,12 +169,12 @@ void PrefsHelpTest::prefsColour() {
     QFETCH(QString, afterOk);
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nTrkColour=\"x\"\r\n"));
-    TMainfrm& w = h.open();
-    w.context().settings.TrkColour = stored.toStdString();
-    w.prefs()->show();
-    QCOMPARE(w.prefs()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
-    w.prefs()->OKbtnClick();
-    QCOMPARE(QString::fromStdString(w.context().settings.TrkColour), afterOk);
+    MainWindow& w = h.open();
+    w.logic().context().settings.TrkColour = stored.toStdString();
+    w.preferencesDialog()->show();
+    QCOMPARE(w.preferencesDialog()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
+    w.preferencesDialog()->OKbtnClick();
+    QCOMPARE(QString::fromStdString(w.logic().context().settings.TrkColour), afterOk);
 }
 
 void PrefsHelpTest::prefsKeys() {
@@ -184,12 +184,12 @@ void PrefsHelpTest::prefsKeys() {
     f.c<QLineEdit>("ebWptLayers")->setText("C");
     QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Escape);
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(f.ctx().settings.WptLayers, std::string("J"));
+    QCOMPARE(f.ctx().WptLayers, std::string("J"));
     f.dlg->show();
     f.c<QLineEdit>("ebWptLayers")->setText("D");
     QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Return);
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(f.ctx().settings.WptLayers, std::string("D"));
+    QCOMPARE(f.ctx().WptLayers, std::string("D"));
 }
 
 void PrefsHelpTest::prefsTabOrder() {
@@ -270,7 +270,7 @@ void PrefsHelpTest::htmlHelpHandler() {
 
 void PrefsHelpTest::helpWindowTopics() {
     PrefsFixture f;
-    TUseHTMLHelp& help = f.h.help;
+    HelpViewer& help = f.h.help;
     QVERIFY(!help.window());
     QTest::mouseClick(f.h.child<QPushButton>("Helpbtn"), Qt::LeftButton);
     QVERIFY(help.window() && help.window()->isVisible());
@@ -324,7 +324,7 @@ void PrefsHelpTest::helpPagesHoldTheTexts() {
 
 void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {
     PrefsFixture f;
-    TMainfrm& w = *f.h.window;
+    MainWindow& w = *f.h.window;
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);

@@ -73,7 +73,7 @@ QString Describe(PreviewPanel* p, PreviewSide side) {
 }
 
 // Waits until the side shows a finished read of the named file.
-bool WaitFor(TMainfrm& w, PreviewSide side, const QString& fileName) {
+bool WaitFor(MainWindow& w, PreviewSide side, const QString& fileName) {
     PreviewPanel* p = w.previewPanel();
     return QTest::qWaitFor(
         [&] {
@@ -101,7 +101,7 @@ struct StandIn {
     std::mutex m;
     std::vector<std::string> calls;
 
-    SummarizeFn fn() {
+    window::SummarizeFn fn() {
         return [this](const Context& ctx, const std::string& path, FileGeometry*) {
             int now = ++running;
             for (int seen = mostAtOnce; now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
@@ -147,7 +147,7 @@ private slots:
 
 void PreviewTest::appearsAndFollowsTheSource() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     auto* src = h.child<QLineEdit>("ebsource");
     src->setText(kData + "/olex2rova/tracks.gz");  // as Browse or a drop sets it
@@ -168,8 +168,8 @@ void PreviewTest::appearsAndFollowsTheSource() {
 void PreviewTest::typedTextIsReadAfterAPause() {
     Harness h;
     StandIn standIn;
-    h.deps.summarize = standIn.fn();
-    TMainfrm& w = h.open();
+    h.deps.logic.summarize = standIn.fn();
+    MainWindow& w = h.open();
     w.show();
     auto* src = h.child<QLineEdit>("ebsource");
     QVERIFY(src->text().isEmpty());
@@ -184,7 +184,7 @@ void PreviewTest::typedTextIsReadAfterAPause() {
 
 void PreviewTest::missingAndBadFilesSayWhy() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     auto* src = h.child<QLineEdit>("ebsource");
     src->setText(h.sandbox.path("nowhere/trip.gz"));
@@ -214,15 +214,15 @@ void PreviewTest::browsingTheSameFileReadsItAgain() {
     const QString path = h.sandbox.path("trip.olx");
     QVERIFY(WriteBytes(path, "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Brunsirkel\n"));
     h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(path); };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
-    w.BtnBrowseSrcClick();
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
     QVERIFY(WaitFor(w, kSource, "trip.olx"));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("1"));
 
     QVERIFY(WriteBytes(path, "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Brunsirkel\n"
                              "\nRute uten navn\nPlottsett 8\n3601.0 601.0 1262304060 Brunsirkel\n"));
-    w.BtnBrowseSrcClick();
+    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
     QVERIFY2(QTest::qWaitFor([&] { return w.previewPanel()->text(kSource, PreviewRow::Waypoints) == "2"; }, 10000),
              qPrintable(Describe(w.previewPanel(), kSource)));
 }
@@ -234,7 +234,7 @@ void PreviewTest::batchModeShowsThePatternsFirstFile() {
     QVERIFY(WriteBytes(h.sandbox.path("in/b.gz"), ReadBytes(kData + "/olex2rova/tracks.gz")));
     QVERIFY(WriteBytes(h.sandbox.path("in/a.gz"), ReadBytes(kData + "/olex2rova/routes.gz")));
     QVERIFY(WriteBytes(h.sandbox.path("in/c.gps"), "not matched"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
     auto* src = h.child<QLineEdit>("ebsource");
@@ -258,7 +258,7 @@ void PreviewTest::batchModeShowsThePatternsFirstFile() {
 
 void PreviewTest::targetBesideTheSourceAfterConvert() {
     Harness h(0);
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     const QString source = h.sandbox.path("in/tracks.gz");
     const QString target = h.sandbox.path("out/tracks.gps");
@@ -296,11 +296,11 @@ void PreviewTest::targetBesideTheSourceAfterConvert() {
 void PreviewTest::newerSourceCancelsTheOlderRead() {
     Harness h;
     StandIn standIn;
-    h.deps.summarize = standIn.fn();
-    TMainfrm& w = h.open();
+    h.deps.logic.summarize = standIn.fn();
+    MainWindow& w = h.open();
     w.show();
     int shown = 0;
-    connect(&w, &TMainfrm::previewShown, this, [&] { ++shown; });
+    connect(&w, &MainWindow::previewShown, this, [&] { ++shown; });
     auto* src = h.child<QLineEdit>("ebsource");
     src->setText("/data/slow.gz");
     QVERIFY(QTest::qWaitFor([&] { return standIn.slowStarted == 1; }, 5000));
@@ -331,8 +331,8 @@ void PreviewTest::newerSourceCancelsTheOlderRead() {
 void PreviewTest::destroyingTheWindowDuringARead() {
     Harness h;
     StandIn standIn;
-    h.deps.summarize = standIn.fn();
-    TMainfrm& w = h.open();
+    h.deps.logic.summarize = standIn.fn();
+    MainWindow& w = h.open();
     w.show();
     h.child<QLineEdit>("ebsource")->setText("/data/slow.gz");
     QVERIFY(QTest::qWaitFor([&] { return standIn.slowStarted == 1; }, 5000));
@@ -347,7 +347,7 @@ void PreviewTest::destroyingTheWindowDuringARead() {
 
 void PreviewTest::previewTakesNoTabStopAndFitsTheScreen() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     // The longest texts the panel shows: a reason naming a long path, a long name.
     const QString deep = h.sandbox.path(QString("folder-with-a-long-name/").repeated(6) + "a-file-with-a-long-name-too.gz");
@@ -362,7 +362,7 @@ void PreviewTest::previewTakesNoTabStopAndFitsTheScreen() {
 
 void PreviewTest::thinnedDrawingSaysSo() {
     Harness h;
-    h.deps.summarize = [](const Context&, const std::string&, FileGeometry* g) {
+    h.deps.logic.summarize = [](const Context&, const std::string&, FileGeometry* g) {
         FileSummary s;
         s.Waypoints = 2000;
         s.Tracks = 1;
@@ -371,7 +371,7 @@ void PreviewTest::thinnedDrawingSaysSo() {
         g->Tracks = {{{60, 5}, {60.5, 5.5}, {61, 6}}};
         return s;
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     h.child<QLineEdit>("ebsource")->setText("/x/big.gz");
     QVERIFY(WaitFor(w, kSource, "big.gz"));

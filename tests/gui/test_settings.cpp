@@ -41,7 +41,7 @@ private slots:
 
 void SettingsTest::firstStartDefaults() {
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(h.script.shown.empty());
     // Work folder derived, recorded and made; the user folder made.
@@ -49,8 +49,8 @@ void SettingsTest::firstStartDefaults() {
              h.sandbox.workFolder());
     QVERIFY(QFileInfo(h.sandbox.workFolder()).isDir());
     QVERIFY(QFileInfo(h.sandbox.userFolder()).isDir());
-    QCOMPARE(QString::fromStdString(w.folders().IniPath), h.sandbox.iniPath());
-    QCOMPARE(QString::fromStdString(w.folders().ExeFolder), h.sandbox.path("bin/"));
+    QCOMPARE(QString::fromStdString(w.logic().folders().IniPath), h.sandbox.iniPath());
+    QCOMPARE(QString::fromStdString(w.logic().folders().ExeFolder), h.sandbox.path("bin/"));
     QCOMPARE(QSettings(h.sandbox.systemRegistryFile(), QSettings::IniFormat).value("exename").toString(),
              h.sandbox.path("bin/dedevuru-gui"));
 
@@ -64,12 +64,12 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString());
     QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
-    const Context& c = w.context();
-    QCOMPARE(c.settings.LineEnd, std::string("\r\n"));
-    QCOMPARE(c.settings.WptLayers, std::string("J"));
-    QCOMPARE(c.settings.TrkLayers, std::string("B1"));
-    QCOMPARE(c.settings.TrkColour, std::string("Blue"));
-    QCOMPARE(c.convert.MaxPoints, 999999999);
+    const Context& c = w.logic().context();
+    QCOMPARE(c.LineEnd, std::string("\r\n"));
+    QCOMPARE(c.WptLayers, std::string("J"));
+    QCOMPARE(c.TrkLayers, std::string("B1"));
+    QCOMPARE(c.TrkColour, std::string("Blue"));
+    QCOMPARE(c.MaxPoints, 999999999);
 
     w.close();
     QCOMPARE(ReadBytes(h.sandbox.iniPath()), kDefaultsIni);
@@ -110,14 +110,14 @@ void SettingsTest::settingsReadThroughTheWindow() {
     QFETCH(QByteArray, saved);
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), ini));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
-    QCOMPARE(w.context().settings.ToOlex, toOlex);
+    QCOMPARE(w.logic().context().settings.ToOlex, toOlex);
     QCOMPARE(h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked(), toOlex);
     QCOMPARE(!h.child<QPushButton>("olexprefbtn")->isHidden(), toOlex);
     QCOMPARE(h.child<QCheckBox>("cbbatchmode")->isChecked(), batch);
-    QCOMPARE(w.context().settings.WptsOnly, wptsOnly);
-    QCOMPARE(w.context().settings.LineEnd, std::string(unix ? "\n" : "\r\n"));
+    QCOMPARE(w.logic().context().settings.WptsOnly, wptsOnly);
+    QCOMPARE(w.logic().context().settings.LineEnd, std::string(unix ? "\n" : "\r\n"));
     w.close();
     QByteArray written = ReadBytes(h.sandbox.iniPath());
     QVERIFY2(written.contains("\r\n" + saved), written.constData());
@@ -136,7 +136,7 @@ void SettingsTest::typedTextThenClose() {
     QFETCH(bool, toOlex);
     QFETCH(QByteArray, general);
     Harness h;
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     if (toOlex) QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
     auto* src = h.child<QLineEdit>("ebsource");
@@ -159,25 +159,25 @@ void SettingsTest::typedTextThenClose() {
 void SettingsTest::closeThenStartGivesTheSameSettings() {
     Harness h;
     {
-        TMainfrm& w = h.open();
+        MainWindow& w = h.open();
         w.show();
         QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-        w.context().settings.OutFile = "/rova/trip.gps";
+        w.logic().context().settings.OutFile = "/rova/trip.gps";
         w.ShowPaths();
-        w.context().settings.TrkColour = "Red";
-        w.context().settings.WptLayers = "A,B";
+        w.logic().context().settings.TrkColour = "Red";
+        w.logic().context().settings.WptLayers = "A,B";
         QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
         w.close();
     }
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked());
     QVERIFY(h.child<QCheckBox>("cbbatchmode")->isChecked());
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/trip.gps"));
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/rova/*"));
-    QCOMPARE(w.context().settings.OutFile, std::string("/rova/trip.gps"));
-    QCOMPARE(w.context().settings.TrkColour, std::string("Red"));
-    QCOMPARE(w.context().settings.WptLayers, std::string("A,B"));
+    QCOMPARE(w.logic().context().settings.OutFile, std::string("/rova/trip.gps"));
+    QCOMPARE(w.logic().context().settings.TrkColour, std::string("Red"));
+    QCOMPARE(w.logic().context().settings.WptLayers, std::string("A,B"));
 }
 
 void SettingsTest::pathsBeyondTheCodePageSurviveARestart_data() {
@@ -194,7 +194,7 @@ void SettingsTest::pathsBeyondTheCodePageSurviveARestart() {
     QFETCH(QByteArray, inFile);
     Harness h;
     {
-        TMainfrm& w = h.open();
+        MainWindow& w = h.open();
         w.show();
         h.child<QLineEdit>("ebsource")->setText(path);
         h.child<QLineEdit>("ebtarget")->setText("/r/x.gps");
@@ -205,7 +205,7 @@ void SettingsTest::pathsBeyondTheCodePageSurviveARestart() {
                               "\r\n"),
              saved.constData());
     {
-        TMainfrm& w = h.open();
+        MainWindow& w = h.open();
         w.show();
         QCOMPARE(h.child<QLineEdit>("ebsource")->text(), path);
         // A path that fits again takes the extra key away.
@@ -221,22 +221,22 @@ void SettingsTest::pathsBeyondTheCodePageSurviveARestart() {
 void SettingsTest::twoWindowsKeepEachOthersChanges() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/o/a.gz\r\nOutFile=/r/a.gps\r\n"));
-    TMainfrm& first = h.open();
+    MainWindow& first = h.open();
     first.show();
     {
-        TMainfrm second(h.deps);
+        MainWindow second(h.deps);
         second.show();
         QTest::mouseClick(second.findChild<QRadioButton*>("rgmodeRovaToOlex"), Qt::LeftButton);
-        second.context().settings.TrkColour = "Red";  // as the preferences' OK sets it
+        second.context().TrkColour = "Red";  // as the preferences' OK sets it
         second.close();
     }
     QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
     first.close();
-    TMainfrm& again = h.open();
+    MainWindow& again = h.open();
     again.show();
-    QVERIFY(again.context().settings.ToOlex);
-    QCOMPARE(again.context().settings.TrkColour, std::string("Red"));
-    QVERIFY(again.context().settings.BatchMode);
+    QVERIFY(again.context().ToOlex);
+    QCOMPARE(again.context().TrkColour, std::string("Red"));
+    QVERIFY(again.context().BatchMode);
 }
 
 void SettingsTest::workFolderThatCannotBeMade_data() {
@@ -256,19 +256,19 @@ void SettingsTest::workFolderThatCannotBeMade() {
     }
     // The settings file would be /dedevuru.ini: record the save instead.
     std::vector<std::string> saves;
-    h.deps.save = [&](const Settings&, const std::string& path, std::string*) {
+    h.deps.logic.save = [&](const Settings&, const std::string& path, std::string*) {
         saves.push_back(path);
         return true;
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     QCOMPARE(h.script.shown.size(), std::size_t(1));
     QCOMPARE(h.script.shown[0].text, QString("Deleted Key: Software\\Marvane\\ROVA"));
     QCOMPARE(h.script.shown[0].title, QString("ROVA Olex Help"));
     QVERIFY(!QSettings(h.sandbox.registryFile(), QSettings::IniFormat).contains("workfolder"));
-    QCOMPARE(w.folders().WorkFolder, std::string());
-    QCOMPARE(w.folders().IniPath, std::string("/dedevuru.ini"));
-    QVERIFY(!w.context().settings.ToOlex);
-    QCOMPARE(w.context().settings.TrkColour, std::string("Blue"));
+    QCOMPARE(w.logic().folders().WorkFolder, std::string());
+    QCOMPARE(w.logic().folders().IniPath, std::string("/dedevuru.ini"));
+    QVERIFY(!w.logic().context().settings.ToOlex);
+    QCOMPARE(w.logic().context().settings.TrkColour, std::string("Blue"));
     w.show();
     w.close();
     QCOMPARE(saves, std::vector<std::string>{"/dedevuru.ini"});
@@ -278,21 +278,21 @@ void SettingsTest::unwritableSystemScopeIsSkippedSilently() {
     Harness h;
     // The system scope's folder is a file: nothing can be written there.
     QVERIFY(WriteBytes(h.sandbox.systemConfig + "/Marvane", "x"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     QVERIFY(h.script.shown.empty());
-    QCOMPARE(QString::fromStdString(w.folders().WorkFolder), h.sandbox.workFolder());
+    QCOMPARE(QString::fromStdString(w.logic().folders().WorkFolder), h.sandbox.workFolder());
     QVERIFY(QFileInfo(h.sandbox.workFolder()).isDir());
 }
 
 void SettingsTest::failedSaveStillCloses() {
     Harness h;
     int saves = 0;
-    h.deps.save = [&](const Settings&, const std::string&, std::string* reason) {
+    h.deps.logic.save = [&](const Settings&, const std::string&, std::string* reason) {
         ++saves;
         *reason = "No space left on device";
         return false;
     };
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     w.show();
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
@@ -306,11 +306,11 @@ void SettingsTest::failedSaveStillCloses() {
 void SettingsTest::userFolderThatCannotBeMade() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.home + "/Documents", "a file where the documents folder should be"));
-    TMainfrm& w = h.open();
+    MainWindow& w = h.open();
     QCOMPARE(h.script.shown.size(), std::size_t(1));
     QCOMPARE(h.script.shown[0].text, "Unable to find or create user folder: " + h.sandbox.home + "/Documents/My ROVA");
     // Start-up goes on: the work folder and the settings are there.
-    QCOMPARE(QString::fromStdString(w.folders().IniPath), h.sandbox.iniPath());
+    QCOMPARE(QString::fromStdString(w.logic().folders().IniPath), h.sandbox.iniPath());
     QVERIFY(QFileInfo(h.sandbox.workFolder()).isDir());
 }
 

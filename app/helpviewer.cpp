@@ -1,5 +1,5 @@
-// Help hook and help window; see UseHTMLHelp.h.
-#include "UseHTMLHelp.h"
+// The help window; see helpviewer.h.
+#include "helpviewer.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,46 +9,30 @@
 #include <QWidget>
 
 #include "dialogs.h"
+#include "window/mainwindowlogic.h"
 
 namespace dedevuru::gui {
-
-HtmlHelpCall HtmlHelpHandler(unsigned command, std::uintptr_t data) {
-    switch (command) {
-        case HELP_CONTEXT:
-        case HELP_CONTEXTPOPUP: return {HH_HELP_CONTEXT, true, data};
-        case HELP_KEY: return {HH_DISPLAY_INDEX, true, data};
-        case HELP_QUIT: return {HH_CLOSE_ALL, false, 0};
-        default: return {HH_DISPLAY_TOPIC, true, 0};
-    }
-}
 
 QString HelpIndexPage() { return QStringLiteral("qrc:/help/index.html"); }
 
 QString HelpPageFor(int topic) {
     switch (topic) {
-        case kHelpTopicMain: return QStringLiteral("qrc:/help/main.html");
-        case kHelpTopicPrefs: return QStringLiteral("qrc:/help/prefs.html");
+        case window::kHelpTopicMain: return QStringLiteral("qrc:/help/main.html");
+        case window::kHelpTopicPrefs: return QStringLiteral("qrc:/help/prefs.html");
         default: return HelpIndexPage();
     }
 }
 
-TUseHTMLHelp::~TUseHTMLHelp() { CloseAll(); }
+HelpViewer::~HelpViewer() { closeAll(); }
 
-bool TUseHTMLHelp::Help(unsigned command, std::uintptr_t data) {
-    HtmlHelpCall call = HtmlHelpHandler(command, data);
-    switch (call.command) {
-        case HH_HELP_CONTEXT: Show(HelpPageFor(static_cast<int>(call.data))); break;
-        case HH_CLOSE_ALL: CloseAll(); break;
-        default: Show(HelpIndexPage()); break;  // the index, and the default topic
-    }
-    return true;
-}
+void HelpViewer::showTopic(int topic) { show(HelpPageFor(topic)); }
+void HelpViewer::showIndex() { show(HelpIndexPage()); }
 
-QWidget* TUseHTMLHelp::window() const { return window_; }
+QWidget* HelpViewer::window() const { return window_; }
 
-QString TUseHTMLHelp::currentPage() const { return browser_ ? browser_->source().toString() : QString(); }
+QString HelpViewer::currentPage() const { return browser_ ? browser_->source().toString() : QString(); }
 
-void TUseHTMLHelp::Show(const QString& page) {
+void HelpViewer::show(const QString& page) {
     if (!window_) {
         auto* w = new QWidget(nullptr, Qt::Window);
         w->setObjectName("HelpWindow");
@@ -85,7 +69,7 @@ void TUseHTMLHelp::Show(const QString& page) {
     window_->activateWindow();
 }
 
-void TUseHTMLHelp::CloseAll() {
+void HelpViewer::closeAll() {
     if (window_) {
         QWidget* w = window_;
         window_ = nullptr;
