@@ -92,7 +92,9 @@ struct Harness {
     // Starts the Convert and waits for its outcome.
     bool convert() {
         QSignalSpyLite done(window.get());
-        window->convbtnClick();
+        auto* button = child<QPushButton>("convbtn");
+        if (!button->isEnabled()) return false;
+        QTest::mouseClick(button, Qt::LeftButton);
         if (!window->logic().converting()) return true;
         return QTest::qWaitFor([&] { return done.fired; }, 20000);
     }

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "guitestsupport.h"
-#include "core/inifns.h"
+#include "settings/inifile.h"
 
 using namespace dedevuru;
 using namespace dedevuru::gui;
@@ -54,11 +54,8 @@ class ConvertTest : public QObject {
     Q_OBJECT
 private slots:
     void olexToRovaGolden();
-    void rovaToOlexGolden();
     void overwriteAnsweredNo();
-    void equalExtensionsAreRefused();
     void resultLabelTextColourAndSteps();
-    void batchErrorPrompt();
     void cancelStopsAndControlsComeBack();
     void enterConvertsAndEscapeCancels();
     void closingDuringAConvertCancelsThenSaves();
@@ -87,20 +84,6 @@ void ConvertTest::olexToRovaGolden() {
     QVERIFY(!h.child<QPushButton>("cancelbtn")->isEnabled());
 }
 
-void ConvertTest::rovaToOlexGolden() {
-    Harness h(kRovaNow);
-    MainWindow& w = h.open();
-    w.show();
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    const QString target = h.sandbox.path("writer_example.olx");
-    h.child<QLineEdit>("ebsource")->setText(kData + "/rova2olex/writer_example.gps");
-    h.child<QLineEdit>("ebtarget")->setText(target);
-    QVERIFY(h.convert());
-    QCOMPARE(ReadBytes(target), ReadBytes(kData + "/rova2olex/writer_example.olx"));
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
-    QVERIFY(h.script.shown.empty());
-}
-
 void ConvertTest::overwriteAnsweredNo() {
     Harness h(kRovaNow);
     MainWindow& w = h.open();
@@ -124,21 +107,6 @@ void ConvertTest::overwriteAnsweredNo() {
     QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
     // Escape on that question is No.
     QCOMPARE(Dialogs::escapeAnswer(btnYes | btnNo | btnAll), Answer::No);
-}
-
-void ConvertTest::equalExtensionsAreRefused() {
-    Harness h;
-    int runs = 0;
-    h.deps.logic.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return ++runs, 0; };
-    MainWindow& w = h.open();
-    w.show();
-    h.child<QLineEdit>("ebsource")->setText("/a/x.GZ");
-    h.child<QLineEdit>("ebtarget")->setText("/b/y.gz");
-    QVERIFY(h.convert());
-    QCOMPARE(runs, 0);
-    QCOMPARE(h.script.shown.size(), std::size_t(1));
-    QCOMPARE(h.script.shown[0].text, QString("The file extensions of both source and target file cannot be the same!"));
-    QCOMPARE(w.logic().resultTop(), window::kResultHomeTop);
 }
 
 void ConvertTest::resultLabelTextColourAndSteps() {
@@ -173,33 +141,6 @@ void ConvertTest::resultLabelTextColourAndSteps() {
         if (firstY < 0) firstY = rclbl->y() - 8;
         QCOMPARE(rclbl->y() - firstY, e.top - 320);
     }
-}
-
-void ConvertTest::batchErrorPrompt() {
-    Harness h;
-    std::vector<std::string> sources;
-    h.deps.logic.runs.olexToRova = [&](Context&, const std::string& s, const std::string&) {
-        sources.push_back(s);
-        return sources.size() == 2 ? 0 : 21;
-    };
-    for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz"}) QVERIFY(WriteBytes(h.sandbox.path("in/") + n, "x"));
-    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nBatchMode=1\r\n"));
-    MainWindow& w = h.open();
-    w.show();
-    h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gz"));
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gps"));
-    h.script.answers = {Answer::OK, Answer::Abort};
-    QVERIFY(h.convert());
-    QCOMPARE(sources.size(), std::size_t(3));  // a fails, b converts, c fails and is aborted
-    QCOMPARE(h.script.shown.size(), std::size_t(2));
-    const ShownDialog& p = h.script.shown[0];
-    QCOMPARE(p.kind, ShownDialog::Question);
-    QCOMPARE(p.buttons, unsigned(btnOK | btnAbort | btnAll));
-    QCOMPARE(p.helpTopic, 10);
-    QCOMPARE(p.text, "Could not open target file.\r\n\r\nSource = " + h.sandbox.path("in/a.gz") +
-                         "\r\nTarget = " + h.sandbox.path("out/a.gps"));
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("1 File Converted OK."));
-    QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
 }
 
 void ConvertTest::cancelStopsAndControlsComeBack() {

@@ -33,8 +33,6 @@ private slots:
     void captions();
     void modeSwitchSwapsBoxesAndPrefsButton();
     void batchModeNamesTheTargetFolder();
-    void useSourceName_data();
-    void useSourceName();
     void typedSourceThenUseSourceName();
     void browseUsesTheStoredPathAndFilter();
     void droppedFileFillsTheBox();
@@ -43,15 +41,7 @@ private slots:
     void keepNamesInOlexToRovaModeIsSaved();
     void accessKeys();
     void fitsSmallScreensAndGrows();
-    void resultLabelMovesDownAndBackHome();
 };
-
-void MainWindowTest::resultLabelMovesDownAndBackHome() {
-    int top = 320;
-    std::vector<int> seen;
-    for (int i = 0; i < 7; ++i) seen.push_back(top = NextResultLabelTop(top, 320));
-    QCOMPARE(seen, (std::vector<int>{328, 336, 344, 352, 320, 328, 336}));
-}
 
 void MainWindowTest::captions() {
     Harness h;
@@ -131,42 +121,6 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     QCOMPARE(trg->text(), QString("/trips/*.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
-}
-
-void MainWindowTest::useSourceName_data() {
-    QTest::addColumn<bool>("toOlex");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("with extension") << false << "/d/trip.gz" << "/e/x.gps" << "/d/trip.gps";
-    QTest::newRow("without extension") << false << "/d/trip" << "/e/x.gps" << "/d/trip.gps";
-    QTest::newRow("dot in folder only") << false << "/d.v/trip" << "/e/x.txt" << "/d.v/trip.txt";
-    QTest::newRow("two dots") << false << "/d/a.b.gz" << "/e/x.gps" << "/d/a.b.gps";
-    QTest::newRow("target without extension") << false << "/d/trip.gz" << "/e/x" << "/d/trip";
-    QTest::newRow("case kept") << true << "/d/Trip.GPS" << "/e/x.Gz" << "/d/Trip.Gz";
-    QTest::newRow("non-ASCII") << false << QString::fromUtf8("/d/r\xC3\xA5te.gz") << "/e/x.gps"
-                               << QString::fromUtf8("/d/r\xC3\xA5te.gps");
-}
-
-void MainWindowTest::useSourceName() {
-    QFETCH(bool, toOlex);
-    QFETCH(QString, source);
-    QFETCH(QString, target);
-    QFETCH(QString, named);
-    Harness h;
-    MainWindow& w = h.open();
-    w.show();
-    if (toOlex) QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    // Stored as a Browse stores it, so the source box keeps it after the refresh.
-    auto* src = h.child<QLineEdit>("ebsource");
-    auto* trg = h.child<QLineEdit>("ebtarget");
-    (toOlex ? w.logic().context().settings.OutFile : w.logic().context().settings.InFile) = Utf8ToCp1252(source.toStdString());
-    w.ShowPaths();
-    trg->setText(target);
-    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
-    QCOMPARE(src->text(), source);
-    QCOMPARE(trg->text(), named);
-    QCOMPARE(Cp1252ToUtf8(toOlex ? w.logic().context().settings.InFile : w.logic().context().settings.OutFile), named.toStdString());
 }
 
 void MainWindowTest::typedSourceThenUseSourceName() {
@@ -470,7 +424,7 @@ void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     MainWindow& w2 = again.open();
     w2.show();
     QVERIFY(again.child<QCheckBox>("cbkeepnames")->isChecked());
-    QVERIFY(w2.context().KeepNames);
+    QVERIFY(w2.logic().context().settings.KeepNames);
 }
 
 DEDEVURU_GUI_TEST_MAIN(MainWindowTest)

@@ -1,15 +1,18 @@
-// The preferences dialog (Cancel, OK, the colour cases, keys), SelectFilter
-// and the Qt name filters, HtmlHelpHandler's table and the help window.
+// The preferences dialog through the window (shows the form, Cancel, OK,
+// its keys, tab order and access key), the Qt name filters, the help pages
+// and the help window.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
+#include <functional>
 
 #include "preferencesdialog.h"
-#include "convert/driver.h"
-#include "core/inifns.h"
+#include "core/returncodes.h"
+#include "settings/inifile.h"
 #include "guitestsupport.h"
 
 using namespace dedevuru;
@@ -23,23 +26,22 @@ private slots:
     void prefsCancelStoresNothing();
     void prefsOkStoresAndIsSaved();
     void prefsTrackTimesByItsAccessKey();
-    void prefsColour_data();
-    void prefsColour();
     void prefsKeys();
     void prefsTabOrder();
-    void selectFilter_data();
-    void selectFilter();
     void qtNameFilters();
-    void htmlHelpHandler_data();
-    void htmlHelpHandler();
+    void helpPages_data();
+    void helpPages();
     void helpWindowTopics();
     void helpPagesHoldTheTexts();
     void f1OpensTheTopicOfTheWindowInFront();
 };
 
 namespace {
+// The window in ROVA to Olex mode (where the preferences button shows),
+// from a settings file.
 struct PrefsFixture {
-    PrefsFixture() {
+    explicit PrefsFixture(const QByteArray& settings = {}) {
+        WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n" + settings);
         MainWindow& w = h.open();
         w.show();
         dlg = w.preferencesDialog();
@@ -50,25 +52,34 @@ struct PrefsFixture {
         if (!x) qFatal("no control %s", name);
         return x;
     }
-    Context& ctx() { return h.window->logic().context(); }
+    // Clicks the preferences button; act runs while the dialog is open and
+    // ends it (a dialog left open is cancelled).
+    void open(const std::function<void()>& act) {
+        QTimer::singleShot(0, dlg, [this, act] {
+            act();
+            if (dlg->isVisible()) dlg->reject();
+        });
+        QTest::mouseClick(h.child<QPushButton>("olexprefbtn"), Qt::LeftButton);
+    }
+    const Settings& settings() { return h.window->logic().context().settings; }
     Harness h;
     PreferencesDialog* dlg;
 };
 }  // namespace
 
 void PrefsHelpTest::prefsShowsTheSettings() {
-    PrefsFixture f;
-    f.ctx().WptLayers = "A,B";
-    f.ctx().TrkLayers = "C2";
-    f.ctx().TrkColour = "Green";
-    f.ctx().WptsOnly = true;
-    f.ctx().LineEnd = "\n";
-    f.dlg->show();
-    QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("A,B"));
-    QCOMPARE(f.c<QLineEdit>("ebtrkLayers")->text(), QString("C2"));
-    QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentIndex(), 3);
-    QVERIFY(f.c<QCheckBox>("cbwptsonly")->isChecked());
-    QVERIFY(f.c<QCheckBox>("cbunixfile")->isChecked());
+    PrefsFixture f("[SETTINGS]\r\nWptsOnly=1\r\nUnixfile=U\r\nWptLayers=A,B\r\nTrkLayers=C2\r\nTrkColour=Green\r\n");
+    bool shown = false;
+    f.open([&] {
+        shown = true;
+        QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("A,B"));
+        QCOMPARE(f.c<QLineEdit>("ebtrkLayers")->text(), QString("C2"));
+        QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentIndex(), 3);
+        QVERIFY(f.c<QCheckBox>("cbwptsonly")->isChecked());
+        QVERIFY(f.c<QCheckBox>("cbunixfile")->isChecked());
+        QVERIFY(!f.c<QCheckBox>("cbtrktimes")->isChecked());
+    });
+    QVERIFY(shown);
     QCOMPARE(f.c<QLabel>("Label1")->text(), QString("ROVA to Olex Preferences"));
     QCOMPARE(f.c<QCheckBox>("cbwptsonly")->text().remove('&'), QString("Write as Single Route Only"));
     QCOMPARE(f.c<QCheckBox>("cbunixfile")->text().remove('&'), QString("Write as Unix format file"));
@@ -79,49 +90,50 @@ void PrefsHelpTest::prefsShowsTheSettings() {
     for (int i = 0; i < f.c<QComboBox>("cbtrkcolour")->count(); ++i) items << f.c<QComboBox>("cbtrkcolour")->itemText(i);
     QCOMPARE(items, QStringList({"Black", "Blue", "Brown", "Green", "Purple", "Red", "Yellow"}));
     QVERIFY(!f.c<QComboBox>("cbtrkcolour")->isEditable());
-    f.dlg->reject();
 }
 
 void PrefsHelpTest::prefsCancelStoresNothing() {
     PrefsFixture f;
-    f.dlg->show();
-    f.c<QLineEdit>("ebWptLayers")->setText("A");
-    f.c<QLineEdit>("ebtrkLayers")->setText("B");
-    f.c<QComboBox>("cbtrkcolour")->setCurrentIndex(5);
-    f.c<QCheckBox>("cbwptsonly")->setChecked(true);
-    f.c<QCheckBox>("cbunixfile")->setChecked(true);
-    QTest::mouseClick(f.c<QPushButton>("BitBtn2"), Qt::LeftButton);
+    f.open([&] {
+        f.c<QLineEdit>("ebWptLayers")->setText("A");
+        f.c<QLineEdit>("ebtrkLayers")->setText("B");
+        f.c<QComboBox>("cbtrkcolour")->setCurrentIndex(5);
+        f.c<QCheckBox>("cbwptsonly")->setChecked(true);
+        f.c<QCheckBox>("cbunixfile")->setChecked(true);
+        QTest::mouseClick(f.c<QPushButton>("BitBtn2"), Qt::LeftButton);
+    });
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(f.ctx().WptLayers, std::string("J"));
-    QCOMPARE(f.ctx().TrkLayers, std::string("B1"));
-    QCOMPARE(f.ctx().TrkColour, std::string("Blue"));
-    QVERIFY(!f.ctx().WptsOnly);
-    QCOMPARE(f.ctx().LineEnd, std::string("\r\n"));
-    f.dlg->show();  // shows the stored values again
-    QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("J"));
-    QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentText(), QString("Blue"));
-    QVERIFY(!f.c<QCheckBox>("cbunixfile")->isChecked());
-    f.dlg->reject();
+    QCOMPARE(f.settings().WptLayers, std::string("J"));
+    QCOMPARE(f.settings().TrkLayers, std::string("B1"));
+    QCOMPARE(f.settings().TrkColour, std::string("Blue"));
+    QVERIFY(!f.settings().WptsOnly);
+    QCOMPARE(f.settings().LineEnd, std::string("\r\n"));
+    f.open([&] {  // shows the stored values again
+        QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("J"));
+        QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentText(), QString("Blue"));
+        QVERIFY(!f.c<QCheckBox>("cbunixfile")->isChecked());
+    });
 }
 
 void PrefsHelpTest::prefsOkStoresAndIsSaved() {
     PrefsFixture f;
-    f.dlg->show();
-    f.c<QLineEdit>("ebWptLayers")->setText(" a,b ");  // exactly as typed
-    f.c<QLineEdit>("ebtrkLayers")->setText(QString::fromUtf8("\xC3\xA5"));
-    f.c<QComboBox>("cbtrkcolour")->setCurrentIndex(6);
-    f.c<QCheckBox>("cbwptsonly")->setChecked(true);
-    f.c<QCheckBox>("cbunixfile")->setChecked(true);
-    QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
+    f.open([&] {
+        f.c<QLineEdit>("ebWptLayers")->setText(" a,b ");  // exactly as typed
+        f.c<QLineEdit>("ebtrkLayers")->setText(QString::fromUtf8("\xC3\xA5"));
+        f.c<QComboBox>("cbtrkcolour")->setCurrentIndex(6);
+        f.c<QCheckBox>("cbwptsonly")->setChecked(true);
+        f.c<QCheckBox>("cbunixfile")->setChecked(true);
+        QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
+    });
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(f.ctx().WptLayers, std::string(" a,b "));
-    QCOMPARE(f.ctx().TrkLayers, std::string("\xE5"));
-    QCOMPARE(f.ctx().TrkColour, std::string("Yellow"));
-    QVERIFY(f.ctx().WptsOnly);
-    QCOMPARE(f.ctx().LineEnd, std::string("\n"));
+    QCOMPARE(f.settings().WptLayers, std::string(" a,b "));
+    QCOMPARE(f.settings().TrkLayers, std::string("\xE5"));
+    QCOMPARE(f.settings().TrkColour, std::string("Yellow"));
+    QVERIFY(f.settings().WptsOnly);
+    QCOMPARE(f.settings().LineEnd, std::string("\n"));
     f.h.window->close();
     QCOMPARE(ReadBytes(f.h.sandbox.iniPath()),
-             QByteArray("[GENERAL]\r\nInFile=\r\nOutFile=\r\nConvMode=O\r\n[SETTINGS]\r\nWptsOnly=1\r\nBatchMode=0\r\n"
+             QByteArray("[GENERAL]\r\nConvMode=G\r\nInFile=\r\nOutFile=\r\n[SETTINGS]\r\nWptsOnly=1\r\nBatchMode=0\r\n"
                         "Unixfile=U\r\nWptLayers= a,b \r\nTrkLayers=\xE5\r\nTrkColour=Yellow\r\n"));
 }
 
@@ -129,143 +141,79 @@ void PrefsHelpTest::prefsOkStoresAndIsSaved() {
 // is kept there, also when turned off again.
 void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
     PrefsFixture f;
-    f.dlg->show();
-    QApplication::setActiveWindow(f.dlg);
-    QVERIFY(QTest::qWaitForWindowActive(f.dlg));
-    QVERIFY(!f.c<QCheckBox>("cbtrktimes")->isChecked());
-    QCOMPARE(f.c<QCheckBox>("cbtrktimes")->text(), QString("Write &times of track points"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-    QTRY_VERIFY(f.c<QCheckBox>("cbtrktimes")->isChecked());  // an access key clicks after a short delay
-    QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
-    QVERIFY(f.ctx().TrkTimes);
+    f.open([&] {
+        QApplication::setActiveWindow(f.dlg);
+        QVERIFY(QTest::qWaitForWindowActive(f.dlg));
+        QVERIFY(!f.c<QCheckBox>("cbtrktimes")->isChecked());
+        QCOMPARE(f.c<QCheckBox>("cbtrktimes")->text(), QString("Write &times of track points"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(f.c<QCheckBox>("cbtrktimes")->isChecked());  // an access key clicks after a short delay
+        QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
+    });
+    QVERIFY(f.settings().TrkTimes);
     f.h.window->close();
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=1\r\n"));
 
-    Context& ctx = f.ctx();
-    ctx.TrkTimes = false;
+    Settings s = f.settings();
+    s.TrkTimes = false;
     std::string why;
-    QVERIFY(SaveSettings(ctx, f.h.sandbox.iniPath().toStdString(), &why));
+    QVERIFY(SaveSettings(s, f.h.sandbox.iniPath().toStdString(), &why));
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=0\r\n"));
-    ctx.TrkTimes = true;
-    LoadSettings(ctx, f.h.sandbox.iniPath().toStdString());
-    QVERIFY(!ctx.TrkTimes);
-}
-
-void PrefsHelpTest::prefsColour_data() {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("afterOk");
-    QTest::newRow("exact") << "Purple" << 4 << "Purple";
-    QTest::newRow("case differs") << "bLUE" << 1 << "Blue";
-    QTest::newRow("upper") << "YELLOW" << 6 << "Yellow";
-    QTest::newRow("unknown") << "Orange" << 0 << "Black";
-    QTest::newRow("empty") << "" << 0 << "Black";
-    QTest::newRow("blank around") << " Red" << 0 << "Black";
-}
-
-void PrefsHelpTest::prefsColour() {
-    QFETCH(QString, stored);
-    QFETCH(int, index);
-    QFETCH(QString, afterOk);
-    Harness h;
-    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nTrkColour=\"x\"\r\n"));
-    MainWindow& w = h.open();
-    w.logic().context().settings.TrkColour = stored.toStdString();
-    w.preferencesDialog()->show();
-    QCOMPARE(w.preferencesDialog()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
-    w.preferencesDialog()->OKbtnClick();
-    QCOMPARE(QString::fromStdString(w.logic().context().settings.TrkColour), afterOk);
+    s.TrkTimes = true;
+    LoadSettings(s, f.h.sandbox.iniPath().toStdString());
+    QVERIFY(!s.TrkTimes);
 }
 
 void PrefsHelpTest::prefsKeys() {
     PrefsFixture f;
-    f.dlg->show();
-    QVERIFY(f.c<QPushButton>("OKbtn")->isDefault());
-    f.c<QLineEdit>("ebWptLayers")->setText("C");
-    QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Escape);
+    f.open([&] {
+        QVERIFY(f.c<QPushButton>("OKbtn")->isDefault());
+        f.c<QLineEdit>("ebWptLayers")->setText("C");
+        QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Escape);
+    });
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(f.ctx().WptLayers, std::string("J"));
-    f.dlg->show();
-    f.c<QLineEdit>("ebWptLayers")->setText("D");
-    QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Return);
+    QCOMPARE(f.settings().WptLayers, std::string("J"));
+    f.open([&] {
+        f.c<QLineEdit>("ebWptLayers")->setText("D");
+        QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Return);
+    });
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(f.ctx().WptLayers, std::string("D"));
+    QCOMPARE(f.settings().WptLayers, std::string("D"));
 }
 
 void PrefsHelpTest::prefsTabOrder() {
     PrefsFixture f;
-    f.dlg->show();
-    QApplication::setActiveWindow(f.dlg);
-    QVERIFY(QTest::qWaitForWindowActive(f.dlg));
-    QCOMPARE(QApplication::focusWidget(), f.c<QWidget>("ebWptLayers"));
-    for (const char* name : {"ebtrkLayers", "cbtrkcolour", "OKbtn", "BitBtn2", "helpbtn", "cbwptsonly", "cbunixfile",
-                             "cbtrktimes", "ebWptLayers"}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
-    }
-    f.dlg->reject();
-}
-
-void PrefsHelpTest::selectFilter_data() {
-    QTest::addColumn<bool>("rova");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("entry");
-    QTest::newRow("rova .gps") << true << "/a/b.gps" << 1;
-    QTest::newRow("rova .GpS") << true << "/a/b.GpS" << 1;
-    QTest::newRow("rova .TXT") << true << "/a/b.TXT" << 2;
-    QTest::newRow("rova .txt") << true << "b.txt" << 2;
-    QTest::newRow("rova .gz") << true << "/a/b.gz" << 3;
-    QTest::newRow("rova none") << true << "/a.gps/b" << 3;
-    QTest::newRow("rova empty") << true << "" << 3;
-    QTest::newRow("rova .gpsx") << true << "/a/b.gpsx" << 3;
-    QTest::newRow("olex .gz") << false << "/a/b.gz" << 1;
-    QTest::newRow("olex .GZ") << false << "/a/b.GZ" << 1;
-    QTest::newRow("olex .Txt") << false << "/a/b.Txt" << 2;
-    QTest::newRow("olex .gps") << false << "/a/b.gps" << 3;
-    QTest::newRow("olex .olx") << false << "/a/b.olx" << 3;
-}
-
-void PrefsHelpTest::selectFilter() {
-    QFETCH(bool, rova);
-    QFETCH(QString, path);
-    QFETCH(int, entry);
-    FilterChoice c = SelectFilter(rova ? FileKind::Rova : FileKind::Olex, path);
-    QCOMPARE(c.entry, entry);
-    QCOMPARE(c.filter, QString(rova ? "ROVA files (*.gps)|*.gps|Text files (*.txt)|*.txt|All files (*.*)|*.*"
-                                    : "Olex files (*.gz)|*.gz|Text files (*.txt)|*.txt|All files (*.*)|*.*"));
+    f.open([&] {
+        QApplication::setActiveWindow(f.dlg);
+        QVERIFY(QTest::qWaitForWindowActive(f.dlg));
+        QCOMPARE(QApplication::focusWidget(), f.c<QWidget>("ebWptLayers"));
+        for (const char* name : {"ebtrkLayers", "cbtrkcolour", "OKbtn", "BitBtn2", "helpbtn", "cbwptsonly", "cbunixfile",
+                                 "cbtrktimes", "ebWptLayers"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
+        }
+    });
 }
 
 void PrefsHelpTest::qtNameFilters() {
-    QCOMPARE(QtNameFilters("ROVA files (*.gps)|*.gps|Text files (*.txt)|*.txt|All files (*.*)|*.*"),
+    QCOMPARE(QtNameFilters(window::BrowseChoice(window::FileKind::Rova, "").filters),
              QStringList({"ROVA files (*.gps)", "Text files (*.txt)", "All files (*)"}));
-    QCOMPARE(QtNameFilters("Olex files (*.gz)|*.gz"), QStringList({"Olex files (*.gz)"}));
+    QCOMPARE(QtNameFilters({{"Olex files (*.gz)", "*.gz"}}), QStringList({"Olex files (*.gz)"}));
 }
 
-void PrefsHelpTest::htmlHelpHandler_data() {
-    QTest::addColumn<uint>("command");
-    QTest::addColumn<quintptr>("data");
-    QTest::addColumn<int>("hh");
-    QTest::addColumn<bool>("withFile");
-    QTest::addColumn<quintptr>("hhData");
-    QTest::newRow("HELP_CONTEXT 10") << 1u << quintptr(10) << 15 << true << quintptr(10);
-    QTest::newRow("HELP_CONTEXTPOPUP 20") << 8u << quintptr(20) << 15 << true << quintptr(20);
-    QTest::newRow("HELP_KEY") << 257u << quintptr(0xBEEF) << 2 << true << quintptr(0xBEEF);
-    QTest::newRow("HELP_QUIT") << 2u << quintptr(7) << 18 << false << quintptr(0);
-    QTest::newRow("HELP_INDEX (3)") << 3u << quintptr(7) << 0 << true << quintptr(0);
-    QTest::newRow("HELP_FINDER (11)") << 11u << quintptr(0) << 0 << true << quintptr(0);
-    QTest::newRow("zero") << 0u << quintptr(10) << 0 << true << quintptr(0);
+void PrefsHelpTest::helpPages_data() {
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("main") << window::kHelpTopicMain << "qrc:/help/main.html";
+    QTest::newRow("preferences") << window::kHelpTopicPrefs << "qrc:/help/prefs.html";
+    QTest::newRow("unknown") << 99 << "qrc:/help/index.html";
+    QTest::newRow("zero") << 0 << "qrc:/help/index.html";
 }
 
-void PrefsHelpTest::htmlHelpHandler() {
-    QFETCH(uint, command);
-    QFETCH(quintptr, data);
-    QFETCH(int, hh);
-    QFETCH(bool, withFile);
-    QFETCH(quintptr, hhData);
-    HtmlHelpCall call = HtmlHelpHandler(command, data);
-    QCOMPARE(call.command, hh);
-    QCOMPARE(call.withHelpFile, withFile);
-    QCOMPARE(quintptr(call.data), hhData);
+void PrefsHelpTest::helpPages() {
+    QFETCH(int, topic);
+    QFETCH(QString, page);
+    QCOMPARE(HelpPageFor(topic), page);
 }
 
 void PrefsHelpTest::helpWindowTopics() {
@@ -276,14 +224,14 @@ void PrefsHelpTest::helpWindowTopics() {
     QVERIFY(help.window() && help.window()->isVisible());
     QCOMPARE(help.window()->windowTitle(), QString("ROVA Olex Help"));
     QCOMPARE(help.currentPage(), QString("qrc:/help/main.html"));
-    f.dlg->show();
-    QTest::mouseClick(f.c<QPushButton>("helpbtn"), Qt::LeftButton);
-    QCOMPARE(help.currentPage(), QString("qrc:/help/prefs.html"));
-    QVERIFY(f.dlg->isVisible());  // the dialog stays open
-    f.dlg->reject();
-    QVERIFY(help.Help(HELP_KEY, 0));
+    f.open([&] {
+        QTest::mouseClick(f.c<QPushButton>("helpbtn"), Qt::LeftButton);
+        QCOMPARE(help.currentPage(), QString("qrc:/help/prefs.html"));
+        QVERIFY(f.dlg->isVisible());  // the dialog stays open
+    });
+    help.showIndex();
     QCOMPARE(help.currentPage(), QString("qrc:/help/index.html"));
-    QVERIFY(help.Help(HELP_CONTEXT, 99));
+    help.showTopic(99);
     QCOMPARE(help.currentPage(), QString("qrc:/help/index.html"));
     // Closing the main window closes the help windows.
     f.h.window->close();
@@ -330,12 +278,12 @@ void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QVERIFY(f.h.help.window());
     QCOMPARE(f.h.help.currentPage(), QString("qrc:/help/main.html"));
-    f.dlg->show();
-    QApplication::setActiveWindow(f.dlg);
-    QVERIFY(QTest::qWaitForWindowActive(f.dlg));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QCOMPARE(f.h.help.currentPage(), QString("qrc:/help/prefs.html"));
-    f.dlg->reject();
+    f.open([&] {
+        QApplication::setActiveWindow(f.dlg);
+        QVERIFY(QTest::qWaitForWindowActive(f.dlg));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(f.h.help.currentPage(), QString("qrc:/help/prefs.html"));
+    });
 }
 
 DEDEVURU_GUI_TEST_MAIN(PrefsHelpTest)

@@ -68,7 +68,7 @@ const Rows kWriterExampleGps = {
 
 QString Describe(PreviewPanel* p, PreviewSide side) {
     QString s;
-    for (int r = 0; r < kPreviewRows; ++r) s += p->text(side, static_cast<PreviewRow>(r)) + " | ";
+    for (int r = 0; r < window::kPreviewRows; ++r) s += p->text(side, static_cast<PreviewRow>(r)) + " | ";
     return s;
 }
 

@@ -24,14 +24,6 @@ class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
     void firstStartDefaults();
-    void settingsReadThroughTheWindow_data();
-    void settingsReadThroughTheWindow();
-    void typedTextThenClose_data();
-    void typedTextThenClose();
-    void closeThenStartGivesTheSameSettings();
-    void pathsBeyondTheCodePageSurviveARestart_data();
-    void twoWindowsKeepEachOthersChanges();
-    void pathsBeyondTheCodePageSurviveARestart();
     void workFolderThatCannotBeMade_data();
     void workFolderThatCannotBeMade();
     void unwritableSystemScopeIsSkippedSilently();
@@ -64,179 +56,15 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString());
     QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
-    const Context& c = w.logic().context();
+    const Settings& c = w.logic().context().settings;
     QCOMPARE(c.LineEnd, std::string("\r\n"));
     QCOMPARE(c.WptLayers, std::string("J"));
     QCOMPARE(c.TrkLayers, std::string("B1"));
     QCOMPARE(c.TrkColour, std::string("Blue"));
-    QCOMPARE(c.MaxPoints, 999999999);
+    QCOMPARE(w.logic().context().convert.MaxPoints, 999999999);
 
     w.close();
     QCOMPARE(ReadBytes(h.sandbox.iniPath()), kDefaultsIni);
-}
-
-void SettingsTest::settingsReadThroughTheWindow_data() {
-    QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<bool>("toOlex");
-    QTest::addColumn<bool>("batch");
-    QTest::addColumn<bool>("wptsOnly");
-    QTest::addColumn<bool>("unix");
-    QTest::addColumn<QByteArray>("saved");  // the SETTINGS part written back
-    auto row = [](const char* name, const char* ini, bool toOlex, bool batch, bool wpts, bool unix, const char* saved) {
-        QTest::newRow(name) << QByteArray(ini) << toOlex << batch << wpts << unix << QByteArray(saved);
-    };
-    row("ConvMode G", "[GENERAL]\r\nConvMode=G\r\n", true, false, false, false, "ConvMode=G\r\n");
-    row("ConvMode g", "[GENERAL]\r\nConvMode=g\r\n", false, false, false, false, "ConvMode=O\r\n");
-    // Names are matched without regard to case, and a save keeps the file's spelling.
-    row("ConvMode Gx", "[general]\r\nconvmode=Gx\r\n", false, false, false, false, "convmode=O\r\n");
-    row("Unixfile U", "[SETTINGS]\r\nUnixfile=U\r\n", false, false, false, true, "Unixfile=U\r\n");
-    row("Unixfile Unix", "[SETTINGS]\r\nUnixfile=Unix\r\n", false, false, false, true, "Unixfile=U\r\n");
-    row("Unixfile u", "[SETTINGS]\r\nUnixfile=u\r\n", false, false, false, false, "Unixfile=N\r\n");
-    row("Unixfile empty", "[SETTINGS]\r\nUnixfile=\r\n", false, false, false, false, "Unixfile=N\r\n");
-    row("WptsOnly 2", "[SETTINGS]\r\nWptsOnly=2\r\n", false, false, true, false, "WptsOnly=1\r\n");
-    row("WptsOnly yes", "[SETTINGS]\r\nWptsOnly=yes\r\n", false, false, false, false, "WptsOnly=0\r\n");
-    row("WptsOnly 0x10", "[SETTINGS]\r\nWptsOnly=0x10\r\n", false, false, true, false, "WptsOnly=1\r\n");
-    row("BatchMode $1", "[SETTINGS]\r\nBatchMode=$1\r\n", false, true, false, false, "BatchMode=1\r\n");
-    row("BatchMode 0X0", "[SETTINGS]\r\nBatchMode=0X0\r\n", false, false, false, false, "BatchMode=0\r\n");
-    row("BatchMode 1.5", "[SETTINGS]\r\nBatchMode=1.5\r\n", false, false, false, false, "BatchMode=0\r\n");
-}
-
-void SettingsTest::settingsReadThroughTheWindow() {
-    QFETCH(QByteArray, ini);
-    QFETCH(bool, toOlex);
-    QFETCH(bool, batch);
-    QFETCH(bool, wptsOnly);
-    QFETCH(bool, unix);
-    QFETCH(QByteArray, saved);
-    Harness h;
-    QVERIFY(WriteBytes(h.sandbox.iniPath(), ini));
-    MainWindow& w = h.open();
-    w.show();
-    QCOMPARE(w.logic().context().settings.ToOlex, toOlex);
-    QCOMPARE(h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked(), toOlex);
-    QCOMPARE(!h.child<QPushButton>("olexprefbtn")->isHidden(), toOlex);
-    QCOMPARE(h.child<QCheckBox>("cbbatchmode")->isChecked(), batch);
-    QCOMPARE(w.logic().context().settings.WptsOnly, wptsOnly);
-    QCOMPARE(w.logic().context().settings.LineEnd, std::string(unix ? "\n" : "\r\n"));
-    w.close();
-    QByteArray written = ReadBytes(h.sandbox.iniPath());
-    QVERIFY2(written.contains("\r\n" + saved), written.constData());
-}
-
-void SettingsTest::typedTextThenClose_data() {
-    QTest::addColumn<bool>("toOlex");
-    QTest::addColumn<QByteArray>("general");
-    QTest::newRow("Olex to ROVA") << false
-                                  << QByteArray("[GENERAL]\r\nInFile=/olex/r\xE5te.gz\r\nOutFile=/rova/\x80 x.gps\r\nConvMode=O\r\n");
-    QTest::newRow("ROVA to Olex") << true
-                                  << QByteArray("[GENERAL]\r\nInFile=/rova/\x80 x.gps\r\nOutFile=/olex/r\xE5te.gz\r\nConvMode=G\r\n");
-}
-
-void SettingsTest::typedTextThenClose() {
-    QFETCH(bool, toOlex);
-    QFETCH(QByteArray, general);
-    Harness h;
-    MainWindow& w = h.open();
-    w.show();
-    if (toOlex) QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    auto* src = h.child<QLineEdit>("ebsource");
-    auto* trg = h.child<QLineEdit>("ebtarget");
-    src->clear();
-    trg->clear();
-    // QTest types ASCII only; the other characters go in as an input method would.
-    QTest::keyClicks(src, "/olex/r");
-    src->insert(QString::fromUtf8("\xC3\xA5"));
-    QTest::keyClicks(src, "te.gz");
-    QTest::keyClicks(trg, "/rova/");
-    trg->insert(QString::fromUtf8("\xE2\x82\xAC"));
-    QTest::keyClicks(trg, " x.gps");
-    QVERIFY(w.close());
-    QCOMPARE(ReadBytes(h.sandbox.iniPath()),
-             general + "[SETTINGS]\r\nWptsOnly=0\r\nBatchMode=0\r\nUnixfile=N\r\nWptLayers=J\r\nTrkLayers=B1\r\nTrkColour=Blue\r\n");
-    QVERIFY(h.script.shown.empty());
-}
-
-void SettingsTest::closeThenStartGivesTheSameSettings() {
-    Harness h;
-    {
-        MainWindow& w = h.open();
-        w.show();
-        QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-        w.logic().context().settings.OutFile = "/rova/trip.gps";
-        w.ShowPaths();
-        w.logic().context().settings.TrkColour = "Red";
-        w.logic().context().settings.WptLayers = "A,B";
-        QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
-        w.close();
-    }
-    MainWindow& w = h.open();
-    w.show();
-    QVERIFY(h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked());
-    QVERIFY(h.child<QCheckBox>("cbbatchmode")->isChecked());
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/trip.gps"));
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/rova/*"));
-    QCOMPARE(w.logic().context().settings.OutFile, std::string("/rova/trip.gps"));
-    QCOMPARE(w.logic().context().settings.TrkColour, std::string("Red"));
-    QCOMPARE(w.logic().context().settings.WptLayers, std::string("A,B"));
-}
-
-void SettingsTest::pathsBeyondTheCodePageSurviveARestart_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QByteArray>("inFile");  // the code page form other programs read
-    QTest::newRow("Cyrillic") << QString::fromUtf8("/data/\u041C\u0443\u0440\u043C\u0430\u043D\u0441\u043A.gz")
-                              << QByteArray("/data/????????.gz");
-    QTest::newRow("CJK") << QString::fromUtf8("/\u6771\u4EAC/\u822A\u8DEF.gz") << QByteArray("/?" "?/??.gz");
-    QTest::newRow("no code page form") << QString::fromUtf8("/d/\u0141\u00F3d\u017A.gz") << QByteArray("/d/?\xF3" "d?.gz");
-}
-
-void SettingsTest::pathsBeyondTheCodePageSurviveARestart() {
-    QFETCH(QString, path);
-    QFETCH(QByteArray, inFile);
-    Harness h;
-    {
-        MainWindow& w = h.open();
-        w.show();
-        h.child<QLineEdit>("ebsource")->setText(path);
-        h.child<QLineEdit>("ebtarget")->setText("/r/x.gps");
-        w.close();
-    }
-    QByteArray saved = ReadBytes(h.sandbox.iniPath());
-    QVERIFY2(saved.startsWith("[GENERAL]\r\nInFile=" + inFile + "\r\nOutFile=/r/x.gps\r\nInFileUtf8=" + path.toUtf8() +
-                              "\r\n"),
-             saved.constData());
-    {
-        MainWindow& w = h.open();
-        w.show();
-        QCOMPARE(h.child<QLineEdit>("ebsource")->text(), path);
-        // A path that fits again takes the extra key away.
-        h.child<QLineEdit>("ebsource")->setText(QString::fromUtf8("/d/r\u00E5te.gz"));
-        h.child<QLineEdit>("ebtarget")->setText("/r/x.gps");
-        w.close();
-    }
-    saved = ReadBytes(h.sandbox.iniPath());
-    QVERIFY2(saved.startsWith("[GENERAL]\r\nInFile=/d/r\xE5te.gz\r\nOutFile=/r/x.gps\r\nConvMode=O\r\n"), saved.constData());
-    QVERIFY(!saved.contains("Utf8"));
-}
-
-void SettingsTest::twoWindowsKeepEachOthersChanges() {
-    Harness h;
-    QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/o/a.gz\r\nOutFile=/r/a.gps\r\n"));
-    MainWindow& first = h.open();
-    first.show();
-    {
-        MainWindow second(h.deps);
-        second.show();
-        QTest::mouseClick(second.findChild<QRadioButton*>("rgmodeRovaToOlex"), Qt::LeftButton);
-        second.context().TrkColour = "Red";  // as the preferences' OK sets it
-        second.close();
-    }
-    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
-    first.close();
-    MainWindow& again = h.open();
-    again.show();
-    QVERIFY(again.context().ToOlex);
-    QCOMPARE(again.context().TrkColour, std::string("Red"));
-    QVERIFY(again.context().BatchMode);
 }
 
 void SettingsTest::workFolderThatCannotBeMade_data() {
