@@ -4,7 +4,8 @@
 #   --screenshot  also the tools of scripts/screenshot.sh (Xvfb, ImageMagick)
 #   --windows     only what scripts/test-windows.sh needs: MinGW-w64, zlib for
 #                 it, Wine, GoogleTest's sources and the header-only CLI11 and
-#                 nlohmann-json the command is built with
+#                 nlohmann-json the command is built with; Xvfb, xdotool and
+#                 ImageMagick drive and picture the window (test-windows-window.sh)
 set -euo pipefail
 
 # Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
@@ -19,7 +20,8 @@ if [ "${1:-}" = "--screenshot" ]; then
 fi
 if [ "${1:-}" = "--windows" ]; then
   packages=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-            binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev)
+            binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev
+            xvfb xdotool imagemagick)
 fi
 
 missing=()

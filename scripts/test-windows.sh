@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds the core, dedevuru.exe and the core's unit tests for 64-bit
-# Windows with MinGW-w64 and runs them under Wine.
+# Cross-builds the core, dedevuru.exe, the window dedevuru-gui.exe and the
+# unit tests for 64-bit Windows with MinGW-w64 and runs them under Wine.
 # Usage: scripts/test-windows.sh [BUILD_DIR]     (default build-windows)
 #  - GoogleTest is built for MinGW from Debian's sources (/usr/src/googletest)
 #    into BUILD_DIR/googletest, once;
-#  - dedevuru.exe must import only DLLs that come with Windows;
+#  - dedevuru.exe and dedevuru-gui.exe must import only DLLs that come with
+#    Windows;
 #  - Wine runs in a fresh prefix with its own HOME under a temporary folder,
 #    removed at the end, so nothing of the user's (or of an earlier run) is
 #    used; the Wine server is started first, so its start-up is not part of
@@ -50,6 +51,18 @@ for dll in $dlls; do
   esac
 done
 
+# The window too: a single file that imports only DLLs Windows brings.
+gui=$build/winapp/dedevuru-gui.exe
+dlls=$(x86_64-w64-mingw32-objdump -p "$gui" | sed -n 's/^\s*DLL Name: //p')
+echo "dedevuru-gui.exe imports: $(echo $dlls)"
+for dll in $dlls; do
+  case "${dll,,}" in
+    kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|comdlg32.dll|shell32.dll|ole32.dll|advapi32.dll|uxtheme.dll) ;;
+    msvcrt.dll|ucrtbase.dll|api-ms-win-*) ;;
+    *) echo "test-windows: dedevuru-gui.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
+done
+
 # A Wine of our own.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dedevuru-wine.XXXXXX")
 export WINEPREFIX=$tmp/prefix HOME=$tmp/home WINEDEBUG=-all WINEARCH=win64 LC_ALL=C.UTF-8
@@ -74,6 +87,8 @@ start=$SECONDS
 timeout 900 wine "$tests" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
 echo "(${SECONDS}s total, $((SECONDS - start)) s for the tests)"
 ((status == 0)) || { echo "test-windows: unit tests failed" >&2; exit "$status"; }
+timeout 300 wine "$build/winapp/dedevuru_winapp_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
+((status == 0)) || { echo "test-windows: the window's unit tests failed" >&2; exit "$status"; }
 
 # The command itself: golden files through a folder whose name is outside
 # code page 1252, given on the command line (relative to the clone).
@@ -97,4 +112,6 @@ case "$info" in
   *'"format":"olex-gzip","waypoints":2,"routes":1,"routePoints":2,"tracks":3,"trackPoints":7,'*) ;;
   *) echo "test-windows: dedevuru.exe info gave other counts" >&2; exit 1 ;;
 esac
+# The window, driven by keyboard in this prefix.
+scripts/test-windows-window.sh "$gui" "$WINEPREFIX"
 echo "test-windows: all passed"
