@@ -5,6 +5,11 @@
 #   --windows     only what scripts/test-windows.sh needs: MinGW-w64, zlib for
 #                 it, Wine, GoogleTest's sources and the header-only CLI11 and
 #                 nlohmann-json the command is built with
+#   --package     also the packaging tools of `make package` and the Windows build
+#                 they package: dpkg-dev (dpkg-shlibdeps, dpkg-deb), lintian,
+#                 desktop-file-utils, librsvg2-bin (the PNG icons from the SVG), NSIS
+#                 and fp-utils (chmcmd, the compiled help); with --windows only
+#                 those and what --windows needs
 set -euo pipefail
 
 # Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
@@ -14,13 +19,19 @@ set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libisal-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev gzip
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
-if [ "${1:-}" = "--screenshot" ]; then
-  packages+=(xvfb xauth imagemagick xdotool)
-fi
-if [ "${1:-}" = "--windows" ]; then
-  packages=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-            binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev)
-fi
+windows=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+         binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev)
+packaging=(dpkg-dev lintian desktop-file-utils librsvg2-bin nsis fp-utils)
+windows_only=0
+for arg in "$@"; do
+  case "$arg" in
+    --screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
+    --windows) windows_only=1 ;;
+    --package) packages+=("${windows[@]}" "${packaging[@]}"); windows+=("${packaging[@]}") ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+((windows_only)) && packages=("${windows[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the core, dedevuru.exe and the core's unit tests for 64-bit
-# Windows with MinGW-w64 and runs them under Wine.
+# Windows with MinGW-w64 (scripts/build-windows.sh) and runs them under Wine;
+# then builds the installer and tests it in a Wine of its own
+# (scripts/package-windows.sh, scripts/test-installer.sh).
 # Usage: scripts/test-windows.sh [BUILD_DIR]     (default build-windows)
-#  - GoogleTest is built for MinGW from Debian's sources (/usr/src/googletest)
-#    into BUILD_DIR/googletest, once;
 #  - dedevuru.exe must import only DLLs that come with Windows;
 #  - Wine runs in a fresh prefix with its own HOME under a temporary folder,
 #    removed at the end, so nothing of the user's (or of an earlier run) is
@@ -14,28 +14,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${1:-build-windows}
-jobs=${JOBS:-2}
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
-scripts/install-deps.sh --windows
-
-# GoogleTest for the target.
-gtest=$root/$build/googletest
-if [ ! -f "$gtest/install/lib/libgtest_main.a" ]; then
-  echo "Building GoogleTest for MinGW ..."
-  cmake -S /usr/src/googletest -B "$gtest/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
-  cmake --build "$gtest/build" -j "$jobs" >/dev/null
-  cmake --install "$gtest/build" >/dev/null
-fi
-
-# The core, the command and the unit tests; no window, no benchmarks.
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_GUI=OFF -DDEDEVURU_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$gtest/install"
-cmake --build "$build" -j "$jobs"
+# The core, the command, the compiled help and the unit tests (no window, no
+# benchmarks), built as for the installer.
+scripts/build-windows.sh "$build"
 
 exe=$build/cli/dedevuru.exe
 tests=$build/tests/dedevuru_tests.exe
@@ -97,4 +79,18 @@ case "$info" in
   *'"format":"olex-gzip","waypoints":2,"routes":1,"routePoints":2,"tracks":3,"trackPoints":7,'*) ;;
   *) echo "test-windows: dedevuru.exe info gave other counts" >&2; exit 1 ;;
 esac
+
+# The installer, into BUILD_DIR/dist (make package writes the one in dist/).
+# Before the Win32 window is in the tree, a copy of dedevuru.exe stands in
+# for dedevuru-gui.exe, so that everything else of the installer is tested.
+if [ ! -d winapp ]; then
+  echo "No winapp/ in this tree: the installer is tested with a stand-in for dedevuru-gui.exe"
+  mkdir -p "$build/stand-in"
+  cp "$exe" "$build/stand-in/dedevuru-gui.exe"
+  export GUI_EXE=$build/stand-in/dedevuru-gui.exe
+fi
+scripts/package-windows.sh "$build" "$build/dist"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+wineserver -k >/dev/null 2>&1 || true
+scripts/test-installer.sh "$build" "$build/dist/dedevuru-$version-setup.exe"
 echo "test-windows: all passed"
