@@ -21,9 +21,14 @@ generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
 # RelWithDebInfo: the warning-free optimised build of `make build` (the
-# debugging data goes with the stripping below).
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_INSTALL_PREFIX=/usr -DDEDEVURU_WERROR=ON -DDEDEVURU_GUI=ON -DDEDEVURU_TESTS=OFF -DDEDEVURU_BENCH=OFF
+# debugging data goes with the stripping below), with Debian's hardening
+# flags (stack protector, fortified functions, read-only relocations).
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  CXXFLAGS="$CPPFLAGS $CXXFLAGS" LDFLAGS="$LDFLAGS" cmake -S . -B "$build" "${generator[@]}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DDEDEVURU_WERROR=ON -DDEDEVURU_GUI=ON \
+    -DDEDEVURU_TESTS=OFF -DDEDEVURU_BENCH=OFF
+fi
 cmake --build "$build" -j "$jobs"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -51,10 +51,13 @@ await() {
 gone() { [ ! -e "$1" ]; }
 key_gone() { ! wine reg query "$key" >/dev/null 2>&1; }
 
-# A folder with a blank in its name, as under Program Files.
+# A folder with a blank in its name, as under Program Files. NSIS takes the
+# rest of its command line after /D= as it is, without quotes; Wine would
+# quote an argument with a blank, so the path goes in as separate words.
 target='C:\Apps\ROVA Olex'
+read -ra dest <<<"/D=$target"
 status=0
-timeout 300 wine "$setup" /S "/D=$target" || status=$?
+timeout 300 wine "$setup" /S "${dest[@]}" || status=$?
 ((status == 0)) || fail "the installer ended with $status"
 dir=$(unixpath "$target")
 [ -d "$dir" ] || fail "nothing installed in $target"
@@ -66,6 +69,22 @@ cmp "$dir/dedevuru.exe" "$build/setup/dedevuru.exe"
 cmp "$dir/dedevuru-gui.exe" "$build/setup/dedevuru-gui.exe"
 cmp "$dir/DedeVuruHlp.chm" "$build/winapp/DedeVuruHlp.chm"
 echo "installed in $target: $got"
+
+# The help file: its title, default topic and pages, and the topic numbers
+# the programs ask for (10 the main window, 20 the preferences).
+mkdir "$tmp/chm"
+cp "$dir/DedeVuruHlp.chm" "$tmp/chm/"
+(cd "$tmp/chm" && chmls extract DedeVuruHlp.chm /#SYSTEM system >/dev/null &&
+  chmls extractalias DedeVuruHlp.chm topics >/dev/null)
+strings -a "$tmp/chm/system" | grep -qx 'ROVA Olex Help' || fail "the help file's title is not ROVA Olex Help"
+strings -a "$tmp/chm/system" | grep -qx 'index.html' || fail "the help file's default topic is not index.html"
+pages=$(chmls -n list "$tmp/chm/DedeVuruHlp.chm" | grep -E '^/[a-z]+\.(html|css)$' | LC_ALL=C sort | tr '\n' ' ')
+[ "$pages" = "/codes.html /help.css /index.html /main.html /prefs.html " ] || fail "help pages: $pages"
+ali=$(cat "$tmp"/chm/*.ali)
+# (paths inside the file: an absolute path of the build machine is no topic).
+grep -qx 'helpid10=/\?main\.html' <<<"$ali" && grep -qx 'helpid20=/\?prefs\.html' <<<"$ali" ||
+  fail "help topics: $ali"
+echo "help file: title, default topic, $pages, topics 10 and 20"
 
 # The Start-menu shortcut of all users, to the window.
 menu=$(unixpath "$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")
