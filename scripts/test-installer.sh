@@ -74,11 +74,12 @@ echo "installed in $target: $got"
 # the programs ask for (10 the main window, 20 the preferences).
 mkdir "$tmp/chm"
 cp "$dir/DedeVuruHlp.chm" "$tmp/chm/"
-(cd "$tmp/chm" && chmls extract DedeVuruHlp.chm /#SYSTEM system >/dev/null &&
-  chmls extractalias DedeVuruHlp.chm topics >/dev/null)
-strings -a "$tmp/chm/system" | grep -qx 'ROVA Olex Help' || fail "the help file's title is not ROVA Olex Help"
-strings -a "$tmp/chm/system" | grep -qx 'index.html' || fail "the help file's default topic is not index.html"
-pages=$(chmls -n list "$tmp/chm/DedeVuruHlp.chm" | grep -E '^/[a-z]+\.(html|css)$' | LC_ALL=C sort | tr '\n' ' ')
+(cd "$tmp/chm" && chmls extract DedeVuruHlp.chm /#SYSTEM system &&
+  chmls extractalias DedeVuruHlp.chm topics) >/dev/null 2>&1
+system=$(strings -a "$tmp/chm/system")
+grep -qx 'ROVA Olex Help' <<<"$system" || fail "the help file's title is not ROVA Olex Help"
+grep -qx 'index.html' <<<"$system" || fail "the help file's default topic is not index.html"
+pages=$(chmls -n list "$tmp/chm/DedeVuruHlp.chm" 2>/dev/null | grep -E '^/[a-z]+\.(html|css)$' | LC_ALL=C sort | tr '\n' ' ')
 [ "$pages" = "/codes.html /help.css /index.html /main.html /prefs.html " ] || fail "help pages: $pages"
 ali=$(cat "$tmp"/chm/*.ali)
 # (paths inside the file: an absolute path of the build machine is no topic).
@@ -90,7 +91,7 @@ echo "help file: title, default topic, $pages, topics 10 and 20"
 menu=$(unixpath "$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")
 lnk="$menu/$product.lnk"
 [ -f "$lnk" ] || fail "no shortcut '$product' in $menu"
-{ strings -a "$lnk"; strings -a -el "$lnk"; } | grep -qi 'ROVA Olex\\dedevuru-gui\.exe' ||
+grep -qxF "$target\\dedevuru-gui.exe" <<<"$(strings -a "$lnk"; strings -a -el "$lnk")" ||
   fail "the shortcut does not lead to $target\\dedevuru-gui.exe"
 echo "shortcut: $lnk"
 
@@ -154,7 +155,7 @@ echo "uninstalled: program folder, shortcut and Uninstall key gone"
 [ "$(cat "$appdata/Marvane/ROVA/dedevuru.ini")" = "$(printf '[GENERAL]\r\nInFile=C:\\trips\\a.gz\r\n')" ] ||
   fail "the settings file was changed or removed"
 cmp "$documents/My ROVA/tracks.gps" tests/data/olex2rova/tracks.gps
-wine reg query 'HKCU\Software\Marvane\ROVA' /v workfolder 2>/dev/null | tr -d '\r' | grep -q 'REG_SZ *C:\\work$' ||
+grep -q 'REG_SZ *C:\\work$' <<<"$(wine reg query 'HKCU\Software\Marvane\ROVA' /v workfolder 2>/dev/null | tr -d '\r')" ||
   fail "HKCU\\Software\\Marvane\\ROVA lost its workfolder"
 echo "kept: dedevuru.ini, My ROVA and HKCU\\Software\\Marvane\\ROVA"
 echo "test-installer: all passed"
