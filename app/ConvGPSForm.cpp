@@ -16,9 +16,9 @@
 #include "UseHTMLHelp.h"
 #include "coretext.h"
 #include "dialogs.h"
-#include "core/inifns.h"
+#include "settings/inifile.h"
 #include "pathedit.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru::gui {
 
@@ -36,7 +36,7 @@ TMainfrm::TMainfrm(MainDeps deps, QWidget* parent)
     : QWidget(parent), deps_(std::move(deps)), ui_(this), ctx_(ui_, *deps_.clock) {
     // Only what this window changed is written, so a second window open at
     // the same time keeps its changes too.
-    if (!deps_.save) deps_.save = [this](const ConvContext& c, const std::string& p, std::string* r) {
+    if (!deps_.save) deps_.save = [this](const Settings& c, const std::string& p, std::string* r) {
         return SaveSettings(c, p, r, &loadedSettings_);
     };
     if (!deps_.chooseFile) deps_.chooseFile = RunFileDialog;
@@ -70,23 +70,23 @@ TMainfrm::~TMainfrm() {
 }
 
 void TMainfrm::FormCreate() {
-    ctx_.MaxPoints = 999999999;
+    ctx_.convert.MaxPoints = 999999999;
     folders_.ExeFolder = FolderPart(deps_.exePath);
     EnsureUserFolder(folders_, *deps_.special, ui_);
     folders_.WorkFolder = FindWorkFolder(folders_, deps_.exePath, *deps_.registry, *deps_.special, ui_);
     folders_.IniPath = IniPathFor(folders_.WorkFolder);
-    LoadSettings(ctx_, folders_.IniPath, &loadedSettings_);
+    LoadSettings(ctx_.settings, folders_.IniPath, &loadedSettings_);
     ShowPaths();
     rclbl->clear();
     rclblHomeTop_ = rclblTop_ = kResultHomeTop;
     PlaceResultLabel();
-    olexprefbtn->setVisible(ctx_.ToOlex);
-    cbkeepnames->setVisible(!ctx_.ToOlex);
-    cbkeepnames->setChecked(ctx_.KeepNames);
-    cbbatchmode->setChecked(ctx_.BatchMode);
+    olexprefbtn->setVisible(ctx_.settings.ToOlex);
+    cbkeepnames->setVisible(!ctx_.settings.ToOlex);
+    cbkeepnames->setChecked(ctx_.settings.KeepNames);
+    cbbatchmode->setChecked(ctx_.settings.BatchMode);
     // The core reads numbers with "." (the C locale, which main keeps), so
     // the other decimal mark is ",".
-    ctx_.AltDecimalSep = ',';
+    ctx_.settings.AltDecimalSep = ',';
     ShowBatchMode();
 }
 
@@ -99,7 +99,7 @@ void TMainfrm::showEvent(QShowEvent* e) {
 }
 
 void TMainfrm::FormShow() {
-    SelectMode(ctx_.ToOlex);
+    SelectMode(ctx_.settings.ToOlex);
     lblprogress->clear();
     // The first control of the tab order has the focus, as on Windows, and
     // its focus frame shows before any key is pressed.
@@ -132,7 +132,7 @@ void TMainfrm::FormClose() {
     std::string reason;
     // A settings file that cannot be written must not keep the window open:
     // say so once and close.
-    if (!deps_.save(ctx_, folders_.IniPath, &reason)) {
+    if (!deps_.save(ctx_.settings, folders_.IniPath, &reason)) {
         QString text = "The settings could not be saved to " + FromFsBytes(folders_.IniPath);
         if (!reason.empty()) text += ": " + FromCoreMessage(reason);
         Dialogs::message(this, text);
@@ -140,36 +140,36 @@ void TMainfrm::FormClose() {
 }
 
 void TMainfrm::TakeTypedPaths() {
-    StorePath(ctx_.ToOlex, ebtarget->text());
-    StorePath(!ctx_.ToOlex, ebsource->text());
+    StorePath(ctx_.settings.ToOlex, ebtarget->text());
+    StorePath(!ctx_.settings.ToOlex, ebsource->text());
 }
 
 void TMainfrm::StorePath(bool inFile, const QString& text) {
     std::string utf8 = text.toStdString();
-    (inFile ? ctx_.InFile : ctx_.OutFile) = Utf8ToCp1252(utf8);
-    (inFile ? ctx_.InFileUtf8 : ctx_.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
+    (inFile ? ctx_.settings.InFile : ctx_.settings.OutFile) = Utf8ToCp1252(utf8);
+    (inFile ? ctx_.settings.InFileUtf8 : ctx_.settings.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
 }
 
 QString TMainfrm::PathText(bool inFile) const {
-    const std::string& stored = inFile ? ctx_.InFile : ctx_.OutFile;
-    const std::string& exact = inFile ? ctx_.InFileUtf8 : ctx_.OutFileUtf8;
+    const std::string& stored = inFile ? ctx_.settings.InFile : ctx_.settings.OutFile;
+    const std::string& exact = inFile ? ctx_.settings.InFileUtf8 : ctx_.settings.OutFileUtf8;
     // The exact form only while it belongs to the stored path.
     if (!exact.empty() && Utf8ToCp1252(exact) == stored) return QString::fromStdString(exact);
     return FromCp1252(stored);
 }
 
 void TMainfrm::ShowPaths() {
-    ebsource->setText(PathText(!ctx_.ToOlex));
-    ebtarget->setText(PathText(ctx_.ToOlex));
-    olexprefbtn->setVisible(ctx_.ToOlex);
-    cbkeepnames->setVisible(!ctx_.ToOlex);
-    if (ctx_.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
+    ebsource->setText(PathText(!ctx_.settings.ToOlex));
+    ebtarget->setText(PathText(ctx_.settings.ToOlex));
+    olexprefbtn->setVisible(ctx_.settings.ToOlex);
+    cbkeepnames->setVisible(!ctx_.settings.ToOlex);
+    if (ctx_.settings.BatchMode) ebtarget->setText(QFolderPart(ebsource->text()) + "*" + QExtensionOf(ebtarget->text()));
     PreviewSource();
 }
 
 void TMainfrm::ShowBatchMode() {
-    btnusesrc->setVisible(!ctx_.BatchMode);
-    lbltarget->setText(ctx_.BatchMode ? "Tar&get Folder and Extension" : "Tar&get File");
+    btnusesrc->setVisible(!ctx_.settings.BatchMode);
+    lbltarget->setText(ctx_.settings.BatchMode ? "Tar&get Folder and Extension" : "Tar&get File");
     btnusesrcClick();
 }
 
@@ -179,25 +179,25 @@ void TMainfrm::btnusesrcClick() {
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(ebtarget->text().toStdString());
     std::string stem = src.substr(0, src.size() - e.size());
-    StorePath(ctx_.ToOlex, QString::fromStdString(stem + x));
+    StorePath(ctx_.settings.ToOlex, QString::fromStdString(stem + x));
     ShowPaths();
 }
 
 void TMainfrm::rgmodeClick() {
     TakeTypedPaths();
-    ctx_.ToOlex = rgmodeItems[1]->isChecked();
+    ctx_.settings.ToOlex = rgmodeItems[1]->isChecked();
     ShowPaths();
 }
 
 void TMainfrm::cbbatchmodeClick() {
     TakeTypedPaths();
-    ctx_.BatchMode = cbbatchmode->isChecked();
+    ctx_.settings.BatchMode = cbbatchmode->isChecked();
     ShowBatchMode();
 }
 
 void TMainfrm::Browse(bool sourceSide) {
     // The source side is the ROVA file in "ROVA to Olex" mode.
-    bool rovaSide = sourceSide == ctx_.ToOlex;
+    bool rovaSide = sourceSide == ctx_.settings.ToOlex;
     TakeTypedPaths();
     bool inFile = !rovaSide;
     QString start = PathText(inFile);
@@ -223,7 +223,7 @@ void TMainfrm::HelpbtnClick() {
 void TMainfrm::olexprefbtnClick() { prefs_->exec(); }
 
 void TMainfrm::convbtnClick() {
-    if (worker_ || ctx_.Converting) return;  // never two at once
+    if (worker_ || ctx_.convert.Converting) return;  // never two at once
     std::string source = ToFsBytes(ebsource->text());
     std::string target = ToFsBytes(ebtarget->text());
     lblprogress->clear();
@@ -238,7 +238,7 @@ void TMainfrm::convbtnClick() {
     convertedTarget_ = target;
     PreviewTarget();
     cancel_ = false;
-    ctx_.CancelFlag = &cancel_;
+    ctx_.convert.CancelFlag = &cancel_;
     SetRunning(true);
     worker_ = QThread::create([this, source, target] { outcome_ = Convert(ctx_, source, target, deps_.runs); });
     connect(worker_, &QThread::finished, this, &TMainfrm::OnConvertFinished);
@@ -255,13 +255,13 @@ void TMainfrm::OnConvertFinished() {
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
-    ctx_.CancelFlag = nullptr;
+    ctx_.convert.CancelFlag = nullptr;
     SetRunning(false);
     if (!outcome_.refused) {
         QString text = FromCoreMessage(outcome_.text);
         // A batch's result line is its count; say that it was stopped.
-        if (outcome_.cancelled && ctx_.BatchMode)
-            text += "  " + QString::fromStdString(ReturnCodeText(rc::Cancelled, ctx_.MaxPoints));
+        if (outcome_.cancelled && ctx_.settings.BatchMode)
+            text += "  " + QString::fromStdString(ReturnCodeText(rc::Cancelled, ctx_.convert.MaxPoints));
         rclbl->setText(text);
         QPalette p = rclbl->palette();
         p.setColor(QPalette::WindowText, outcome_.red ? Qt::red : Qt::black);

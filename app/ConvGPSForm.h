@@ -17,11 +17,11 @@
 
 #include "convert/driver.h"
 #include "filedialog.h"
-#include "core/globals.h"
-#include "core/inifns.h"
+#include "core/context.h"
+#include "settings/inifile.h"
 #include "guifrontend.h"
 #include "previewreader.h"
-#include "core/shellfns.h"
+#include "settings/workfolders.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -46,7 +46,7 @@ class PreviewPlot;
 class TOlexPrefFrm;
 class TUseHTMLHelp;
 
-using SaveFn = std::function<bool(const ConvContext&, const std::string& iniPath, std::string* reason)>;
+using SaveFn = std::function<bool(const Settings&, const std::string& iniPath, std::string* reason)>;
 
 // What the window needs from outside; tests replace the parts they watch.
 struct MainDeps {
@@ -79,8 +79,8 @@ public:
     void convbtnClick();
     void cancelbtnClick();
 
-    ConvContext& context() { return ctx_; }
-    const ShellFolders& folders() const { return folders_; }
+    Context& context() { return ctx_; }
+    const WorkFolders& folders() const { return folders_; }
     TOlexPrefFrm* prefs() const { return prefs_; }
     bool converting() const { return worker_ != nullptr; }
     const ConvertOutcome& lastOutcome() const { return outcome_; }
@@ -130,8 +130,8 @@ private:
 
     MainDeps deps_;
     GuiFrontEnd ui_;
-    ConvContext ctx_;
-    ShellFolders folders_;
+    Context ctx_;
+    WorkFolders folders_;
     TOlexPrefFrm* prefs_ = nullptr;
 
     QThread* worker_ = nullptr;

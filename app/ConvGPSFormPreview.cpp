@@ -52,7 +52,7 @@ void TMainfrm::PreviewSource() {
     previewDelay_->stop();
     QString text = ebsource->text();
     std::string path = ToFsBytes(text);
-    std::string key = (ctx_.BatchMode ? "batch:" : "file:") + path;
+    std::string key = (ctx_.settings.BatchMode ? "batch:" : "file:") + path;
     if (key == previewedSource_) return;
     previewedSource_ = key;
     // The target shown belonged to the source before.
@@ -66,7 +66,7 @@ void TMainfrm::PreviewSource() {
     }
     previewpanel->showReading(PreviewSide::Source, text);
     previewplot->clear(tr("Reading..."));
-    sourcePreview_->request(path, ctx_.BatchMode);
+    sourcePreview_->request(path, ctx_.settings.BatchMode);
 }
 
 void TMainfrm::ShowSourcePreview(const PreviewResult& r) {
@@ -88,7 +88,7 @@ void TMainfrm::ShowSourcePreview(const PreviewResult& r) {
 void TMainfrm::PreviewTarget() {
     // Only a single file's run that ended well or with a notice has written
     // the target; after a failure or a refusal an older file may stand there.
-    bool wrote = !ctx_.BatchMode && outcome_.ran && !outcome_.cancelled && !outcome_.aborted &&
+    bool wrote = !ctx_.settings.BatchMode && outcome_.ran && !outcome_.cancelled && !outcome_.aborted &&
                  outcome_.lastCode <= rc::OK && outcome_.lastCode != rc::Cancelled;
     if (!wrote) {
         targetPreview_->cancel();

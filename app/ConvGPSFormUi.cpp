@@ -50,7 +50,7 @@ void TMainfrm::BuildControls() {
         // Only a change of mode refreshes the boxes; clicking the chosen
         // item again keeps what was typed.
         connect(rb, &QRadioButton::clicked, this, [this] {
-            if (rgmodeItems[1]->isChecked() != ctx_.ToOlex) rgmodeClick();
+            if (rgmodeItems[1]->isChecked() != ctx_.settings.ToOlex) rgmodeClick();
         });
         // The checked item is the group's one tab stop.
         connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
@@ -59,7 +59,7 @@ void TMainfrm::BuildControls() {
     connect(cbbatchmode, &QCheckBox::clicked, this, &TMainfrm::cbbatchmodeClick);
     cbkeepnames = Named(new QCheckBox("&Keep Track Names", this), "cbkeepnames");
     cbkeepnames->setToolTip("Name each track by its Olex name instead of Track-N");
-    connect(cbkeepnames, &QCheckBox::toggled, this, [this](bool on) { ctx_.KeepNames = on; });
+    connect(cbkeepnames, &QCheckBox::toggled, this, [this](bool on) { ctx_.settings.KeepNames = on; });
 
     Label1 = Named(new QLabel("&Source File", this), "Label1");
     ebsource = Named(new PathEdit(this), "ebsource");

@@ -14,7 +14,7 @@
 
 #include "UseHTMLHelp.h"
 #include "coretext.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru::gui {
 
@@ -29,7 +29,7 @@ W* Named(W* w, const char* name) {
 }
 }  // namespace
 
-TOlexPrefFrm::TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWidget* parent)
+TOlexPrefFrm::TOlexPrefFrm(Context& ctx, std::function<void(int)> help, QWidget* parent)
     : QDialog(parent), ctx_(ctx), help_(std::move(help)) {
     setObjectName("OlexPrefFrm");
     setWindowTitle("OlexPrefFrm");
@@ -107,23 +107,23 @@ void TOlexPrefFrm::showEvent(QShowEvent* e) {
 }
 
 void TOlexPrefFrm::FormShow() {
-    ebWptLayers->setText(FromCp1252(ctx_.WptLayers));
-    ebtrkLayers->setText(FromCp1252(ctx_.TrkLayers));
-    cbtrkcolour->setCurrentIndex(ColourIndex(ctx_.TrkColour));
-    cbwptsonly->setChecked(ctx_.WptsOnly);
-    cbunixfile->setChecked(!ctx_.LineEnd.empty() && ctx_.LineEnd[0] == '\n');
-    cbtrktimes->setChecked(ctx_.TrkTimes);
+    ebWptLayers->setText(FromCp1252(ctx_.settings.WptLayers));
+    ebtrkLayers->setText(FromCp1252(ctx_.settings.TrkLayers));
+    cbtrkcolour->setCurrentIndex(ColourIndex(ctx_.settings.TrkColour));
+    cbwptsonly->setChecked(ctx_.settings.WptsOnly);
+    cbunixfile->setChecked(!ctx_.settings.LineEnd.empty() && ctx_.settings.LineEnd[0] == '\n');
+    cbtrktimes->setChecked(ctx_.settings.TrkTimes);
     ebWptLayers->setFocus();  // the first of the tab order
 }
 
 void TOlexPrefFrm::OKbtnClick() {
-    ctx_.WptLayers = ToCp1252(ebWptLayers->text());
-    ctx_.TrkLayers = ToCp1252(ebtrkLayers->text());
+    ctx_.settings.WptLayers = ToCp1252(ebWptLayers->text());
+    ctx_.settings.TrkLayers = ToCp1252(ebtrkLayers->text());
     int i = cbtrkcolour->currentIndex();
-    ctx_.TrkColour = kColours[i >= 0 && i < 7 ? i : 0];
-    ctx_.WptsOnly = cbwptsonly->isChecked();
-    ctx_.LineEnd = cbunixfile->isChecked() ? "\n" : "\r\n";
-    ctx_.TrkTimes = cbtrktimes->isChecked();
+    ctx_.settings.TrkColour = kColours[i >= 0 && i < 7 ? i : 0];
+    ctx_.settings.WptsOnly = cbwptsonly->isChecked();
+    ctx_.settings.LineEnd = cbunixfile->isChecked() ? "\n" : "\r\n";
+    ctx_.settings.TrkTimes = cbtrktimes->isChecked();
     accept();
 }
 

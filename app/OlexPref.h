@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/globals.h"
+#include "core/context.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ namespace dedevuru::gui {
 class TOlexPrefFrm : public QDialog {
     Q_OBJECT
 public:
-    TOlexPrefFrm(ConvContext& ctx, std::function<void(int)> help, QWidget* parent = nullptr);
+    TOlexPrefFrm(Context& ctx, std::function<void(int)> help, QWidget* parent = nullptr);
 
     void FormShow();
     void OKbtnClick();
@@ -29,7 +29,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    ConvContext& ctx_;
+    Context& ctx_;
     std::function<void(int)> help_;
     QLabel* Label1;
     QCheckBox* cbwptsonly;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "convert/driver.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru::gui {
 

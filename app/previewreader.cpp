@@ -16,7 +16,7 @@ struct PreviewReader::Job {
 
 PreviewReader::PreviewReader(Clock& clock, SummarizeFn summarize, QObject* parent)
     : QObject(parent), clock_(&clock), summarize_(std::move(summarize)) {
-    if (!summarize_) summarize_ = [](const ConvContext& c, const std::string& p, FileGeometry* g) {
+    if (!summarize_) summarize_ = [](const Context& c, const std::string& p, FileGeometry* g) {
         return SummarizeFile(c, p, g);
     };
 }
@@ -54,8 +54,8 @@ void PreviewReader::start(std::shared_ptr<Job> job) {
     running_ = job;
     thread_ = QThread::create([job, summarize = summarize_, clock = clock_] {
         SilentFrontEnd ui;
-        ConvContext ctx(ui, *clock);
-        ctx.CancelFlag = &job->cancel;
+        Context ctx(ui, *clock);
+        ctx.convert.CancelFlag = &job->cancel;
         PreviewResult& r = job->result;
         try {
             r.File = r.Requested;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "convert/summary.h"
-#include "core/globals.h"
+#include "core/context.h"
 
 class QThread;
 
@@ -30,7 +30,7 @@ struct PreviewResult {
     FileGeometry Geometry;
 };
 
-using SummarizeFn = std::function<FileSummary(const ConvContext&, const std::string& path, FileGeometry* geometry)>;
+using SummarizeFn = std::function<FileSummary(const Context&, const std::string& path, FileGeometry* geometry)>;
 
 class PreviewReader : public QObject {
     Q_OBJECT

@@ -47,11 +47,11 @@ bool QtRegistryStore::DeleteKey(RegBranch branch, const std::string& keyPath) {
     return s->status() == QSettings::NoError;
 }
 
-std::string QtSpecialFolders::Path(int csidl) {
+std::string QtSpecialFolders::Path(SpecialFolder which) {
     QString p;
-    if (csidl == kCsidlPersonal)
+    if (which == SpecialFolder::Documents)
         p = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    else if (csidl == kCsidlAppData)
+    else if (which == SpecialFolder::AppData)
         p = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (p.isEmpty()) return {};
     p = QDir::cleanPath(p);

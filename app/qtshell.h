@@ -5,7 +5,7 @@
 // Qt's standard locations. Paths are file-system bytes.
 #pragma once
 
-#include "core/shellfns.h"
+#include "settings/workfolders.h"
 
 namespace dedevuru::gui {
 
@@ -17,11 +17,11 @@ public:
     bool DeleteKey(RegBranch branch, const std::string& keyPath) override;
 };
 
-// 5 (documents) and 26 (application data: the user's data folder,
-// $XDG_DATA_HOME or ~/.local/share on Linux); empty for any other number.
+// Documents and application data (the user's data folder,
+// $XDG_DATA_HOME or ~/.local/share on Linux); empty when the system has none.
 class QtSpecialFolders : public SpecialFolders {
 public:
-    std::string Path(int csidl) override;
+    std::string Path(SpecialFolder which) override;
 };
 
 }  // namespace dedevuru::gui

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "genutil.h"
-#include "formats/rova/outfns.h"
-#include "core/primfns.h"
+#include "formats/rova/rovawriter.h"
+#include "core/text/fields.h"
 #include "core/sink.h"
 
 using namespace benchgen;

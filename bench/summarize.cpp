@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     SilentFrontEnd ui;
     dedevuru::SystemClock clock;
-    dedevuru::ConvContext ctx(ui, clock);
+    dedevuru::Context ctx(ui, clock);
     int status = 0;
     for (int i = first; i < argc; ++i) {
         dedevuru::FileGeometry g;

@@ -9,7 +9,8 @@
 #include "convert/driver.h"
 #include "convert/summary.h"
 #include "core/cp1252.h"
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 
 namespace dedevuru {
 namespace {
@@ -118,7 +119,7 @@ int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock) {
     int status = 0;
     bool first = true;
     for (const std::string& file : files) {
-        ConvContext ctx(silent, clock);
+        Context ctx(silent, clock);
         const FileSummary s = SummarizeFile(ctx, file);
         std::string text;
         if (json) {

@@ -9,7 +9,7 @@
 #include "arguments.h"
 #include "cmdline.h"
 #include "convert/driver.h"
-#include "core/globals.h"
+#include "core/context.h"
 #include "core/sourcedate.h"
 #include "info.h"
 #include "terminal.h"
@@ -20,16 +20,16 @@ namespace {
 
 int RunConvert(const Invocation& inv, Clock& clock) {
     TerminalFrontEnd ui(inv.policy, stdin, stderr, isatty(STDIN_FILENO) != 0, isatty(STDERR_FILENO) != 0);
-    ConvContext ctx(ui, clock);
-    ctx.ToOlex = inv.toOlex;
-    ctx.BatchMode = inv.batch;
-    ctx.WptsOnly = inv.singleRoute;
-    ctx.LineEnd = inv.unixLineEnds ? "\n" : "\r\n";
-    ctx.TrkTimes = inv.trackTimes;
-    ctx.KeepNames = inv.keepNames;
-    ctx.WptLayers = inv.waypointLayers;
-    ctx.TrkLayers = inv.trackLayers;
-    ctx.TrkColour = inv.trackColour;
+    Context ctx(ui, clock);
+    ctx.settings.ToOlex = inv.toOlex;
+    ctx.settings.BatchMode = inv.batch;
+    ctx.settings.WptsOnly = inv.singleRoute;
+    ctx.settings.LineEnd = inv.unixLineEnds ? "\n" : "\r\n";
+    ctx.settings.TrkTimes = inv.trackTimes;
+    ctx.settings.KeepNames = inv.keepNames;
+    ctx.settings.WptLayers = inv.waypointLayers;
+    ctx.settings.TrkLayers = inv.trackLayers;
+    ctx.settings.TrkColour = inv.trackColour;
 
     ConvertOutcome outcome = Convert(ctx, inv.source, inv.target, DefaultRuns());
     if (outcome.refused) return kUsageStatus;

@@ -1,46 +1,22 @@
 // The Convert action; see driver.h.
 #include "convert/driver.h"
 
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 
-std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
-    switch (code) {
-        case rc::NamesChanged: return "Control characters in names or comments were replaced by spaces.";
-        case rc::PointsLeftOut: return "Points without a readable position were left out.";
-        case rc::SymbolsUnrecognised: return "Some symbols unrecognised and set to default.";
-        case rc::Cancelled: return "Conversion Cancelled.";
-        case rc::OK: return "File Converted OK.";
-        case rc::NoData: return "No data found in file.";
-        case rc::SourceTypeNotSupported: return "Source file type not supported.";
-        case rc::SourceOpen: return "Could not open source file.";
-        case rc::SourceFormat: return "Source file format error.";
-        case rc::TargetTypeNotSupported: return "Target file type not supported";
-        case rc::TargetOpen: return "Could not open target file.";
-        case rc::NotRova: return "Not a ROVA format file";
-        case rc::NotLatLon: return "Can only convert ROVA files with Lat/Long coordinate format.";
-        case rc::NotWgs84: return "Can only convert ROVA files refered to WGS84 Datum.";
-        case rc::TooManyWaypoints:
-            return "Number of waypoints exceeds limit (" + std::to_string(maxPoints) + ") - file truncated.";
-        case rc::TooManyRoutes: return "Number of routes exceeds limit - file truncated.";
-        case rc::TooManyTrackpoints: return "Number of trackpoints exceeds limit - file truncated.";
-        default: return "Unknown error.";
-    }
-}
-
-ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,
+ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::string& targetText,
                        const ConvertRuns& runs) {
     ConvertOutcome out;
-    if (ctx.Converting) {
+    if (ctx.convert.Converting) {
         out.refused = true;
         return out;
     }
-    FrontEnd& ui = *ctx.ui;
+    FrontEnd& ui = ctx.ui;
     ui.Progress("");
-    ctx.OverwriteAll = false;
-    ctx.SkipErrorPrompts = false;
-    ctx.WrittenTargets.clear();
+    ctx.convert.OverwriteAll = false;
+    ctx.convert.SkipErrorPrompts = false;
+    ctx.convert.WrittenTargets.clear();
 
     std::string S = sourceText, T = targetText;
     if (SameExtension(S, T)) {
@@ -50,14 +26,14 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
     }
 
     struct Guard {
-        ConvContext& ctx;
+        Context& ctx;
         ~Guard() {
-            ctx.Converting = false;
-            ctx.ui->Busy(false);
-            ctx.ui->Progress("");
+            ctx.convert.Converting = false;
+            ctx.ui.Busy(false);
+            ctx.ui.Progress("");
         }
     };
-    ctx.Converting = true;
+    ctx.convert.Converting = true;
     ui.Busy(true);
     Guard guard{ctx};
 
@@ -65,9 +41,9 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
     std::size_t count = files.size();
     // Single mode converts the named file once, even if its name holds
     // wildcard characters that match several files.
-    if (!ctx.BatchMode && count > 1) count = 1;
-    ctx.OverwriteButtons = (ctx.BatchMode && count >= 2) ? (btnYes | btnNo | btnAll) : (btnYes | btnNo);
-    ctx.ConvertedCount = 0;
+    if (!ctx.settings.BatchMode && count > 1) count = 1;
+    ctx.convert.OverwriteButtons = (ctx.settings.BatchMode && count >= 2) ? (btnYes | btnNo | btnAll) : (btnYes | btnNo);
+    ctx.convert.ConvertedCount = 0;
 
     // Batch targets: the target box's folder and extension, taken once, so
     // that no target inherits a part of the name made before it.
@@ -75,12 +51,12 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
     const std::string targetExt = ExtensionOf(targetText);
     int32_t code = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (ctx.CancelRequested()) {
+        if (ctx.convert.CancelRequested()) {
             if (!out.ran) code = rc::Cancelled;
             out.cancelled = true;
             break;
         }
-        if (ctx.BatchMode) {
+        if (ctx.settings.BatchMode) {
             const std::string& name = files[i];
             S = FolderPart(S) + name;
             T = targetFolder + StripExt(name) + targetExt;
@@ -88,12 +64,11 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
             S = sourceText;
             T = targetText;
         }
-        ctx.StopRead = false;
-        ctx.RunReason.clear();
-        const RunFn& run = ctx.ToOlex ? runs.rovaToOlex : runs.olexToRova;
+        ctx.convert.RunReason.clear();
+        const RunFn& run = ctx.settings.ToOlex ? runs.rovaToOlex : runs.olexToRova;
         code = run(ctx, S, T);
         out.ran = true;
-        if (code == rc::Cancelled && ctx.CancelRequested()) {
+        if (code == rc::Cancelled && ctx.convert.CancelRequested()) {
             out.cancelled = true;
             break;
         }
@@ -101,35 +76,35 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
         // the files of a batch, whose outcome is only a count. Cancelled is
         // a notice code too: a refused overwrite converted nothing.
         const bool notice = code < 0 && code != rc::Cancelled;
-        if (code == 0 || notice) ++ctx.ConvertedCount;
-        if (ctx.BatchMode && notice && !ctx.SkipErrorPrompts)
-            ui.Warning(ReturnCodeText(code, ctx.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T);
+        if (code == 0 || notice) ++ctx.convert.ConvertedCount;
+        if (ctx.settings.BatchMode && notice && !ctx.convert.SkipErrorPrompts)
+            ui.Warning(ReturnCodeText(code, ctx.convert.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T);
         if (code > 0) {
             ++out.failedCount;
             out.lastFailedCode = code;
         }
-        if (ctx.BatchMode && code > 0 && !ctx.SkipErrorPrompts) {
+        if (ctx.settings.BatchMode && code > 0 && !ctx.convert.SkipErrorPrompts) {
             // The reason says what the code's text cannot ("Could not open
             // source file." for a file that opened and then had a bad line).
-            std::string reason = ctx.RunReason.empty() ? "" : "\r\n" + ctx.RunReason;
-            Answer a = ui.Question(ReturnCodeText(code, ctx.MaxPoints) + reason + "\r\n\r\nSource = " + S +
+            std::string reason = ctx.convert.RunReason.empty() ? "" : "\r\n" + ctx.convert.RunReason;
+            Answer a = ui.Question(ReturnCodeText(code, ctx.convert.MaxPoints) + reason + "\r\n\r\nSource = " + S +
                                        "\r\nTarget = " + T,
                                    btnOK | btnAbort | btnAll, kHelpTopicConvert);
             if (a == Answer::Abort) {
                 out.aborted = true;
                 break;
             }
-            if (a == Answer::All) ctx.SkipErrorPrompts = true;
+            if (a == Answer::All) ctx.convert.SkipErrorPrompts = true;
         }
     }
     out.lastCode = code;
 
-    if (ctx.BatchMode) {
-        out.text = std::to_string(ctx.ConvertedCount) + (ctx.ConvertedCount == 1 ? " File" : " Files") +
+    if (ctx.settings.BatchMode) {
+        out.text = std::to_string(ctx.convert.ConvertedCount) + (ctx.convert.ConvertedCount == 1 ? " File" : " Files") +
                    " Converted OK.";
         out.red = false;
     } else if (out.cancelled) {
-        out.text = ReturnCodeText(rc::Cancelled, ctx.MaxPoints);
+        out.text = ReturnCodeText(rc::Cancelled, ctx.convert.MaxPoints);
         out.red = false;
     } else if (!out.ran) {
         // No file at the source path: nothing ran, and code 11's text fits;
@@ -138,10 +113,10 @@ ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const st
         out.lastCode = rc::SourceOpen;
         out.lastFailedCode = rc::SourceOpen;
         out.failedCount = 1;
-        out.text = ReturnCodeText(rc::SourceOpen, ctx.MaxPoints);
+        out.text = ReturnCodeText(rc::SourceOpen, ctx.convert.MaxPoints);
         out.red = true;
     } else {
-        out.text = ReturnCodeText(code, ctx.MaxPoints);
+        out.text = ReturnCodeText(code, ctx.convert.MaxPoints);
         out.red = code > 0;
     }
     return out;

@@ -1,7 +1,7 @@
 // The Convert action shared by every front end: refuses equal extensions,
 // lists the source files, names batch targets, runs one conversion per file,
 // counts, prompts on failures in batch mode and decides the outcome text and
-// colour. Also the return-code texts.
+// colour.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 #include "core/pathrules.h"
 
 namespace dedevuru {
 
-std::string ReturnCodeText(int32_t code, int32_t maxPoints = 999999999);
-
-using RunFn = std::function<int32_t(ConvContext&, const std::string& source, const std::string& target)>;
+using RunFn = std::function<int32_t(Context&, const std::string& source, const std::string& target)>;
 
 struct ConvertRuns {
     RunFn olexToRova;
@@ -35,14 +34,14 @@ struct ConvertOutcome {
     int32_t lastFailedCode = 0;  // code of the last run that returned a positive code
     int failedCount = 0;
     bool aborted = false;      // the user chose Abort in the batch error prompt
-    bool cancelled = false;    // stopped through ConvContext::CancelFlag
+    bool cancelled = false;    // stopped through Context::CancelFlag
 };
 
 const char* const kSameExtensionMessage = "The file extensions of both source and target file cannot be the same!";
 
 // One Convert action with the source and target box texts. Questions and
 // messages go through ctx.ui.
-ConvertOutcome Convert(ConvContext& ctx, const std::string& sourceText, const std::string& targetText,
+ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::string& targetText,
                        const ConvertRuns& runs);
 
 }  // namespace dedevuru

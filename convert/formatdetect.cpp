@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "convert/driver.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "core/vocabulary.h"
 
 namespace dedevuru {

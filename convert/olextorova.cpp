@@ -24,8 +24,8 @@
 #include "formats/olex/olexreader.h"
 #include "formats/rova/rovacollector.h"
 #include "formats/rova/tracknames.h"
-#include "formats/rova/outfns.h"
-#include "core/primfns.h"
+#include "formats/rova/rovawriter.h"
+#include "core/text/fields.h"
 #include "core/sink.h"
 #include "core/targetfile.h"
 
@@ -155,14 +155,14 @@ private:
     Pipeline<Block> helper_;  // last: stops before the members it uses go
 };
 
-void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
+void WriteTracks(const Context& ctx, RovaCollector& col, RovaWriter& out) {
     if (!col.TrackOverflow.AnyTrack(col.Tracks)) return;
     out.WriteTrackHeader();
     TrackLines lines(col.Points);
     std::size_t sinceCheck = 0x10000;  // a look at the start, then every 65536 points
     // Kept names can repeat; ROVA readers tell tracks apart by name.
     std::optional<DistinctNames> distinct;
-    if (ctx.KeepNames) distinct.emplace();
+    if (ctx.settings.KeepNames) distinct.emplace();
     std::string comment;
     col.TrackOverflow.ForEach(col.Tracks, [&](std::string_view name, std::size_t count) {
         if (count == 0) return;  // a track without points is not written
@@ -192,9 +192,9 @@ void WriteTracks(const ConvContext& ctx, RovaCollector& col, RovaWriter& out) {
 
 namespace {
 
-int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+int32_t Run(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory,
             RunResult& res) {
-    FrontEnd& ui = *ctx.ui;
+    FrontEnd& ui = ctx.ui;
     if (!memory && !SourceExists(source)) {
         res.reason = "the file does not exist";
         ui.Message("File does not exist:\r\n" + source);
@@ -268,7 +268,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
             return fail("Error in the file:\r\n" + source + "\r\n" + e.what());
         }
         if (reader->ResultCode == rc::TooManyWaypoints) {
-            res.reason = "more than " + std::to_string(ctx.MaxPoints) + " waypoints";
+            res.reason = "more than " + std::to_string(ctx.convert.MaxPoints) + " waypoints";
             res.line = reader->LimitLine;
         }
         col->EndOfSource();
@@ -307,14 +307,14 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
 
 }  // namespace
 
-RunResult OlexToRovaRun(ConvContext& ctx, const std::string& source, const std::string& target,
+RunResult OlexToRovaRun(Context& ctx, const std::string& source, const std::string& target,
                         const InMemory* memory) {
     RunResult res;
     res.code = Run(ctx, source, target, memory, res);
     return res;
 }
 
-int32_t OlexToRova(ConvContext& ctx, const std::string& source, const std::string& target) {
+int32_t OlexToRova(Context& ctx, const std::string& source, const std::string& target) {
     return OlexToRovaRun(ctx, source, target).code;
 }
 

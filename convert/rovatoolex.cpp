@@ -11,7 +11,7 @@
 #include "core/gzipsink.h"
 #include "formats/rova/linereader.h"
 #include "formats/olex/olexwriter.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "core/progress.h"
 #include "formats/rova/rovalines.h"
 #include "formats/rova/rovareader.h"
@@ -32,15 +32,14 @@ std::string RouteTitle(const std::string& target) {
 
 namespace {
 
-int32_t Run(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+int32_t Run(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory,
             RunResult& res) {
-    FrontEnd& ui = *ctx.ui;
+    FrontEnd& ui = ctx.ui;
     // Every file is read from the reader's fresh state, never with what an
     // earlier file of the batch left.
-    ctx.Rova = RovaReaderMemory{};
 
-    ProgressMeter progress(ui, ctx.ProgressSeconds);
-    LineReader in(ctx.MaxLineBytes);
+    ProgressMeter progress(ui, ctx.limits.ProgressSeconds);
+    LineReader in(ctx.limits.MaxLineBytes);
     in.SetProgress(&progress);
     std::string why;
     if (memory) {
@@ -95,7 +94,7 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
         }
         writer.emplace(*out, ctx, FolderPart(target));
         reader.emplace(ctx, *writer);
-        if (ctx.WptsOnly) writer->BeginSingleRoute(RouteTitle(target));
+        if (ctx.settings.WptsOnly) writer->BeginSingleRoute(RouteTitle(target));
         code = ReadRovaLines(ctx, in, *reader, at, &res.reason);
         if (code != rc::OK) res.line = at.count;
         if (!deliver(true)) return code == rc::OK ? rc::NoData : code;
@@ -128,14 +127,14 @@ int32_t Run(ConvContext& ctx, const std::string& source, const std::string& targ
 
 }  // namespace
 
-RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target,
+RunResult RovaToOlexRun(Context& ctx, const std::string& source, const std::string& target,
                         const InMemory* memory) {
     RunResult res;
     res.code = Run(ctx, source, target, memory, res);
     return res;
 }
 
-int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target) {
+int32_t RovaToOlex(Context& ctx, const std::string& source, const std::string& target) {
     return RovaToOlexRun(ctx, source, target).code;
 }
 

@@ -7,16 +7,17 @@
 
 #include "convert/runresult.h"
 #include "convert/runtarget.h"
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 
 namespace dedevuru {
 
 // Returns a return code (see ReturnCodeText); messages and the overwrite
 // question go through ctx.ui.
-int32_t RovaToOlex(ConvContext& ctx, const std::string& source, const std::string& target);
+int32_t RovaToOlex(Context& ctx, const std::string& source, const std::string& target);
 // The same run, with the reason of a failure and its source line; with
 // memory, on bytes under those names (runtarget.h).
-RunResult RovaToOlexRun(ConvContext& ctx, const std::string& source, const std::string& target,
+RunResult RovaToOlexRun(Context& ctx, const std::string& source, const std::string& target,
                         const InMemory* memory = nullptr);
 
 }  // namespace dedevuru

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/globals.h"
+#include "core/returncodes.h"
 
 namespace dedevuru {
 

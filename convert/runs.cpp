@@ -19,18 +19,18 @@ std::string ReasonLine(const RunResult& r) {
 }
 
 // The run's code, its reason left for the batch prompt.
-int32_t Reported(ConvContext& ctx, const RunResult& r) {
-    ctx.RunReason = ReasonLine(r);
+int32_t Reported(Context& ctx, const RunResult& r) {
+    ctx.convert.RunReason = ReasonLine(r);
     return r.code;
 }
 }  // namespace
 
 ConvertRuns DefaultRuns() {
     return ConvertRuns{
-        [](ConvContext& ctx, const std::string& source, const std::string& target) {
+        [](Context& ctx, const std::string& source, const std::string& target) {
             return Reported(ctx, OlexToRovaRun(ctx, source, target));
         },
-        [](ConvContext& ctx, const std::string& source, const std::string& target) {
+        [](Context& ctx, const std::string& source, const std::string& target) {
             return Reported(ctx, RovaToOlexRun(ctx, source, target));
         }};
 }

@@ -3,7 +3,7 @@
 
 namespace dedevuru {
 
-int32_t RunTarget::Open(ConvContext& ctx, const std::string& source, const std::string& target,
+int32_t RunTarget::Open(Context& ctx, const std::string& source, const std::string& target,
                         const InMemory* memory, std::string* why) {
     if (memory) {
         memoryTarget_ = memory->Target;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
+#include "core/context.h"
 #include "core/sink.h"
 #include "core/targetfile.h"
 
@@ -27,7 +27,7 @@ struct InMemory {
 class RunTarget {
 public:
     // As TargetFile::Open; in memory nothing is asked or refused.
-    int32_t Open(ConvContext& ctx, const std::string& source, const std::string& target, const InMemory* memory,
+    int32_t Open(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory,
                  std::string* why);
     ByteSink& Sink() { return file_ ? file_->Sink() : memorySink_; }
     // Puts the result in the target's place (see TargetFile::Commit).

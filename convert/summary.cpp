@@ -96,20 +96,16 @@ bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
 // summary's front end, and a clock that tells no time, so a point without a
 // time of its own gets none.
 struct SummaryContext {
-    SummaryContext(const ConvContext& settings, std::vector<std::string>& warnings)
+    SummaryContext(const Context& caller, std::vector<std::string>& warnings)
         : ui(warnings), clock(0), ctx(ui, clock) {
-        ctx.MaxPoints = settings.MaxPoints;
-        ctx.CancelFlag = settings.CancelFlag;
-        ctx.AltDecimalSep = settings.AltDecimalSep;
-        ctx.MaxLineBytes = settings.MaxLineBytes;
-        ctx.TrackSpillPoints = settings.TrackSpillPoints;
-        ctx.RouteSpillBytes = settings.RouteSpillBytes;
-        ctx.TrackListSpillBytes = settings.TrackListSpillBytes;
-        ctx.ProgressSeconds = settings.ProgressSeconds;
+        ctx.convert.MaxPoints = caller.convert.MaxPoints;
+        ctx.convert.CancelFlag = caller.convert.CancelFlag;
+        ctx.settings.AltDecimalSep = caller.settings.AltDecimalSep;
+        ctx.limits = caller.limits;
     }
     CollectingFrontEnd ui;
     FixedClock clock;
-    ConvContext ctx;
+    Context ctx;
 };
 
 void Fail(FileSummary& s, int32_t code, std::string reason) {
@@ -118,7 +114,7 @@ void Fail(FileSummary& s, int32_t code, std::string reason) {
 }
 
 // As the Olex-to-ROVA run reads: the same errors end with the same codes.
-void ReadOlex(ConvContext& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
+void ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
               SummarySink& sink, FileSummary& s) {
     OlexReader reader(ctx, sink);
     try {
@@ -145,16 +141,15 @@ void ReadOlex(ConvContext& ctx, const std::string& path, std::optional<std::stri
     }
     const int32_t code = reader.ResultCode;
     if (code == rc::OK) return;
-    s.Warnings.push_back(ReturnCodeText(code, ctx.MaxPoints));
+    s.Warnings.push_back(ReturnCodeText(code, ctx.convert.MaxPoints));
     if (code == rc::SourceFormat) Fail(s, code, "a \"Rutetype Strek\" line before any track");
-    if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.MaxPoints) + " waypoints");
+    if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.convert.MaxPoints) + " waypoints");
 }
 
 // As the ROVA-to-Olex run reads.
-void ReadRova(ConvContext& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
+void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
               FileSummary& s) {
-    ctx.Rova = RovaReaderMemory{};
-    LineReader in(ctx.MaxLineBytes);
+    LineReader in(ctx.limits.MaxLineBytes);
     std::string why;
     if (bytes) {
         in.OpenBytes(*bytes);
@@ -211,7 +206,7 @@ const char* FileFormatName(FileFormat format) {
 namespace {
 
 // A file at path, or the bytes given, which path names.
-FileSummary Summarize(const ConvContext& settings, const std::string& path, std::optional<std::string_view> bytes,
+FileSummary Summarize(const Context& settings, const std::string& path, std::optional<std::string_view> bytes,
                       FileGeometry* geometry, std::size_t maxGeometryPoints) {
     FileSummary s;
     s.File = path;
@@ -248,12 +243,12 @@ FileSummary Summarize(const ConvContext& settings, const std::string& path, std:
 
 }  // namespace
 
-FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry,
+FileSummary SummarizeFile(const Context& settings, const std::string& path, FileGeometry* geometry,
                           std::size_t maxGeometryPoints) {
     return Summarize(settings, path, std::nullopt, geometry, maxGeometryPoints);
 }
 
-FileSummary SummarizeBytes(const ConvContext& settings, const std::string& name, std::string_view bytes) {
+FileSummary SummarizeBytes(const Context& settings, const std::string& name, std::string_view bytes) {
     return Summarize(settings, name, bytes, nullptr, 0);
 }
 

@@ -28,7 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 
 namespace dedevuru {
 
@@ -86,11 +87,11 @@ struct FileSummary {
 // geometry, when given, receives the drawing, at most maxGeometryPoints
 // points in all. May run on any thread, while no other thread changes
 // settings.
-FileSummary SummarizeFile(const ConvContext& settings, const std::string& path, FileGeometry* geometry = nullptr,
+FileSummary SummarizeFile(const Context& settings, const std::string& path, FileGeometry* geometry = nullptr,
                           std::size_t maxGeometryPoints = 100000);
 // The same for a file's bytes in memory, which name stands for (its
 // extension counts where the content does not tell the format).
-FileSummary SummarizeBytes(const ConvContext& settings, const std::string& name, std::string_view bytes);
+FileSummary SummarizeBytes(const Context& settings, const std::string& name, std::string_view bytes);
 
 // "YYYY-MM-DDTHH:MM:SSZ".
 std::string IsoTime(int64_t secondsSince1970);

@@ -20,7 +20,7 @@ void Widen(std::optional<double>& low, std::optional<double>& high, double v) {
 
 }  // namespace
 
-GeoPoint SummarySink::Note(const Trecdata& rec) {
+GeoPoint SummarySink::Note(const PointRecord& rec) {
     GeoPoint p{static_cast<double>(rec.Lat * RadToDeg), static_cast<double>(rec.Lon * RadToDeg)};
     Widen(s_.South, s_.North, p.Lat);
     Widen(s_.West, s_.East, p.Lon);
@@ -45,7 +45,7 @@ void SummarySink::RetitleRoute(std::string_view title) {
     if (routeOpen_) routeClosed_ = ClosedTitle(title);
 }
 
-void SummarySink::Waypoint(const Trecdata& rec) {
+void SummarySink::Waypoint(const PointRecord& rec) {
     ++s_.Waypoints;
     GeoPoint p = Note(rec);
     if (geo_) geo_->AddWaypoint(p);
@@ -61,7 +61,7 @@ void SummarySink::BeginTrack(std::string_view) {
     trackCount_ = 0;
 }
 
-void SummarySink::TrackPoint(const Trecdata& rec) {
+void SummarySink::TrackPoint(const PointRecord& rec) {
     if (!trackOpen_) {
         trackOpen_ = true;
         trackCount_ = 0;

@@ -38,16 +38,16 @@ public:
 
     void BeginRoute(std::string_view title) override;
     void RetitleRoute(std::string_view title) override;
-    void Waypoint(const Trecdata& rec) override;
+    void Waypoint(const PointRecord& rec) override;
     void BeginTrack(std::string_view name) override;
     void RenameTrack(std::string_view) override {}
-    void TrackPoint(const Trecdata& rec) override;
+    void TrackPoint(const PointRecord& rec) override;
 
     // After the last point (or a failure): the open route and track end.
     void Finish();
 
 private:
-    GeoPoint Note(const Trecdata& rec);
+    GeoPoint Note(const PointRecord& rec);
     void EndRoute();
     void EndTrack();
 

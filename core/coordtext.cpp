@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/digits.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/platform.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 

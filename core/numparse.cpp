@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 

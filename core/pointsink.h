@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "core/globals.h"
+#include "core/record.h"
 
 namespace dedevuru {
 
@@ -21,7 +21,7 @@ public:
     virtual void RetitleRoute(std::string_view title) = 0;
     // A complete waypoint: identifier, position, time, symbol (index, and
     // the name as the source spells it when the source has one), comment.
-    virtual void Waypoint(const Trecdata& rec) = 0;
+    virtual void Waypoint(const PointRecord& rec) = 0;
 
     // A track starts; its points follow. The name may be empty.
     virtual void BeginTrack(std::string_view name) = 0;
@@ -33,7 +33,7 @@ public:
     virtual void DescribeTrack(std::string_view /*text*/) {}
     // A point of the track started last: position and time. NewTrk is set
     // on the point that follows BeginTrack when the source marks it so.
-    virtual void TrackPoint(const Trecdata& rec) = 0;
+    virtual void TrackPoint(const PointRecord& rec) = 0;
 };
 
 }  // namespace dedevuru

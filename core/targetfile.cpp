@@ -265,12 +265,12 @@ void TargetFile::Commit() {
     if (!direct_) {
         Place();
         struct stat st {};
-        if (ctx_->BatchMode && ::fstat(fd_, &st) == 0)
-            ctx_->WrittenTargets.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+        if (ctx_->settings.BatchMode && ::fstat(fd_, &st) == 0)
+            ctx_->convert.WrittenTargets.insert({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
     }
     done_ = true;
     Discard();  // closes what is left; the file itself is in place
-    if (!ownerNotice_.empty()) ctx_->ui->Warning(ownerNotice_);
+    if (!ownerNotice_.empty()) ctx_->ui.Warning(ownerNotice_);
 }
 
 void TargetFile::Discard() {

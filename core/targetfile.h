@@ -16,22 +16,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 #include "core/pipeline.h"
 #include "core/sink.h"
 
 namespace dedevuru {
-
-// Raised inside a run once the front end has asked to stop the Convert.
-class RunCancelled : public std::runtime_error {
-public:
-    RunCancelled() : std::runtime_error("cancelled") {}
-};
-
-// Throws RunCancelled when a cancel has been requested.
-inline void CheckCancel(const ConvContext& ctx) {
-    if (ctx.CancelRequested()) throw RunCancelled();
-}
 
 // "Could not open target file", the target and the reason, one to a line.
 std::string TargetOpenMessage(const std::string& target, const std::string& reason);
@@ -46,13 +36,13 @@ public:
     // - a named pipe or a socket is refused with a message and rc::TargetOpen;
     // - an existing target (a symbolic link that leads nowhere included) is
     //   overwritten only after the overwrite question (asked unless
-    //   ctx.OverwriteAll; No gives rc::Cancelled, All sets ctx.OverwriteAll);
+    //   ctx.convert.OverwriteAll; No gives rc::Cancelled, All sets ctx.convert.OverwriteAll);
     // - a name too long for the folder is refused with rc::TargetOpen;
     // - the temporary file is created; when that fails, a message with the
     //   system's reason and rc::TargetOpen.
     // Returns rc::OK with *file set when the run may go on; a refusal also
     // puts its reason into *why when why is given.
-    static int32_t Open(ConvContext& ctx, const std::string& source, const std::string& target,
+    static int32_t Open(Context& ctx, const std::string& source, const std::string& target,
                         std::unique_ptr<TargetFile>* file, std::string* why = nullptr);
 
     ~TargetFile();  // discards unless committed
@@ -96,7 +86,7 @@ private:
     static bool SameFile(const Found& a, const Found& b);
     // Whether the run may write over what stands at target: rc::OK, or
     // rc::Cancelled after a No, or rc::TargetOpen with *reason.
-    static int32_t Settle(ConvContext& ctx, const std::string& source, const std::string& target, const Found& found,
+    static int32_t Settle(Context& ctx, const std::string& source, const std::string& target, const Found& found,
                           std::string* reason);
 
     TargetFile() = default;
@@ -120,7 +110,7 @@ private:
         int fd = -1;
     };
 
-    ConvContext* ctx_ = nullptr;
+    Context* ctx_ = nullptr;
     std::string source_;
     std::string target_;    // as the user named it
     Found agreed_;          // what the user agreed to replace (exists false: nothing)

@@ -170,9 +170,9 @@ void TargetFile::Commit() {
     sink_->Close();
     if (!direct_) {
         Place();
-        if (ctx_->BatchMode) {
+        if (ctx_->settings.BatchMode) {
             const FileInfo placed = InspectFile(place_);
-            if (placed.exists) ctx_->WrittenTargets.insert({placed.volume, placed.index});
+            if (placed.exists) ctx_->convert.WrittenTargets.insert({placed.volume, placed.index});
         }
     }
     done_ = true;

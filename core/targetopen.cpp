@@ -12,7 +12,7 @@ std::string TargetOpenMessage(const std::string& target, const std::string& reas
     return "Could not open target file\r\n" + target + "\r\n" + reason;
 }
 
-int32_t TargetFile::Settle(ConvContext& ctx, const std::string& source, const std::string& target,
+int32_t TargetFile::Settle(Context& ctx, const std::string& source, const std::string& target,
                            const Found& found, std::string* reason) {
     auto refuse = [&](const std::string& why) {
         *reason = why;
@@ -23,15 +23,15 @@ int32_t TargetFile::Settle(ConvContext& ctx, const std::string& source, const st
     if (!found.exists) return rc::OK;
     if (found.identified) {
         if (IsFile(source, found)) return refuse("It is the source file " + source + " itself.");
-        if (ctx.BatchMode && ctx.WrittenTargets.count({found.volume, found.index}))
+        if (ctx.settings.BatchMode && ctx.convert.WrittenTargets.count({found.volume, found.index}))
             return refuse("This batch has already written it from another source file.");
     }
     if (found.folder) return refuse(std::strerror(EISDIR));
-    if (!ctx.OverwriteAll) {
-        Answer answer = ctx.ui->Question("Overwrite existing target file?\r\n" + target, ctx.OverwriteButtons,
+    if (!ctx.convert.OverwriteAll) {
+        Answer answer = ctx.ui.Question("Overwrite existing target file?\r\n" + target, ctx.convert.OverwriteButtons,
                                          kHelpTopicConvert);
         if (answer == Answer::No) return rc::Cancelled;
-        if (answer == Answer::All) ctx.OverwriteAll = true;
+        if (answer == Answer::All) ctx.convert.OverwriteAll = true;
     }
     // A write-protected target stays protected, although replacing it
     // needs only the folder's permission.
@@ -39,11 +39,11 @@ int32_t TargetFile::Settle(ConvContext& ctx, const std::string& source, const st
     return rc::OK;
 }
 
-int32_t TargetFile::Open(ConvContext& ctx, const std::string& source, const std::string& target,
+int32_t TargetFile::Open(Context& ctx, const std::string& source, const std::string& target,
                          std::unique_ptr<TargetFile>* file, std::string* why) {
     auto refuse = [&](const std::string& reason) {
         if (why) *why = reason;
-        ctx.ui->Message(TargetOpenMessage(target, reason));
+        ctx.ui.Message(TargetOpenMessage(target, reason));
         return rc::TargetOpen;
     };
     const Found found = Inspect(target);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 

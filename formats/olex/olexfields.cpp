@@ -5,7 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/plaindecimal.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "core/gzipsource.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "core/progress.h"
 #include "core/targetfile.h"
 #include "formats/olex/plainsource.h"
@@ -49,16 +49,16 @@ void OlexReader::StartRoute() {
 
 void OlexReader::PointLine(std::string_view line) {
     if (pointPending_) EmitWaypoint();
-    Trecdata& rec = rec_;
+    PointRecord& rec = rec_;
     std::string_view rest = line;
-    rec.Lat = ReadMinutes(rest, ctx_.AltDecimalSep);
+    rec.Lat = ReadMinutes(rest, ctx_.settings.AltDecimalSep);
     // Track points may stop after the position: the Olex track lines this
     // program writes have no time.
     bool noTime = false;
     if (block_ == OlexBlock::Track) {
-        rec.Lon = ReadMinutesOrLast(rest, noTime, ctx_.AltDecimalSep);
+        rec.Lon = ReadMinutesOrLast(rest, noTime, ctx_.settings.AltDecimalSep);
     } else {
-        rec.Lon = ReadMinutes(rest, ctx_.AltDecimalSep);
+        rec.Lon = ReadMinutes(rest, ctx_.settings.AltDecimalSep);
     }
     if (rec.Lat == 0 && rec.Lon == 0) return;  // no position: the point is dropped
     if (!OnGlobe(rec.Lat, rec.Lon)) throw OlexLineError("the position is not on the globe");
@@ -91,10 +91,10 @@ void OlexReader::PointLine(std::string_view line) {
 }
 
 void OlexReader::HandOnTrackPoint() {
-    Trecdata& rec = rec_;
+    PointRecord& rec = rec_;
     if (!setName_.empty()) {
-        AssignNumbered(rec.FullID.Ident, setName_, "-", setCounters_.Next(setName_));
-        sink_.RenameTrack("Track-" + rec.FullID.Ident);
+        AssignNumbered(rec.Ident, setName_, "-", setCounters_.Next(setName_));
+        sink_.RenameTrack("Track-" + rec.Ident);
         setName_.clear();
     }
     sink_.TrackPoint(rec);
@@ -146,12 +146,12 @@ void OlexReader::KeywordLine(std::string_view line) {
 }
 
 void OlexReader::EmitWaypoint() {
-    Trecdata& rec = rec_;
+    PointRecord& rec = rec_;
     if (setName_.empty()) {
-        AssignNumbered(rec.FullID.Ident, "W", "", nextWptNo_);
+        AssignNumbered(rec.Ident, "W", "", nextWptNo_);
         nextWptNo_ = Next32(nextWptNo_);
     } else {
-        AssignNumbered(rec.FullID.Ident, setName_, "-", setCounters_.Next(setName_));
+        AssignNumbered(rec.Ident, setName_, "-", setCounters_.Next(setName_));
     }
     // A waypoint's comment titles its route.
     if (routeStarted_ && !rec.Comment.empty()) sink_.RetitleRoute(rec.Comment);
@@ -187,7 +187,7 @@ std::string_view TrimControls(std::string_view s) {
 
 }  // namespace
 
-void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip,
+void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, bool gzip,
                     std::optional<std::string_view> bytes) {
     // Lines are counted for the messages; a cancel is looked for every few
     // thousand lines.
@@ -203,14 +203,14 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
         if ((lineNo++ & 0xFFF) == 0) CheckCancel(ctx);
     };
     if (!gzip) {
-        PlainLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
+        PlainLineSource src(ctx.ui, ctx.limits.MaxLineBytes, ctx.limits.ProgressSeconds);
         if (bytes) {
             src.OpenBytes(*bytes);
         } else {
             src.Open(path);
         }
         while (!src.AtEnd()) {
-            if (reader.WaypointsRead() >= ctx.MaxPoints) {
+            if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
                 reader.LimitLine = lineNo + 1;
                 break;
@@ -222,7 +222,7 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
         src.Finish();
         src.Close();
     } else {
-        GzipLineSource src(*ctx.ui, ctx.MaxLineBytes, ctx.ProgressSeconds);
+        GzipLineSource src(ctx.ui, ctx.limits.MaxLineBytes, ctx.limits.ProgressSeconds);
         if (bytes) {
             src.OpenBytes(*bytes, path);
         } else {
@@ -235,7 +235,7 @@ void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& pat
             if (raw.empty()) break;
             std::string_view line = TrimControls(raw);
             if (line.empty()) continue;
-            if (reader.WaypointsRead() >= ctx.MaxPoints) {
+            if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
                 reader.LimitLine = lineNo;
                 atLimit = true;

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/record.h"
+#include "core/returncodes.h"
 #include "core/pointsink.h"
 #include "formats/olex/olexfields.h"
 #include "formats/olex/setcounters.h"
@@ -25,7 +27,7 @@ enum class OlexBlock {
 
 class OlexReader {
 public:
-    OlexReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink), setCounters_(ctx.SetCounterBytes) {}
+    OlexReader(Context& ctx, PointSink& sink) : ctx_(ctx), sink_(sink), setCounters_(ctx.limits.SetCounterBytes) {}
     OlexReader(const OlexReader&) = delete;
     OlexReader& operator=(const OlexReader&) = delete;
 
@@ -61,9 +63,9 @@ private:
     // The "Navn" and "MTekst" text of a track block, once the block ends.
     void HandOnTrackText();
 
-    ConvContext& ctx_;
+    Context& ctx_;
     PointSink& sink_;
-    Trecdata rec_;
+    PointRecord rec_;
     OlexBlock block_ = OlexBlock::None;
     bool pointPending_ = false;  // rec_ holds a point whose waypoint is not handed on yet
     bool trackTextPending_ = false;  // rec_.Comment describes the track started last
@@ -83,11 +85,11 @@ private:
 
 // Reads a whole source (gzip when gzip is set) into reader: the file at
 // path, or, when bytes are given, those bytes, which path then only names. Stops before
-// the next line once ctx.MaxPoints waypoints were read (ResultCode
+// the next line once ctx.convert.MaxPoints waypoints were read (ResultCode
 // rc::TooManyWaypoints), and ends by handing on a pending point. Throws
 // SourceError, GzipHeaderError, GzipDamagedError, LineTooLongError,
 // OlexLineError, RunCancelled and whatever the sink throws.
-void ReadOlexSource(ConvContext& ctx, OlexReader& reader, const std::string& path, bool gzip,
+void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, bool gzip,
                     std::optional<std::string_view> bytes = std::nullopt);
 
 }  // namespace dedevuru

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/digits.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 
@@ -36,18 +36,18 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bo
     return result;
 }
 
-OlexWriter::OlexWriter(ByteSink& sink, ConvContext& ctx, std::string spillFolder)
+OlexWriter::OlexWriter(ByteSink& sink, Context& ctx, std::string spillFolder)
     : sink_(sink),
       ctx_(ctx),
-      lineEnd_(ctx.LineEnd),
-      wptsOnly_(ctx.WptsOnly),
-      trackTimes_(ctx.TrkTimes),
-      wptLayerMask_(std::to_string(LayerMask(ctx.WptLayers))),
-      trkLayerMask_(std::to_string(LayerMask(ctx.TrkLayers))),
-      heldBackMax_(ctx.WaypointSpillBytes),
+      lineEnd_(ctx.settings.LineEnd),
+      wptsOnly_(ctx.settings.WptsOnly),
+      trackTimes_(ctx.settings.TrkTimes),
+      wptLayerMask_(std::to_string(LayerMask(ctx.settings.WptLayers))),
+      trkLayerMask_(std::to_string(LayerMask(ctx.settings.TrkLayers))),
+      heldBackMax_(ctx.limits.WaypointSpillBytes),
       spillFolder_(std::move(spillFolder)) {
     trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " +
-                   OlexColour(ctx.TrkColour) + lineEnd_ + "Plottsett " + trkLayerMask_ + lineEnd_;
+                   OlexColour(ctx.settings.TrkColour) + lineEnd_ + "Plottsett " + trkLayerMask_ + lineEnd_;
     // Small at first: it grows to the flush size only for a target that
     // needs it, and many runs end before their first point.
     buf_.reserve(4096);
@@ -84,13 +84,13 @@ void OlexWriter::RouteLineIfNeeded() {
     if (!routeLine_.empty()) WriteOlexLine(routeLine_);
 }
 
-void OlexWriter::AppendWaypointBlock(std::string& out, const Trecdata& rec) {
+void OlexWriter::AppendWaypointBlock(std::string& out, const PointRecord& rec) {
     if (!wptsOnly_) out.append("Rute uten navn").append(lineEnd_);
     out.append("Plottsett ").append(wptLayerMask_).append(lineEnd_);
     AppendMinutesText(out, rec.Lat);
     out.push_back(' ');
     AppendMinutesText(out, rec.Lon);
-    double t = rec.Time != 0 ? rec.Time : ctx_.clock->UtcNow();
+    double t = rec.Time != 0 ? rec.Time : ctx_.clock.UtcNow();
     const std::string fallback = rec.SymbolText.empty() ? SymbolName(rec.Symbol) : std::string();
     const std::string& symbol = rec.SymbolText.empty() ? fallback : rec.SymbolText;
     out.push_back(' ');
@@ -99,13 +99,13 @@ void OlexWriter::AppendWaypointBlock(std::string& out, const Trecdata& rec) {
     AppendBlanked(out, symbol);
     out.append(lineEnd_);
     out.append("Navn ");
-    AppendBlanked(out, rec.FullID.Ident);
+    AppendBlanked(out, rec.Ident);
     if (!rec.Comment.empty()) out.append(MarkTextLines(rec.Comment, lineEnd_, &namesChanged_));
     out.append(lineEnd_);
     out.append(lineEnd_);
 }
 
-void OlexWriter::Waypoint(const Trecdata& rec) {
+void OlexWriter::Waypoint(const PointRecord& rec) {
     ++PointsWritten;
     if (trackOpen_) {
         AppendWaypointBlock(heldBack_, rec);
@@ -182,7 +182,7 @@ void OlexWriter::CloseTrack() {
 
 void OlexWriter::LeaveTrackOpen() { WriteHeldBack(); }
 
-void OlexWriter::TrackPoint(const Trecdata& rec) {
+void OlexWriter::TrackPoint(const PointRecord& rec) {
     // A point before any track start still needs a track's lines around it:
     // bare point lines at the top of a file are no block a reader accepts.
     if (!trackOpen_) BeginTrack("");
@@ -191,7 +191,7 @@ void OlexWriter::TrackPoint(const Trecdata& rec) {
     AppendMinutesText(buf_, rec.Lon);
     if (trackTimes_) {
         buf_.push_back(' ');
-        AppendInt(buf_, UnixSeconds(rec.Time != 0 ? rec.Time : ctx_.clock->UtcNow()));
+        AppendInt(buf_, UnixSeconds(rec.Time != 0 ? rec.Time : ctx_.clock.UtcNow()));
         buf_.append(" Brunsirkel");
     }
     buf_.append(lineEnd_);

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/record.h"
 #include "core/pointsink.h"
 #include "core/sink.h"
 #include "core/spillfile.h"
@@ -29,9 +30,9 @@ public:
     // Takes the line end, single-route mode, layer masks, track colour and
     // track times from ctx as they are now (the start of a run). With track
     // times the file begins with "Ferdig forenklet", as Olex's own exports do.
-    // Waypoints held back beyond ctx.WaypointSpillBytes go to a temporary
+    // Waypoints held back beyond ctx.limits.WaypointSpillBytes go to a temporary
     // file in spillFolder.
-    OlexWriter(ByteSink& sink, ConvContext& ctx, std::string spillFolder = std::string());
+    OlexWriter(ByteSink& sink, Context& ctx, std::string spillFolder = std::string());
 
     // The text followed by the line end; a control character in the text
     // is written as a space, as in every text from a source or a file name.
@@ -46,7 +47,7 @@ public:
     // A waypoint's block, followed by an empty line; held back while a track
     // is open. A waypoint without time gets the current time; the symbol is
     // written as rec.SymbolText spells it, or by its index when that is empty.
-    void Waypoint(const Trecdata& rec) override;
+    void Waypoint(const PointRecord& rec) override;
     // Closes the open track with its name (when it has one), writes the
     // waypoints held back, and then the header of a new track, named name or
     // else "Track".
@@ -57,7 +58,7 @@ public:
     // A point line of the open track: the position, and with track times the
     // time (the current time when the point has none) and "Brunsirkel". A
     // point before any track start opens a track named "Track".
-    void TrackPoint(const Trecdata& rec) override;
+    void TrackPoint(const PointRecord& rec) override;
     // The end of the source: the name line of the open track, when it has a
     // name, and the waypoints held back.
     void CloseTrack();
@@ -79,7 +80,7 @@ public:
 
 private:
     void MaybeFlush();
-    void AppendWaypointBlock(std::string& out, const Trecdata& rec);
+    void AppendWaypointBlock(std::string& out, const PointRecord& rec);
     void AppendTrackName(std::string& out);
     // The route line again in single-route mode, when a track came since.
     void RouteLineIfNeeded();
@@ -89,7 +90,7 @@ private:
     void AppendBlanked(std::string& out, std::string_view text);
 
     ByteSink& sink_;
-    ConvContext& ctx_;
+    Context& ctx_;
     std::string lineEnd_;
     bool wptsOnly_;
     bool trackTimes_;

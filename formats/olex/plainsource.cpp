@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 

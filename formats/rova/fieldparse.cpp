@@ -3,7 +3,7 @@
 #include "formats/rova/fieldparse.h"
 
 #include "core/plaindecimal.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 
@@ -186,7 +186,7 @@ std::optional<double> ParseCoord(std::string_view s, char altDecimalSep) {
     return static_cast<double>(value);
 }
 
-bool SetPointPosition(Trecdata& rec, char altDecimalSep) {
+bool SetPointPosition(PointRecord& rec, char altDecimalSep) {
     if (rec.LonText.empty() && rec.Zone.empty()) return false;
     const std::string& zone = rec.Zone;
     if (!zone.empty() && zone != "--") {
@@ -353,13 +353,13 @@ std::optional<double> ParseRovaDateTime(std::string_view text, std::string_view 
     return DayCountOf(*year, *month, *day, *timeOfDay, tzMinutes, seconds);
 }
 
-void SetPointTime(Trecdata& rec, bool trackLine, std::string_view dateFormat, int32_t tzMinutes,
+void SetPointTime(PointRecord& rec, bool trackLine, std::string_view dateFormat, int32_t tzMinutes,
                   const Clock& clock) {
     const std::string& date = rec.DateText;
     const std::string& time = rec.TimeText;
     if (!date.empty() && !time.empty()) {
         // Both texts are short (12 and 11 characters at most).
-        char buf[decltype(Trecdata::DateText)::capacity() + 1 + decltype(Trecdata::TimeText)::capacity()];
+        char buf[decltype(PointRecord::DateText)::capacity() + 1 + decltype(PointRecord::TimeText)::capacity()];
         std::size_t n = date.copy(buf, date.size());
         buf[n++] = ' ';
         n += time.copy(buf + n, time.size());

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/frontend.h"
-#include "core/globals.h"
+#include "core/record.h"
 
 namespace dedevuru {
 
@@ -26,7 +26,7 @@ std::optional<double> ParseCoord(std::string_view text, char altDecimalSep = ','
 // keeps its position, except that a zone beginning with "#", which marks a
 // point without position, sets Lat 3.14159265526 and Lon 0. Any other zone
 // but "--" is a grid zone, which is not converted.
-bool SetPointPosition(Trecdata& rec, char altDecimalSep = ',');
+bool SetPointPosition(PointRecord& rec, char altDecimalSep = ',');
 
 // "JAN".."DEC" in any letter case -> "01".."12"; anything else "00".
 std::string MonthNumber(std::string_view text);
@@ -50,7 +50,7 @@ std::optional<double> ParseTimeOfDay(std::string_view text);
 
 // Fills Time from DateText and TimeText (0 when it cannot be read). A track
 // line without date and time gets the current time; a waypoint gets 0.
-void SetPointTime(Trecdata& rec, bool trackLine, std::string_view dateFormat, int32_t tzMinutes,
+void SetPointTime(PointRecord& rec, bool trackLine, std::string_view dateFormat, int32_t tzMinutes,
                   const Clock& clock);
 
 }  // namespace dedevuru

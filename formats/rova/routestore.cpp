@@ -147,21 +147,21 @@ void RouteSpill::EndOfSource(std::vector<OlexRoute>& routes, NameStore& names) {
     routes_.Flush();
 }
 
-void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, Trecdata& rec,
+void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, PointRecord& rec,
                              RovaWriter& out) {
     int32_t number = 1;
     if (!used_) {
         for (const OlexRoute& route : routes) {
             if (route.Count < 2) continue;
             rec.RouteNo = number++;
-            rec.FullID.Ident = route.Title;
+            rec.Ident = route.Title;
             out.WriteRouteHeader(rec);
             for (std::size_t i = 0; i < route.Count; ++i) {
-                rec.FullID.Ident.assign(names[route.First + i]);
+                rec.Ident.assign(names[route.First + i]);
                 out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
             }
             if (!route.Title.empty() && route.Title[0] == 'A') {
-                rec.FullID.Ident.assign(names[route.First]);
+                rec.Ident.assign(names[route.First]);
                 out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
             }
         }
@@ -173,15 +173,15 @@ void RouteSpill::WriteRoutes(const std::vector<OlexRoute>& routes, const NameSto
         in.Text(title);
         uint64_t count = in.U64();
         rec.RouteNo = number++;
-        rec.FullID.Ident = title;
+        rec.Ident = title;
         out.WriteRouteHeader(rec);
         for (uint64_t i = 0; i < count; ++i) {
-            in.Text(rec.FullID.Ident);
-            if (i == 0) first = rec.FullID.Ident;
+            in.Text(rec.Ident);
+            if (i == 0) first = rec.Ident;
             out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
         }
         if (!title.empty() && title[0] == 'A') {
-            rec.FullID.Ident = first;
+            rec.Ident = first;
             out.WriteWaypoint(rec, RovaWriter::WaypointForm::RouteEntry);
         }
     }

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/globals.h"
-#include "formats/rova/outfns.h"
+#include "core/record.h"
+#include "formats/rova/rovawriter.h"
 #include "core/spillfile.h"
 
 namespace dedevuru {
@@ -73,7 +73,7 @@ public:
     // Route sections of two or more points, numbered without gaps; a title
     // beginning with "A" marks a closed route, which ends with its first
     // point again. rec carries the route number and the texts written.
-    void WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, Trecdata& rec, RovaWriter& out);
+    void WriteRoutes(const std::vector<OlexRoute>& routes, const NameStore& names, PointRecord& rec, RovaWriter& out);
 
 private:
     std::size_t Estimate(const std::vector<OlexRoute>& routes, const NameStore& names) const {

@@ -3,11 +3,11 @@
 
 namespace dedevuru {
 
-RovaCollector::RovaCollector(const ConvContext& ctx, RovaWriter& out, const std::string& spillFolder)
-    : out_(out), keepNames_(ctx.KeepNames) {
-    Points.SpillBeyond(ctx.TrackSpillPoints, spillFolder);
-    RouteOverflow.Configure(ctx.RouteSpillBytes, spillFolder);
-    TrackOverflow.Configure(ctx.TrackListSpillBytes, spillFolder);
+RovaCollector::RovaCollector(const Context& ctx, RovaWriter& out, const std::string& spillFolder)
+    : out_(out), keepNames_(ctx.settings.KeepNames) {
+    Points.SpillBeyond(ctx.limits.TrackSpillPoints, spillFolder);
+    RouteOverflow.Configure(ctx.limits.RouteSpillBytes, spillFolder);
+    TrackOverflow.Configure(ctx.limits.TrackListSpillBytes, spillFolder);
 }
 
 void RovaCollector::BeginRoute(std::string_view title) {
@@ -19,11 +19,11 @@ void RovaCollector::RetitleRoute(std::string_view title) {
     if (!Routes.empty()) Routes.back().Title.assign(title);
 }
 
-void RovaCollector::Waypoint(const Trecdata& rec) {
+void RovaCollector::Waypoint(const PointRecord& rec) {
     out_.WriteWaypoint(rec, RovaWriter::WaypointForm::Full);
     // A waypoint before any route is written but belongs to none.
     if (Routes.empty()) return;
-    Names.Add(rec.FullID.Ident);
+    Names.Add(rec.Ident);
     ++Routes.back().Count;
     RouteOverflow.AfterName(Routes, Names);
 }
@@ -44,7 +44,7 @@ void RovaCollector::DescribeTrack(std::string_view text) {
     lastTrackDescribed_ = true;
 }
 
-void RovaCollector::TrackPoint(const Trecdata& rec) {
+void RovaCollector::TrackPoint(const PointRecord& rec) {
     Points.Add(rec.Lat, rec.Lon, rec.Time);
     if (!Tracks.empty()) ++Tracks.back().Count;
 }

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/record.h"
 #include "core/pointsink.h"
-#include "formats/rova/outfns.h"
+#include "formats/rova/rovawriter.h"
 #include "formats/rova/routestore.h"
 #include "formats/rova/tracklist.h"
 #include "formats/rova/trackpoints.h"
@@ -19,19 +20,19 @@ namespace dedevuru {
 class RovaCollector : public PointSink {
 public:
     // Temporary files, when the bounds of ctx are passed, go to spillFolder.
-    RovaCollector(const ConvContext& ctx, RovaWriter& out, const std::string& spillFolder);
+    RovaCollector(const Context& ctx, RovaWriter& out, const std::string& spillFolder);
 
     void BeginRoute(std::string_view title) override;
     void RetitleRoute(std::string_view title) override;
     // Writes the waypoint line and files the name in the route started last.
-    void Waypoint(const Trecdata& rec) override;
+    void Waypoint(const PointRecord& rec) override;
     void BeginTrack(std::string_view name) override;
     void RenameTrack(std::string_view name) override;
     // With names kept, the text names the track (the name, "|" and its
     // description go to the comment of its first point) and later renames
     // are ignored.
     void DescribeTrack(std::string_view text) override;
-    void TrackPoint(const Trecdata& rec) override;
+    void TrackPoint(const PointRecord& rec) override;
 
     // After the last point: what went to temporary files is complete.
     void EndOfSource();
@@ -51,7 +52,7 @@ private:
     RovaWriter& out_;
     bool keepNames_;
     bool lastTrackDescribed_ = false;
-    Trecdata routeRec_;  // carries the route number and texts of the route sections
+    PointRecord routeRec_;  // carries the route number and texts of the route sections
 };
 
 }  // namespace dedevuru

@@ -5,15 +5,14 @@
 #include <stdexcept>
 
 #include "core/bounds.h"
-#include "core/targetfile.h"
+#include "core/context.h"
 
 namespace dedevuru {
 
-int32_t ReadRovaLines(ConvContext& ctx, LineReader& in, RovaReader& reader, RovaLines& at, std::string* reason) {
+int32_t ReadRovaLines(Context& ctx, LineReader& in, RovaReader& reader, RovaLines& at, std::string* reason) {
     int32_t code = rc::OK;
     for (;;) {
         if ((at.count & 0xFFF) == 0) CheckCancel(ctx);
-        if (ctx.StopRead) break;
         bool more;
         try {
             more = in.ReadLine(at.line, at.scratch);

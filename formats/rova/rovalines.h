@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 #include "formats/rova/linereader.h"
 #include "formats/rova/rovareader.h"
 
@@ -26,13 +27,12 @@ struct RovaLines {
     uint64_t count = 0;
 };
 
-// Hands every line of in to reader until the end of the source or
-// ctx.StopRead, looking for a cancel before every 4096th line and at the
+// Hands every line of in to reader until the end of the source, looking for a cancel before every 4096th line and at the
 // end (RunCancelled). A line the reader refuses with a code of its own
 // ("30", "31", "32", "100") ends the reading: that code is returned and
 // *reason says why; otherwise rc::OK. Throws LineTooLongError,
 // RovaReadFailure when the source cannot be read, and whatever else the
 // reader or its sink throws.
-int32_t ReadRovaLines(ConvContext& ctx, LineReader& in, RovaReader& reader, RovaLines& at, std::string* reason);
+int32_t ReadRovaLines(Context& ctx, LineReader& in, RovaReader& reader, RovaLines& at, std::string* reason);
 
 }  // namespace dedevuru

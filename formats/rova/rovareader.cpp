@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "formats/rova/fieldparse.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 
@@ -42,8 +42,8 @@ std::string LowerCase(std::string_view text) {
 
 // Makes rec the empty record with AltText "0". Done field by field, as this
 // runs for every record line and most fields are already empty.
-void ResetRecord(Trecdata& rec) {
-    rec.FullID.Ident.clear();
+void ResetRecord(PointRecord& rec) {
+    rec.Ident.clear();
     rec.Lat = 0;
     rec.Lon = 0;
     rec.Symbol = 0;
@@ -246,10 +246,10 @@ std::string DefaultLayout(const RovaReaderMemory& mem, char recordLetter) {
     return layout;
 }
 
-RovaReader::RovaReader(ConvContext& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
+RovaReader::RovaReader(Context& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
 
-bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec) {
-    RovaReaderMemory& mem = ctx_.Rova;
+bool RovaReader::ParseRecordLine(std::string_view line, char sep, PointRecord& rec) {
+    RovaReaderMemory& mem = Memory;
     ResetRecord(rec);
     const char recordLetter = line.empty() ? '\0' : line[0];
     if (mem.FieldLayout.empty()) mem.FieldLayout = DefaultLayout(mem, recordLetter);
@@ -268,9 +268,9 @@ bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 break;
             case Column::Ident:
                 if (sep == ' ') {
-                    rec.FullID.Ident = FixedField(line, pos, mem.IdentWidth);
+                    rec.Ident = FixedField(line, pos, mem.IdentWidth);
                 } else {
-                    rec.FullID.Ident = NextFieldView(line, pos, sep);
+                    rec.Ident = NextFieldView(line, pos, sep);
                 }
                 break;
             case Column::Symbol:
@@ -331,7 +331,7 @@ bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                     if (f[0] == '#') {
                         rec.Value = kind == RovaValueKind::Temperature ? 1e25f : 0.0f;
                     } else {
-                        rec.Value = ToFloat(ParseFloat(f, ctx_.AltDecimalSep));
+                        rec.Value = ToFloat(ParseFloat(f, ctx_.settings.AltDecimalSep));
                     }
                     if (rec.Value != 0) mem.HasValue = true;
                 } else if (f[0] == '#' || f.substr(0, 2) == "--") {
@@ -346,8 +346,8 @@ bool RovaReader::ParseRecordLine(std::string_view line, char sep, Trecdata& rec)
                 break;
         }
     }
-    bool located = SetPointPosition(rec, ctx_.AltDecimalSep);
-    SetPointTime(rec, recordLetter == 'T', mem.DateFormat, TzMinutes, *ctx_.clock);
+    bool located = SetPointPosition(rec, ctx_.settings.AltDecimalSep);
+    SetPointTime(rec, recordLetter == 'T', mem.DateFormat, TzMinutes, ctx_.clock);
     return located;
 }
 
@@ -359,9 +359,9 @@ void RovaReader::ParseSettingLine(std::string_view line) {
     std::string value = TrimSpaces(std::string_view(t).substr(eq + 1));
     int pos = 1;
     if (key == "SYMBO") {
-        if (Int32(value).value_or(0) != 20) ctx_.ui->Warning(kSymbolSetWarning);
+        if (Int32(value).value_or(0) != 20) ctx_.ui.Warning(kSymbolSetWarning);
     } else if (key == "DATEF") {
-        ctx_.Rova.DateFormat = LowerCase(TrimSpaces(NextWord(value, pos)));
+        Memory.DateFormat = LowerCase(TrimSpaces(NextWord(value, pos)));
     } else if (key == "TIMEZ") {
         try {
             TzMinutes = TzToMinutes(NextWord(value, pos));
@@ -388,7 +388,7 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             }
             break;
     }
-    RovaReaderMemory& mem = ctx_.Rova;
+    RovaReaderMemory& mem = Memory;
     switch (line[0]) {
         case 'I': {
             int pos = 2;
@@ -413,7 +413,6 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             (void)NextWord(units, pos);
             std::string third = NextWord(units, pos);
             if (FoldCase(first.substr(0, 4)) != "LAT" || (third != "DEG" && third != "DM" && third != "DMS")) {
-                ctx_.StopRead = true;
                 throw EInFileError("31", "the units are \"" + TrimSpaces(units) +
                                              "\", not latitude and longitude in DEG, DM or DMS");
             }
@@ -432,8 +431,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
-            if (WptCount > ctx_.MaxPoints)
-                throw EInFileError("100", "more than " + std::to_string(ctx_.MaxPoints) + " waypoints");
+            if (WptCount > ctx_.convert.MaxPoints)
+                throw EInFileError("100", "more than " + std::to_string(ctx_.convert.MaxPoints) + " waypoints");
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {

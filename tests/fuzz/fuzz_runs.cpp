@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 #include "core/frontend.h"
-#include "core/globals.h"
+#include "core/context.h"
+#include "core/returncodes.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 #include "convert/summary.h"
@@ -70,15 +71,15 @@ const char kOtherRova[] =
 struct Run {
     QuietFrontEnd ui;
     dedevuru::FixedClock clock{45000};
-    dedevuru::ConvContext ctx{ui, clock};
+    dedevuru::Context ctx{ui, clock};
     explicit Run(bool lowBounds) {
-        ctx.MaxPoints = 50;
-        ctx.OverwriteAll = true;
+        ctx.convert.MaxPoints = 50;
+        ctx.convert.OverwriteAll = true;
         if (lowBounds) {
-            ctx.MaxLineBytes = 200;
-            ctx.TrackSpillPoints = 1;
-            ctx.RouteSpillBytes = 300;
-            ctx.TrackListSpillBytes = 300;
+            ctx.limits.MaxLineBytes = 200;
+            ctx.limits.TrackSpillPoints = 1;
+            ctx.limits.RouteSpillBytes = 300;
+            ctx.limits.TrackListSpillBytes = 300;
         }
     }
 };
@@ -218,13 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         // Every track point and route through the temporary files.
-        low.ctx.TrackSpillPoints = 0;
-        low.ctx.RouteSpillBytes = 0;
-        low.ctx.TrackListSpillBytes = 0;
+        low.ctx.limits.TrackSpillPoints = 0;
+        low.ctx.limits.RouteSpillBytes = 0;
+        low.ctx.limits.TrackListSpillBytes = 0;
         // Budgets that the input passes somewhere in the middle, varied with it.
-        some.ctx.TrackSpillPoints = 1 + size % 5;
-        some.ctx.RouteSpillBytes = 40 + size % 400;
-        some.ctx.TrackListSpillBytes = 40 + size % 300;
+        some.ctx.limits.TrackSpillPoints = 1 + size % 5;
+        some.ctx.limits.RouteSpillBytes = 40 + size % 400;
+        some.ctx.limits.TrackListSpillBytes = 40 + size % 300;
         const int32_t ca = OlexToRova(usual, input, name, a);
         int32_t cb = OlexToRova(low, input, name, b);
         if (ca != cb || a != b) __builtin_trap();

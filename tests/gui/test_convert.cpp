@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "guitestsupport.h"
-#include "core/inifns.h"
+#include "settings/inifile.h"
 
 using namespace dedevuru;
 using namespace dedevuru::gui;
@@ -39,13 +39,13 @@ QString EnterPaths(Harness& h) {
 
 // A run that waits for the Cancel flag, showing progress as real runs do.
 RunFn WaitForCancel(double share = -1) {
-    return [share](ConvContext& ctx, const std::string&, const std::string&) {
-        for (int i = 0; i < 2000 && !ctx.CancelRequested(); ++i) {
-            ctx.ui->Progress("Working " + std::to_string(i));
-            ctx.ui->ProgressShare(share);
+    return [share](Context& ctx, const std::string&, const std::string&) {
+        for (int i = 0; i < 2000 && !ctx.convert.CancelRequested(); ++i) {
+            ctx.ui.Progress("Working " + std::to_string(i));
+            ctx.ui.ProgressShare(share);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return ctx.CancelRequested() ? rc::Cancelled : rc::OK;
+        return ctx.convert.CancelRequested() ? rc::Cancelled : rc::OK;
     };
 }
 }  // namespace
@@ -129,7 +129,7 @@ void ConvertTest::overwriteAnsweredNo() {
 void ConvertTest::equalExtensionsAreRefused() {
     Harness h;
     int runs = 0;
-    h.deps.runs.olexToRova = [&](ConvContext&, const std::string&, const std::string&) { return ++runs, 0; };
+    h.deps.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return ++runs, 0; };
     TMainfrm& w = h.open();
     w.show();
     h.child<QLineEdit>("ebsource")->setText("/a/x.GZ");
@@ -145,7 +145,7 @@ void ConvertTest::resultLabelTextColourAndSteps() {
     Harness h;
     std::vector<int32_t> codes = {0, 12, -2, 100, 102, 0};
     std::size_t next = 0;
-    h.deps.runs.olexToRova = [&](ConvContext&, const std::string&, const std::string&) { return codes[next++]; };
+    h.deps.runs.olexToRova = [&](Context&, const std::string&, const std::string&) { return codes[next++]; };
     TMainfrm& w = h.open();
     w.show();
     QVERIFY(!EnterPaths(h).isEmpty());
@@ -178,7 +178,7 @@ void ConvertTest::resultLabelTextColourAndSteps() {
 void ConvertTest::batchErrorPrompt() {
     Harness h;
     std::vector<std::string> sources;
-    h.deps.runs.olexToRova = [&](ConvContext&, const std::string& s, const std::string&) {
+    h.deps.runs.olexToRova = [&](Context&, const std::string& s, const std::string&) {
         sources.push_back(s);
         return sources.size() == 2 ? 0 : 21;
     };
@@ -238,7 +238,7 @@ void ConvertTest::enterConvertsAndEscapeCancels() {
     Harness h;
     int runs = 0;
     RunFn wait = WaitForCancel();
-    h.deps.runs.olexToRova = [&](ConvContext& ctx, const std::string& s, const std::string& t) {
+    h.deps.runs.olexToRova = [&](Context& ctx, const std::string& s, const std::string& t) {
         ++runs;
         return wait(ctx, s, t);
     };
@@ -274,10 +274,10 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     h.deps.runs.olexToRova = WaitForCancel();
     int saves = 0;
     TMainfrm* window = nullptr;
-    h.deps.save = [&](const ConvContext& ctx, const std::string& path, std::string* reason) {
+    h.deps.save = [&](const Settings& settings, const std::string& path, std::string* reason) {
         ++saves;
         if (window->converting()) return false;  // the worker must be gone by now
-        return SaveSettings(ctx, path, reason);
+        return SaveSettings(settings, path, reason);
     };
     TMainfrm& w = h.open();
     window = &w;
@@ -301,11 +301,11 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
 void ConvertTest::destroyingTheWindowDuringAConvert() {
     Harness h;
     std::atomic<bool> ran{false};
-    h.deps.runs.olexToRova = [&ran](ConvContext& ctx, const std::string&, const std::string&) {
+    h.deps.runs.olexToRova = [&ran](Context& ctx, const std::string&, const std::string&) {
         ran = true;
         // Ends on its own soon after the cancel, so its end is queued while
         // the destructor is still serving events.
-        for (int i = 0; i < 400 && !ctx.CancelRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 && !ctx.convert.CancelRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         return rc::Cancelled;
     };
@@ -328,7 +328,7 @@ void ConvertTest::cancelledBatchSaysSo() {
     Harness h;
     int started = 0;
     RunFn wait = WaitForCancel(0.25);
-    h.deps.runs.rovaToOlex = [&](ConvContext& ctx, const std::string& s, const std::string& t) {
+    h.deps.runs.rovaToOlex = [&](Context& ctx, const std::string& s, const std::string& t) {
         ++started;
         return wait(ctx, s, t);
     };
@@ -354,11 +354,11 @@ void ConvertTest::cancelledBatchSaysSo() {
 void ConvertTest::messagesFromTheConversionThread() {
     Harness h;
     QThread* runThread = nullptr;
-    h.deps.runs.olexToRova = [&](ConvContext& ctx, const std::string&, const std::string&) {
+    h.deps.runs.olexToRova = [&](Context& ctx, const std::string&, const std::string&) {
         runThread = QThread::currentThread();
-        ctx.ui->Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
-        ctx.ui->Warning("Gr\xF8nn");                                          // code page 1252
-        Answer a = ctx.ui->Question("Overwrite existing target file?\r\n/x", btnYes | btnNo, 10);
+        ctx.ui.Message("Could not open source file: /data/r\xC3\xA5te.gz");  // a UTF-8 file name
+        ctx.ui.Warning("Gr\xF8nn");                                          // code page 1252
+        Answer a = ctx.ui.Question("Overwrite existing target file?\r\n/x", btnYes | btnNo, 10);
         return a == Answer::Yes ? 0 : 21;
     };
     TMainfrm& w = h.open();

@@ -90,13 +90,13 @@ void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
     QCOMPARE(trg->text(), QString("/typed/rova.gps"));
     // The typed target is kept: it becomes the source of the other direction.
     QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    QVERIFY(w.context().ToOlex);
+    QVERIFY(w.context().settings.ToOlex);
     QCOMPARE(src->text(), QString("/typed/rova.gps"));
     QCOMPARE(trg->text(), QString("/olex/trip.gz"));
     QVERIFY(!prefs->isHidden());
 
     QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
-    QVERIFY(!w.context().ToOlex);
+    QVERIFY(!w.context().settings.ToOlex);
     QCOMPARE(src->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/typed/rova.gps"));
     QVERIFY(prefs->isHidden());
@@ -110,13 +110,13 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     auto* batch = h.child<QCheckBox>("cbbatchmode");
     auto* trg = h.child<QLineEdit>("ebtarget");
     QTest::mouseClick(batch, Qt::LeftButton);
-    QVERIFY(w.context().BatchMode);
+    QVERIFY(w.context().settings.BatchMode);
     QCOMPARE(trg->text(), QString("/olex/*.GPS"));
     QVERIFY(h.child<QPushButton>("btnusesrc")->isHidden());
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target Folder and Extension"));
 
     QTest::mouseClick(batch, Qt::LeftButton);
-    QVERIFY(!w.context().BatchMode);
+    QVERIFY(!w.context().settings.BatchMode);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/olex/trip.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
@@ -127,7 +127,7 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     h.child<QLineEdit>("ebsource")->setText("/trips/*.gz");
     QTest::mouseClick(batch, Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/trips/*.gz"));
-    QCOMPARE(w.context().InFile, std::string("/trips/*.gz"));
+    QCOMPARE(w.context().settings.InFile, std::string("/trips/*.gz"));
     QCOMPARE(trg->text(), QString("/trips/*.GPS"));
     QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
@@ -160,13 +160,13 @@ void MainWindowTest::useSourceName() {
     // Stored as a Browse stores it, so the source box keeps it after the refresh.
     auto* src = h.child<QLineEdit>("ebsource");
     auto* trg = h.child<QLineEdit>("ebtarget");
-    (toOlex ? w.context().OutFile : w.context().InFile) = Utf8ToCp1252(source.toStdString());
+    (toOlex ? w.context().settings.OutFile : w.context().settings.InFile) = Utf8ToCp1252(source.toStdString());
     w.ShowPaths();
     trg->setText(target);
     QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
     QCOMPARE(src->text(), source);
     QCOMPARE(trg->text(), named);
-    QCOMPARE(Cp1252ToUtf8(toOlex ? w.context().InFile : w.context().OutFile), named.toStdString());
+    QCOMPARE(Cp1252ToUtf8(toOlex ? w.context().settings.InFile : w.context().settings.OutFile), named.toStdString());
 }
 
 void MainWindowTest::typedSourceThenUseSourceName() {
@@ -181,8 +181,8 @@ void MainWindowTest::typedSourceThenUseSourceName() {
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/typed/b.gps"));
     // The boxes agree: the typed source stays and is stored.
     QCOMPARE(src->text(), QString("/typed/b.gz"));
-    QCOMPARE(w.context().InFile, std::string("/typed/b.gz"));
-    QCOMPARE(w.context().OutFile, std::string("/typed/b.gps"));
+    QCOMPARE(w.context().settings.InFile, std::string("/typed/b.gz"));
+    QCOMPARE(w.context().settings.OutFile, std::string("/typed/b.gps"));
 }
 
 void MainWindowTest::browseUsesTheStoredPathAndFilter() {
@@ -216,7 +216,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     answer = QString("/new/c.gps");
     QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/new/c.gps"));
-    QCOMPARE(w.context().OutFile, std::string("/new/c.gps"));
+    QCOMPARE(w.context().settings.OutFile, std::string("/new/c.gps"));
 
     answer = QString("/new/d.olx");
     QTest::mouseClick(h.child<QPushButton>("btnBrowseTarg"), Qt::LeftButton);
@@ -225,7 +225,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     QCOMPARE(calls[2].filters, olex);
     QCOMPARE(calls[2].entry, 1);
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/new/d.olx"));
-    QCOMPARE(w.context().InFile, std::string("/new/d.olx"));
+    QCOMPARE(w.context().settings.InFile, std::string("/new/d.olx"));
 
     // Browse starts from what is typed, not from the stored path.
     answer = std::nullopt;
@@ -321,7 +321,7 @@ void MainWindowTest::accessKeys() {
     QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebsource"));
     QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
-    QVERIFY2(QTest::qWaitFor([&] { return w.context().ToOlex; }, 2000),  // an access key clicks after a moment
+    QVERIFY2(QTest::qWaitFor([&] { return w.context().settings.ToOlex; }, 2000),  // an access key clicks after a moment
              qPrintable(QApplication::focusWidget()->objectName()));
 }
 
@@ -429,7 +429,7 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeRovaToOlex"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
-    QVERIFY(!w.context().ToOlex);
+    QVERIFY(!w.context().settings.ToOlex);
     QVERIFY(h.child<QWidget>("olexprefbtn")->isHidden());
     // Olex to ROVA: the hidden preferences button is no stop either.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -461,7 +461,7 @@ void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     QVERIFY(!keep->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(keep->isChecked());  // an access key clicks after a short delay
-    QVERIFY(w.context().KeepNames);
+    QVERIFY(w.context().settings.KeepNames);
     w.close();
     QVERIFY(ReadBytes(h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nKeepNames=1\r\n"));
 
@@ -470,7 +470,7 @@ void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     TMainfrm& w2 = again.open();
     w2.show();
     QVERIFY(again.child<QCheckBox>("cbkeepnames")->isChecked());
-    QVERIFY(w2.context().KeepNames);
+    QVERIFY(w2.context().settings.KeepNames);
 }
 
 DEDEVURU_GUI_TEST_MAIN(MainWindowTest)

@@ -9,7 +9,7 @@
 
 #include "OlexPref.h"
 #include "convert/driver.h"
-#include "core/inifns.h"
+#include "settings/inifile.h"
 #include "guitestsupport.h"
 
 using namespace dedevuru;
@@ -50,7 +50,7 @@ struct PrefsFixture {
         if (!x) qFatal("no control %s", name);
         return x;
     }
-    ConvContext& ctx() { return h.window->context(); }
+    Context& ctx() { return h.window->context(); }
     Harness h;
     TOlexPrefFrm* dlg;
 };
@@ -58,11 +58,11 @@ struct PrefsFixture {
 
 void PrefsHelpTest::prefsShowsTheSettings() {
     PrefsFixture f;
-    f.ctx().WptLayers = "A,B";
-    f.ctx().TrkLayers = "C2";
-    f.ctx().TrkColour = "Green";
-    f.ctx().WptsOnly = true;
-    f.ctx().LineEnd = "\n";
+    f.ctx().settings.WptLayers = "A,B";
+    f.ctx().settings.TrkLayers = "C2";
+    f.ctx().settings.TrkColour = "Green";
+    f.ctx().settings.WptsOnly = true;
+    f.ctx().settings.LineEnd = "\n";
     f.dlg->show();
     QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("A,B"));
     QCOMPARE(f.c<QLineEdit>("ebtrkLayers")->text(), QString("C2"));
@@ -92,11 +92,11 @@ void PrefsHelpTest::prefsCancelStoresNothing() {
     f.c<QCheckBox>("cbunixfile")->setChecked(true);
     QTest::mouseClick(f.c<QPushButton>("BitBtn2"), Qt::LeftButton);
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(f.ctx().WptLayers, std::string("J"));
-    QCOMPARE(f.ctx().TrkLayers, std::string("B1"));
-    QCOMPARE(f.ctx().TrkColour, std::string("Blue"));
-    QVERIFY(!f.ctx().WptsOnly);
-    QCOMPARE(f.ctx().LineEnd, std::string("\r\n"));
+    QCOMPARE(f.ctx().settings.WptLayers, std::string("J"));
+    QCOMPARE(f.ctx().settings.TrkLayers, std::string("B1"));
+    QCOMPARE(f.ctx().settings.TrkColour, std::string("Blue"));
+    QVERIFY(!f.ctx().settings.WptsOnly);
+    QCOMPARE(f.ctx().settings.LineEnd, std::string("\r\n"));
     f.dlg->show();  // shows the stored values again
     QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("J"));
     QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentText(), QString("Blue"));
@@ -114,11 +114,11 @@ void PrefsHelpTest::prefsOkStoresAndIsSaved() {
     f.c<QCheckBox>("cbunixfile")->setChecked(true);
     QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(f.ctx().WptLayers, std::string(" a,b "));
-    QCOMPARE(f.ctx().TrkLayers, std::string("\xE5"));
-    QCOMPARE(f.ctx().TrkColour, std::string("Yellow"));
-    QVERIFY(f.ctx().WptsOnly);
-    QCOMPARE(f.ctx().LineEnd, std::string("\n"));
+    QCOMPARE(f.ctx().settings.WptLayers, std::string(" a,b "));
+    QCOMPARE(f.ctx().settings.TrkLayers, std::string("\xE5"));
+    QCOMPARE(f.ctx().settings.TrkColour, std::string("Yellow"));
+    QVERIFY(f.ctx().settings.WptsOnly);
+    QCOMPARE(f.ctx().settings.LineEnd, std::string("\n"));
     f.h.window->close();
     QCOMPARE(ReadBytes(f.h.sandbox.iniPath()),
              QByteArray("[GENERAL]\r\nInFile=\r\nOutFile=\r\nConvMode=O\r\n[SETTINGS]\r\nWptsOnly=1\r\nBatchMode=0\r\n"
@@ -137,18 +137,18 @@ void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
     QTRY_VERIFY(f.c<QCheckBox>("cbtrktimes")->isChecked());  // an access key clicks after a short delay
     QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
-    QVERIFY(f.ctx().TrkTimes);
+    QVERIFY(f.ctx().settings.TrkTimes);
     f.h.window->close();
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=1\r\n"));
 
-    ConvContext& ctx = f.ctx();
-    ctx.TrkTimes = false;
+    Context& ctx = f.ctx();
+    ctx.settings.TrkTimes = false;
     std::string why;
-    QVERIFY(SaveSettings(ctx, f.h.sandbox.iniPath().toStdString(), &why));
+    QVERIFY(SaveSettings(ctx.settings, f.h.sandbox.iniPath().toStdString(), &why));
     QVERIFY(ReadBytes(f.h.sandbox.iniPath()).endsWith("TrkColour=Blue\r\nTrkTimes=0\r\n"));
-    ctx.TrkTimes = true;
-    LoadSettings(ctx, f.h.sandbox.iniPath().toStdString());
-    QVERIFY(!ctx.TrkTimes);
+    ctx.settings.TrkTimes = true;
+    LoadSettings(ctx.settings, f.h.sandbox.iniPath().toStdString());
+    QVERIFY(!ctx.settings.TrkTimes);
 }
 
 void PrefsHelpTest::prefsColour_data() {
@@ -170,11 +170,11 @@ void PrefsHelpTest::prefsColour() {
     Harness h;
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[SETTINGS]\r\nTrkColour=\"x\"\r\n"));
     TMainfrm& w = h.open();
-    w.context().TrkColour = stored.toStdString();
+    w.context().settings.TrkColour = stored.toStdString();
     w.prefs()->show();
     QCOMPARE(w.prefs()->findChild<QComboBox*>("cbtrkcolour")->currentIndex(), index);
     w.prefs()->OKbtnClick();
-    QCOMPARE(QString::fromStdString(w.context().TrkColour), afterOk);
+    QCOMPARE(QString::fromStdString(w.context().settings.TrkColour), afterOk);
 }
 
 void PrefsHelpTest::prefsKeys() {
@@ -184,12 +184,12 @@ void PrefsHelpTest::prefsKeys() {
     f.c<QLineEdit>("ebWptLayers")->setText("C");
     QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Escape);
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(f.ctx().WptLayers, std::string("J"));
+    QCOMPARE(f.ctx().settings.WptLayers, std::string("J"));
     f.dlg->show();
     f.c<QLineEdit>("ebWptLayers")->setText("D");
     QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Return);
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(f.ctx().WptLayers, std::string("D"));
+    QCOMPARE(f.ctx().settings.WptLayers, std::string("D"));
 }
 
 void PrefsHelpTest::prefsTabOrder() {

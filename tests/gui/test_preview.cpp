@@ -102,7 +102,7 @@ struct StandIn {
     std::vector<std::string> calls;
 
     SummarizeFn fn() {
-        return [this](const ConvContext& ctx, const std::string& path, FileGeometry*) {
+        return [this](const Context& ctx, const std::string& path, FileGeometry*) {
             int now = ++running;
             for (int seen = mostAtOnce; now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
             }
@@ -114,9 +114,9 @@ struct StandIn {
             s.Waypoints = path.size();
             if (path.find("slow") != std::string::npos) {
                 ++slowStarted;
-                for (int i = 0; i < 1000 && !ctx.CancelRequested(); ++i)
+                for (int i = 0; i < 1000 && !ctx.convert.CancelRequested(); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                slowSawCancel = ctx.CancelRequested();
+                slowSawCancel = ctx.convert.CancelRequested();
                 if (slowSawCancel) ++slowCancelled;
             }
             --running;
@@ -362,7 +362,7 @@ void PreviewTest::previewTakesNoTabStopAndFitsTheScreen() {
 
 void PreviewTest::thinnedDrawingSaysSo() {
     Harness h;
-    h.deps.summarize = [](const ConvContext&, const std::string&, FileGeometry* g) {
+    h.deps.summarize = [](const Context&, const std::string&, FileGeometry* g) {
         FileSummary s;
         s.Waypoints = 2000;
         s.Tracks = 1;

@@ -64,12 +64,12 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
     QCOMPARE(h.child<QLabel>("rclbl")->text(), QString());
     QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
-    const ConvContext& c = w.context();
-    QCOMPARE(c.LineEnd, std::string("\r\n"));
-    QCOMPARE(c.WptLayers, std::string("J"));
-    QCOMPARE(c.TrkLayers, std::string("B1"));
-    QCOMPARE(c.TrkColour, std::string("Blue"));
-    QCOMPARE(c.MaxPoints, 999999999);
+    const Context& c = w.context();
+    QCOMPARE(c.settings.LineEnd, std::string("\r\n"));
+    QCOMPARE(c.settings.WptLayers, std::string("J"));
+    QCOMPARE(c.settings.TrkLayers, std::string("B1"));
+    QCOMPARE(c.settings.TrkColour, std::string("Blue"));
+    QCOMPARE(c.convert.MaxPoints, 999999999);
 
     w.close();
     QCOMPARE(ReadBytes(h.sandbox.iniPath()), kDefaultsIni);
@@ -112,12 +112,12 @@ void SettingsTest::settingsReadThroughTheWindow() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), ini));
     TMainfrm& w = h.open();
     w.show();
-    QCOMPARE(w.context().ToOlex, toOlex);
+    QCOMPARE(w.context().settings.ToOlex, toOlex);
     QCOMPARE(h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked(), toOlex);
     QCOMPARE(!h.child<QPushButton>("olexprefbtn")->isHidden(), toOlex);
     QCOMPARE(h.child<QCheckBox>("cbbatchmode")->isChecked(), batch);
-    QCOMPARE(w.context().WptsOnly, wptsOnly);
-    QCOMPARE(w.context().LineEnd, std::string(unix ? "\n" : "\r\n"));
+    QCOMPARE(w.context().settings.WptsOnly, wptsOnly);
+    QCOMPARE(w.context().settings.LineEnd, std::string(unix ? "\n" : "\r\n"));
     w.close();
     QByteArray written = ReadBytes(h.sandbox.iniPath());
     QVERIFY2(written.contains("\r\n" + saved), written.constData());
@@ -162,10 +162,10 @@ void SettingsTest::closeThenStartGivesTheSameSettings() {
         TMainfrm& w = h.open();
         w.show();
         QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-        w.context().OutFile = "/rova/trip.gps";
+        w.context().settings.OutFile = "/rova/trip.gps";
         w.ShowPaths();
-        w.context().TrkColour = "Red";
-        w.context().WptLayers = "A,B";
+        w.context().settings.TrkColour = "Red";
+        w.context().settings.WptLayers = "A,B";
         QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
         w.close();
     }
@@ -175,9 +175,9 @@ void SettingsTest::closeThenStartGivesTheSameSettings() {
     QVERIFY(h.child<QCheckBox>("cbbatchmode")->isChecked());
     QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/trip.gps"));
     QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/rova/*"));
-    QCOMPARE(w.context().OutFile, std::string("/rova/trip.gps"));
-    QCOMPARE(w.context().TrkColour, std::string("Red"));
-    QCOMPARE(w.context().WptLayers, std::string("A,B"));
+    QCOMPARE(w.context().settings.OutFile, std::string("/rova/trip.gps"));
+    QCOMPARE(w.context().settings.TrkColour, std::string("Red"));
+    QCOMPARE(w.context().settings.WptLayers, std::string("A,B"));
 }
 
 void SettingsTest::pathsBeyondTheCodePageSurviveARestart_data() {
@@ -227,16 +227,16 @@ void SettingsTest::twoWindowsKeepEachOthersChanges() {
         TMainfrm second(h.deps);
         second.show();
         QTest::mouseClick(second.findChild<QRadioButton*>("rgmodeRovaToOlex"), Qt::LeftButton);
-        second.context().TrkColour = "Red";  // as the preferences' OK sets it
+        second.context().settings.TrkColour = "Red";  // as the preferences' OK sets it
         second.close();
     }
     QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
     first.close();
     TMainfrm& again = h.open();
     again.show();
-    QVERIFY(again.context().ToOlex);
-    QCOMPARE(again.context().TrkColour, std::string("Red"));
-    QVERIFY(again.context().BatchMode);
+    QVERIFY(again.context().settings.ToOlex);
+    QCOMPARE(again.context().settings.TrkColour, std::string("Red"));
+    QVERIFY(again.context().settings.BatchMode);
 }
 
 void SettingsTest::workFolderThatCannotBeMade_data() {
@@ -256,7 +256,7 @@ void SettingsTest::workFolderThatCannotBeMade() {
     }
     // The settings file would be /dedevuru.ini: record the save instead.
     std::vector<std::string> saves;
-    h.deps.save = [&](const ConvContext&, const std::string& path, std::string*) {
+    h.deps.save = [&](const Settings&, const std::string& path, std::string*) {
         saves.push_back(path);
         return true;
     };
@@ -267,8 +267,8 @@ void SettingsTest::workFolderThatCannotBeMade() {
     QVERIFY(!QSettings(h.sandbox.registryFile(), QSettings::IniFormat).contains("workfolder"));
     QCOMPARE(w.folders().WorkFolder, std::string());
     QCOMPARE(w.folders().IniPath, std::string("/dedevuru.ini"));
-    QVERIFY(!w.context().ToOlex);
-    QCOMPARE(w.context().TrkColour, std::string("Blue"));
+    QVERIFY(!w.context().settings.ToOlex);
+    QCOMPARE(w.context().settings.TrkColour, std::string("Blue"));
     w.show();
     w.close();
     QCOMPARE(saves, std::vector<std::string>{"/dedevuru.ini"});
@@ -287,7 +287,7 @@ void SettingsTest::unwritableSystemScopeIsSkippedSilently() {
 void SettingsTest::failedSaveStillCloses() {
     Harness h;
     int saves = 0;
-    h.deps.save = [&](const ConvContext&, const std::string&, std::string* reason) {
+    h.deps.save = [&](const Settings&, const std::string&, std::string* reason) {
         ++saves;
         *reason = "No space left on device";
         return false;

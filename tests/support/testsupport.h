@@ -16,7 +16,7 @@
 #include <zlib.h>
 
 #include "core/frontend.h"
-#include "core/globals.h"
+#include "core/context.h"
 
 namespace dedevuru::testing {
 
@@ -66,8 +66,8 @@ constexpr double kTestNow = 1700000000 / 86400.0 + 25569;
 struct Job {
     ScriptedFrontEnd ui;
     FixedClock clock{kTestNow};
-    ConvContext ctx{ui, clock};
-    explicit Job(bool overwriteAll = true) { ctx.OverwriteAll = overwriteAll; }
+    Context ctx{ui, clock};
+    explicit Job(bool overwriteAll = true) { ctx.convert.OverwriteAll = overwriteAll; }
 };
 
 // A fresh folder under the system temporary folder, removed afterwards.

@@ -51,8 +51,8 @@ TEST(RovaBatch, FilesOfDifferentLayoutsInEitherOrder) {
             stems.push_back(stem);
         }
         Job run;
-        run.ctx.ToOlex = true;
-        run.ctx.BatchMode = true;
+        run.ctx.settings.ToOlex = true;
+        run.ctx.settings.BatchMode = true;
         ConvertOutcome o = Convert(run.ctx, in / "*.src", out / "*.olx", DefaultRuns());
         // default_layout.gps holds a waypoint off the globe: its run ends with
         // a notice, and its file is converted all the same.
@@ -72,8 +72,8 @@ TEST(RovaBatch, TwoFilesBothOrdersSameBytesAsAlone) {
         fs::copy_file(TestData(std::string("rova2olex/") + pair[first]), in / "1.gps");
         fs::copy_file(TestData(std::string("rova2olex/") + pair[1 - first]), in / "2.gps");
         Job run;
-        run.ctx.ToOlex = true;
-        run.ctx.BatchMode = true;
+        run.ctx.settings.ToOlex = true;
+        run.ctx.settings.BatchMode = true;
         Convert(run.ctx, in / "*.gps", out / "*.olx", DefaultRuns());
         auto golden = [](const char* n) { return ReadFile(TestData("rova2olex/" + fs::path(n).stem().string() + ".olx")); };
         EXPECT_TRUE(ReadFile(out / "1.olx") == golden(pair[first])) << pair[first];
@@ -132,7 +132,7 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
 
     {
         Job run;
-        run.ctx.ProgressSeconds = 0;
+        run.ctx.limits.ProgressSeconds = 0;
         ASSERT_EQ(OlexToRova(run.ctx, dir / "lf.olx", dir / "out.gps"), 0);
         // The texts of a plain source are as they always were; a share goes with each percentage.
         ASSERT_GE(run.ui.progress.size(), 50u);
@@ -144,14 +144,14 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
     }
     {
         Job run;
-        run.ctx.ProgressSeconds = 0;
+        run.ctx.limits.ProgressSeconds = 0;
         ASSERT_EQ(OlexToRova(run.ctx, dir / "crlf.olx", dir / "out.gps"), 0);
         EXPECT_EQ(run.ui.progress, std::vector<std::string>{"Reading File. Please Wait."});  // no percentage, as always
         ExpectShares(run.ui.shares, 10, "plain CR LF");
     }
     {
         Job run;
-        run.ctx.ProgressSeconds = 0;
+        run.ctx.limits.ProgressSeconds = 0;
         ASSERT_EQ(OlexToRova(run.ctx, dir / "in.gz", dir / "out.gps"), 0);
         EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
         ExpectPercentTexts(run.ui.progress, 1, "gzip");
@@ -160,7 +160,7 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
     }
     {
         Job run;
-        run.ctx.ProgressSeconds = 0;
+        run.ctx.limits.ProgressSeconds = 0;
         ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
         ExpectPercentTexts(run.ui.progress, 0, "rova");
         ExpectShares(run.ui.shares, 3, "rova");
@@ -172,7 +172,7 @@ TEST(Progress, EverySourceReportsItsShareInBothDirections) {
         // such as the usual quarter second would make this depend on the
         // machine's speed.)
         Job run;
-        run.ctx.ProgressSeconds = 1e6;
+        run.ctx.limits.ProgressSeconds = 1e6;
         ASSERT_EQ(RovaToOlex(run.ctx, dir / "in.gps", dir / "out.olx"), 0);
         ASSERT_FALSE(run.ui.shares.empty());
         EXPECT_LE(run.ui.shares.size(), 3u);

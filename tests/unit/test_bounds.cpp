@@ -118,7 +118,7 @@ TEST(LineLimit, ALowerLimitFromTheContext) {
     for (const Case& c : cases) {
         for (bool gzip : {false, true}) {
             Job run;
-            run.ctx.MaxLineBytes = c.limit;
+            run.ctx.limits.MaxLineBytes = c.limit;
             std::string source = dir / (gzip ? "in.gz" : "in.olx");
             // "Rute uten navn" has 14 bytes, so the first long line is the point.
             std::string text = "Rute uten navn\r\n3623.45678 312.34567 1262304000 Brunsirkel\r\n";
@@ -181,7 +181,7 @@ TEST(TrackSpill, SameBytesAsTheGoldenFilesAtEveryThreshold) {
         for (std::size_t threshold : thresholds) {
             TempDir dir;
             Job run;
-            run.ctx.TrackSpillPoints = threshold;
+            run.ctx.limits.TrackSpillPoints = threshold;
             fs::copy_file(TestData("olex2rova/" + name), dir / name);
             EXPECT_EQ(OlexToRova(run.ctx, dir / name, dir / "out.gps"), src.code) << name << " " << threshold;
             EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << threshold;
@@ -214,7 +214,7 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
             std::string source = dir / (gzip ? "in.gz" : "in.olx");
             WriteFile(source, gzip ? Gzip(text) : text);
             Job run;
-            run.ctx.TrackSpillPoints = threshold;
+            run.ctx.limits.TrackSpillPoints = threshold;
             EXPECT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
             EXPECT_TRUE(ReadFile(dir / "out.gps") == expected) << threshold << " " << gzip;
             EXPECT_EQ(FilesIn(dir.str()).size(), 2u);
@@ -280,9 +280,9 @@ TEST(RouteSpill, SameBytesAsTheGoldenFilesAtEveryBudget) {
         for (std::size_t budget : budgets) {
             TempDir dir;
             Job run;
-            run.ctx.RouteSpillBytes = budget;
-            run.ctx.TrackSpillPoints = budget;
-            run.ctx.TrackListSpillBytes = budget;
+            run.ctx.limits.RouteSpillBytes = budget;
+            run.ctx.limits.TrackSpillPoints = budget;
+            run.ctx.limits.TrackListSpillBytes = budget;
             EXPECT_EQ(OlexToRova(run.ctx, TestData("olex2rova/" + name), dir / "out.gps"), code) << name << " " << budget;
             EXPECT_TRUE(ReadFile(dir / "out.gps") == golden) << name << " " << budget;
             EXPECT_EQ(FilesIn(dir.str()), std::vector<std::string>{"out.gps"}) << name << " " << budget;
@@ -346,7 +346,7 @@ TEST(RouteSpill, ManyRoutesAndALongOne) {
             std::string source = dir / (gzip ? "in.gz" : "in.olx");
             WriteFile(source, gzip ? Gzip(text) : text);
             Job run;
-            run.ctx.RouteSpillBytes = budget;
+            run.ctx.limits.RouteSpillBytes = budget;
             ASSERT_EQ(OlexToRova(run.ctx, source, dir / "out.gps"), 0);
             std::string out = ReadFile(dir / "out.gps");
             std::size_t section = out.find("\r\n\r\nR 01 ");
@@ -381,7 +381,7 @@ TEST(TrackListSpill, ManyTracks) {
         TempDir dir;
         WriteFile(dir / "in.olx", text);
         Job run;
-        run.ctx.TrackListSpillBytes = budget;
+        run.ctx.limits.TrackListSpillBytes = budget;
         ASSERT_EQ(OlexToRova(run.ctx, dir / "in.olx", dir / "out.gps"), 0);
         std::string out = ReadFile(dir / "out.gps");
         std::size_t section = out.find("\r\n\r\nF Latitude");
@@ -453,9 +453,9 @@ TEST(TrackSpill, BesideATargetWhoseFolderTakesNoFiles) {
     fs::copy_file(TestData("olex2rova/tracks.olx"), dir / "tracks.olx");
     for (const char* source : {"in.olx", "tracks.olx"}) {
         Job run;
-        run.ctx.TrackSpillPoints = 0;
-        run.ctx.RouteSpillBytes = 0;
-        run.ctx.TrackListSpillBytes = 0;
+        run.ctx.limits.TrackSpillPoints = 0;
+        run.ctx.limits.RouteSpillBytes = 0;
+        run.ctx.limits.TrackListSpillBytes = 0;
         const int32_t code = OlexToRova(run.ctx, dir / source, "/proc/self/fd/" + std::to_string(null));
         EXPECT_LE(code, 0) << source;
         EXPECT_TRUE(run.ui.messages.empty()) << source << ": " << (run.ui.messages.empty() ? "" : run.ui.messages[0]);

@@ -56,7 +56,7 @@ TEST(DrawnNote, AThinnedFileSaysSo) {
     WriteFile(path, text);
     ScriptedFrontEnd ui;
     FixedClock clock{0};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     FileGeometry thin, whole;
     FileSummary s = SummarizeFile(ctx, path, &thin, 200);
     ASSERT_EQ(s.Waypoints, 300u);

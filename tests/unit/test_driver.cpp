@@ -105,27 +105,24 @@ struct FakeRuns {
     std::vector<Call> calls;
     std::map<std::string, int32_t> codes;
     std::map<std::string, std::string> reasons;  // what a run says about its failure
-    bool stopReadSeenSet = false;
 
-    int32_t Run(ConvContext& ctx, const std::string& s, const std::string& t, bool toOlex) {
+    int32_t Run(Context& ctx, const std::string& s, const std::string& t, bool toOlex) {
         calls.push_back({s, t, toOlex});
-        if (ctx.StopRead) stopReadSeenSet = true;
-        ctx.StopRead = true;
-        if (testing::FileExists(t) && !ctx.OverwriteAll) {
-            Answer a = ctx.ui->Question("Overwrite existing target file?\r\n" + t, ctx.OverwriteButtons,
+        if (testing::FileExists(t) && !ctx.convert.OverwriteAll) {
+            Answer a = ctx.ui.Question("Overwrite existing target file?\r\n" + t, ctx.convert.OverwriteButtons,
                                         kHelpTopicConvert);
             if (a == Answer::No) return rc::Cancelled;
-            if (a == Answer::All) ctx.OverwriteAll = true;
+            if (a == Answer::All) ctx.convert.OverwriteAll = true;
         }
         auto it = codes.find(FileNamePart(s));
         int32_t code = it == codes.end() ? 0 : it->second;
-        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end()) ctx.RunReason = r->second;
+        if (auto r = reasons.find(FileNamePart(s)); r != reasons.end()) ctx.convert.RunReason = r->second;
         if (code <= 0) WriteFile(t, "converted");
         return code;
     }
     ConvertRuns Runs() {
-        return {[this](ConvContext& c, const std::string& s, const std::string& t) { return Run(c, s, t, false); },
-                [this](ConvContext& c, const std::string& s, const std::string& t) { return Run(c, s, t, true); }};
+        return {[this](Context& c, const std::string& s, const std::string& t) { return Run(c, s, t, false); },
+                [this](Context& c, const std::string& s, const std::string& t) { return Run(c, s, t, true); }};
     }
 };
 
@@ -133,7 +130,7 @@ class ConvertAction : public ::testing::Test {
 protected:
     ScriptedFrontEnd ui;
     FixedClock clock{45000};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     FakeRuns fake;
     TempDir dir;
 };
@@ -182,7 +179,7 @@ TEST_F(ConvertAction, SingleModeOutcomes) {
         std::filesystem::remove(dir / "out.gps");
     }
     // The direction follows ToOlex.
-    ctx.ToOlex = true;
+    ctx.settings.ToOlex = true;
     WriteFile(dir / "r.gps", "x");
     Convert(ctx, dir / "r.gps", dir / "r.gz", fake.Runs());
     EXPECT_TRUE(fake.calls.back().toOlex);
@@ -198,11 +195,11 @@ TEST_F(ConvertAction, MissingSourceIsNamed) {
 
 TEST_F(ConvertAction, EachConvertForgetsTheTargetsOfTheLastOne) {
     WriteFile(dir / "a.gz", "x");
-    ctx.WrittenTargets.insert({1, 2});
+    ctx.convert.WrittenTargets.insert({1, 2});
     bool emptyInRun = false;
     ConvertRuns runs = fake.Runs();
-    runs.olexToRova = [&](ConvContext& c, const std::string&, const std::string&) {
-        emptyInRun = c.WrittenTargets.empty();
+    runs.olexToRova = [&](Context& c, const std::string&, const std::string&) {
+        emptyInRun = c.convert.WrittenTargets.empty();
         return rc::OK;
     };
     Convert(ctx, dir / "a.gz", dir / "a.gps", runs);
@@ -224,7 +221,7 @@ TEST_F(ConvertAction, SingleModeAnswerNoIsCancelledInBlack) {
 TEST_F(ConvertAction, BatchNamesTargetsFromTheListedNames) {
     TempDir out;
     for (const char* n : {"trip1.gz", "trip2.GZ", "x.verylongext", "skip.txt"}) WriteFile(dir / n, "x");
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
     ASSERT_EQ(fake.calls.size(), 2u);
     EXPECT_EQ(fake.calls[0].source, dir / "trip1.gz");
@@ -251,7 +248,7 @@ TEST_F(ConvertAction, BatchOverwriteButtonsAndAll) {
         WriteFile(dir / n, "x");
         WriteFile(out / (std::string(n, 1) + ".gps"), "old");
     }
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     ui.answers = {Answer::All};
     ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
     ASSERT_EQ(ui.questions.size(), 1u);  // All holds for the rest of this Convert
@@ -276,7 +273,7 @@ TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
     for (const char* n : {"a.gz", "b.gz"}) WriteFile(dir / n, "x");
     fake.codes = {{"a.gz", 11}, {"b.gz", 11}};
     fake.reasons = {{"a.gz", "Line 7: not a number"}};
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     ui.answers = {Answer::OK, Answer::OK};
     Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
     ASSERT_EQ(ui.questions.size(), 2u);
@@ -289,7 +286,7 @@ TEST_F(ConvertAction, BatchErrorPromptNamesTheReason) {
 TEST_F(ConvertAction, TheRealRunsGiveTheLineAndReasonToThePrompt) {
     TempDir out;
     WriteFile(dir / "bad.olx", "Rute uten navn\r\nPlottsett 8\r\n36x0.0 600.0 1262304000 Anker\r\n");
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     ui.answers = {Answer::OK};
     Convert(ctx, dir / "*.olx", out / "*.gps", DefaultRuns());
     ASSERT_EQ(ui.questions.size(), 1u);
@@ -305,7 +302,7 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     TempDir out;
     for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz"}) WriteFile(dir / n, "x");
     fake.codes = {{"a.gz", 12}, {"b.gz", -2}, {"c.gz", 11}};
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
 
     // OK goes on; the -2 run is counted, and shown as a warning, not prompted.
     ui.answers = {Answer::OK, Answer::OK};
@@ -318,7 +315,7 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     EXPECT_EQ(ui.questions[0].helpTopic, kHelpTopicConvert);
     EXPECT_EQ(fake.calls.size(), 4u);
     EXPECT_EQ(o.text, "2 Files Converted OK.");
-    EXPECT_EQ(ctx.ConvertedCount, 2);
+    EXPECT_EQ(ctx.convert.ConvertedCount, 2);
     EXPECT_EQ(o.failedCount, 2);
     EXPECT_EQ(o.lastFailedCode, 11);
 
@@ -352,7 +349,7 @@ TEST_F(ConvertAction, BatchCountsNoticesButNotCancels) {
     for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz", "e.gz"}) WriteFile(dir / n, "x");
     WriteFile(out / "e.gps", "old");  // its overwrite question is answered No
     fake.codes = {{"a.gz", -2}, {"b.gz", -3}, {"c.gz", -1}};
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     ui.answers = {Answer::No};
     ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", fake.Runs());
     EXPECT_EQ(fake.calls.size(), 5u);
@@ -367,28 +364,27 @@ TEST_F(ConvertAction, BatchCountsNoticesButNotCancels) {
     EXPECT_EQ(testing::ReadFile(out / "e.gps"), "old");
 }
 
-TEST_F(ConvertAction, ListIsTakenOnceAndStopReadClearedPerRun) {
+TEST_F(ConvertAction, ListIsTakenOnce) {
     for (const char* n : {"a.gz", "b.gz"}) WriteFile(dir / n, "x");
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     // A run that writes a new file matching the pattern into the source
     // folder does not extend the batch.
     fake.codes.clear();
     auto runs = fake.Runs();
-    runs.olexToRova = [&](ConvContext& c, const std::string& s, const std::string& t) {
+    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) {
         WriteFile(s + ".new.gz", "late");
         return fake.Run(c, s, t, false);
     };
     ConvertOutcome o = Convert(ctx, dir / "*.gz", dir / "*.gps", runs);
     EXPECT_EQ(fake.calls.size(), 2u);
     EXPECT_EQ(o.text, "2 Files Converted OK.");
-    EXPECT_FALSE(fake.stopReadSeenSet);
 }
 
 TEST_F(ConvertAction, NoSecondConvertInsideARun) {
     WriteFile(dir / "a.gz", "x");
     ConvertOutcome inner;
     auto runs = fake.Runs();
-    runs.olexToRova = [&](ConvContext& c, const std::string& s, const std::string& t) {
+    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) {
         inner = Convert(c, s, t, fake.Runs());
         return 0;
     };
@@ -396,16 +392,16 @@ TEST_F(ConvertAction, NoSecondConvertInsideARun) {
     EXPECT_TRUE(inner.refused);
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(outer.text, "File Converted OK.");
-    EXPECT_FALSE(ctx.Converting);
+    EXPECT_FALSE(ctx.convert.Converting);
 }
 
 TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
     for (const char* n : {"a.gz", "b.gz", "c.gz"}) WriteFile(dir / n, "x");
     std::atomic<bool> cancel{false};
-    ctx.CancelFlag = &cancel;
+    ctx.convert.CancelFlag = &cancel;
     auto runs = fake.Runs();
     // The second run is stopped from outside while it works.
-    runs.olexToRova = [&](ConvContext& c, const std::string& s, const std::string& t) {
+    runs.olexToRova = [&](Context& c, const std::string& s, const std::string& t) {
         if (fake.calls.size() == 1) {
             cancel = true;
             fake.calls.push_back({s, t, false});
@@ -413,7 +409,7 @@ TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
         }
         return fake.Run(c, s, t, false);
     };
-    ctx.BatchMode = true;
+    ctx.settings.BatchMode = true;
     ConvertOutcome o = Convert(ctx, dir / "*.gz", dir / "*.gps", runs);
     EXPECT_EQ(fake.calls.size(), 2u);
     EXPECT_TRUE(o.cancelled);
@@ -422,7 +418,7 @@ TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
 
     // Single mode: a flag already set runs nothing and says so in black.
     fake.calls.clear();
-    ctx.BatchMode = false;
+    ctx.settings.BatchMode = false;
     o = Convert(ctx, dir / "a.gz", dir / "z.gps", fake.Runs());
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(o.cancelled);

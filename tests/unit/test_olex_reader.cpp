@@ -13,7 +13,7 @@
 #include "formats/olex/olexreader.h"
 #include "formats/olex/plainsource.h"
 #include "formats/rova/rovacollector.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "core/sink.h"
 #include "test_olex_helpers.h"
 #include "reference.h"
@@ -200,8 +200,8 @@ struct Classified {
 Classified Classify(const std::vector<std::string>& lines, std::size_t setCounterBytes = kSetCounterBytes) {
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
-    ctx.SetCounterBytes = setCounterBytes;
+    Context ctx(ui, clock);
+    ctx.limits.SetCounterBytes = setCounterBytes;
     StringSink sink;
     RovaWriter out(sink);
     RovaCollector st(ctx, out, ".");
@@ -372,7 +372,7 @@ TEST(OlexClassify, SetNamesBeyondTheBudgetOfTheRun) {
 TEST(OlexClassify, TrackPointsKeepTheirValues) {
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
+    Context ctx(ui, clock);
     StringSink sink;
     RovaWriter out(sink);
     RovaCollector st(ctx, out, ".");
@@ -463,8 +463,8 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     WriteFile(path, gzip ? testing::Gzip(content) : content);
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
-    ctx.MaxPoints = maxPoints;
+    Context ctx(ui, clock);
+    ctx.convert.MaxPoints = maxPoints;
     StringSink sink;
     RovaWriter out(sink);
     RovaCollector st(ctx, out, dir.str());

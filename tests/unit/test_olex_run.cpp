@@ -16,8 +16,8 @@
 #include "formats/olex/olexreader.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
-#include "formats/rova/outfns.h"
-#include "core/primfns.h"
+#include "formats/rova/rovawriter.h"
+#include "core/text/fields.h"
 #include "test_olex_helpers.h"
 #include "reference.h"
 #include "testsupport.h"
@@ -39,10 +39,10 @@ const std::string kLineError = "Error in the file:\r\n";
 
 struct Runner {
     // overwrite: existing targets are replaced without a question.
-    explicit Runner(bool overwrite = false) { ctx.OverwriteAll = overwrite; }
+    explicit Runner(bool overwrite = false) { ctx.convert.OverwriteAll = overwrite; }
     ScriptedFrontEnd ui;
     FixedClock clock{0};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     int32_t operator()(const std::string& source, const std::string& target) {
         return OlexToRova(ctx, source, target);
     }
@@ -224,7 +224,7 @@ TEST(OlexToRovaRun, OverwriteQuestion) {
     {
         WriteFile(target, "keep me");
         Runner run;
-        run.ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+        run.ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
         EXPECT_EQ(run(src, target), -1);
         ASSERT_EQ(run.ui.questions.size(), 1u);
         EXPECT_EQ(run.ui.questions[0].text, "Overwrite existing target file?\r\n" + target);
@@ -232,7 +232,7 @@ TEST(OlexToRovaRun, OverwriteQuestion) {
         EXPECT_EQ(run.ui.questions[0].helpTopic, kHelpTopicConvert);
         EXPECT_EQ(ReadFile(target), "keep me");
         EXPECT_TRUE(run.ui.progress.empty());
-        EXPECT_FALSE(run.ctx.OverwriteAll);
+        EXPECT_FALSE(run.ctx.convert.OverwriteAll);
     }
     // Yes: overwritten, and the next run asks again.
     {
@@ -240,7 +240,7 @@ TEST(OlexToRovaRun, OverwriteQuestion) {
         run.ui.answers = {Answer::Yes, Answer::Yes};
         EXPECT_EQ(run(src, target), 0);
         EXPECT_EQ(ReadFile(target).rfind(testing::RovaHeaderBytes(), 0), 0u);
-        EXPECT_FALSE(run.ctx.OverwriteAll);
+        EXPECT_FALSE(run.ctx.convert.OverwriteAll);
         EXPECT_EQ(run(src, target), 0);
         EXPECT_EQ(run.ui.questions.size(), 2u);
         EXPECT_EQ(run.ui.progress.front(), "Reading File. Please Wait.");
@@ -248,12 +248,12 @@ TEST(OlexToRovaRun, OverwriteQuestion) {
     // All: later existing targets of the same Convert are overwritten unasked.
     {
         Runner run;
-        run.ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+        run.ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
         run.ui.answers = {Answer::All};
         WriteFile(target, "old");
         WriteFile(dir / "second.gps", "old");
         EXPECT_EQ(run(src, target), 0);
-        EXPECT_TRUE(run.ctx.OverwriteAll);
+        EXPECT_TRUE(run.ctx.convert.OverwriteAll);
         EXPECT_EQ(run(src, dir / "second.gps"), 0);
         EXPECT_EQ(run.ui.questions.size(), 1u);
         EXPECT_EQ(ReadFile(dir / "second.gps"), ReadFile(target));
@@ -511,7 +511,7 @@ TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
     int i = 0;
     for (const char* name : {"src.olx", "src.gz"}) {
         Runner run(true);
-        run.ctx.MaxPoints = 7;
+        run.ctx.convert.MaxPoints = 7;
         EXPECT_EQ(run(dir / name, dir / "out.gps"), 100) << name;
         EXPECT_TRUE(run.ui.messages.empty()) << name;
         outs[i++] = ReadFile(dir / "out.gps");
@@ -614,7 +614,7 @@ TEST(OlexToRovaRun, LargeSources) {
     EXPECT_TRUE(StartsWith(cut.ui.messages[0], kDamaged + dir / "cut.gz" + "\r\n")) << cut.ui.messages[0];
 
     Runner limited(true);
-    limited.ctx.MaxPoints = 1;
+    limited.ctx.convert.MaxPoints = 1;
     EXPECT_EQ(limited(dir / "big.gz", dir / "out.gps"), 100);
     EXPECT_EQ(LinesStartingWith(ReadFile(dir / "out.gps"), "T ").size(), 0u);
 }
@@ -658,7 +658,7 @@ TEST(OlexToRovaRun, KeptTrackNames) {
         WriteFile(dir / "in.olx", c.olex);
         for (bool keep : {true, false}) {
             Runner run(true);
-            run.ctx.KeepNames = keep;
+            run.ctx.settings.KeepNames = keep;
             ASSERT_EQ(run(dir / "in.olx", dir / "out.gps"), 0) << c.what;
             EXPECT_EQ(TrackNames(ReadFile(dir / "out.gps")), keep ? c.kept : c.off) << c.what;
         }
@@ -670,7 +670,7 @@ TEST(OlexToRovaRun, KeptTrackNames) {
 TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
     TempDir dir;
     Runner run(true);
-    run.ctx.KeepNames = true;
+    run.ctx.settings.KeepNames = true;
     ASSERT_EQ(run(std::string(DEDEVURU_REAL_OLEX) + "/ANDOYA_2026-04-08.olx", dir / "out.gps"), 0);
     std::vector<std::string> names = TrackNames(ReadFile(dir / "out.gps"));
     ASSERT_EQ(names.size(), 2u);
@@ -719,7 +719,7 @@ TEST(OlexToRovaRun, UnexpectedFailuresAreContainedWithTheirReason) {
     for (const Case& c : cases) {
         FailingFrontEnd ui(c.fail);
         FixedClock clock(0);
-        ConvContext ctx(ui, clock);
+        Context ctx(ui, clock);
         RunResult res;
         EXPECT_NO_THROW(res = OlexToRovaRun(ctx, src, dir / "out.gps"));
         EXPECT_EQ(res.code, 11);

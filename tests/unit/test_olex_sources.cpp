@@ -9,7 +9,7 @@
 
 #include "core/gzipsource.h"
 #include "formats/olex/plainsource.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "core/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "formats/olex/olexfields.h"
-#include "formats/rova/outfns.h"
-#include "core/primfns.h"
+#include "formats/rova/rovawriter.h"
+#include "core/text/fields.h"
 #include "core/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
@@ -22,10 +22,10 @@ using testing::DayCount;
 // Radians of signed minutes of arc, computed as the Olex reader does.
 double Minutes(long double minutes) { return static_cast<double>(minutes / 60.0L * DegToRad); }
 
-Trecdata Point(const std::string& ident, long double latMin, long double lonMin, int32_t symbol, double time,
+PointRecord Point(const std::string& ident, long double latMin, long double lonMin, int32_t symbol, double time,
                const std::string& comment = "") {
-    Trecdata r;
-    r.FullID.Ident = ident;
+    PointRecord r;
+    r.Ident = ident;
     r.Lat = Minutes(latMin);
     r.Lon = Minutes(lonMin);
     r.Symbol = symbol;
@@ -45,7 +45,7 @@ std::string Written(const std::function<void(RovaWriter&)>& what) {
 TEST(RovaWriter, WaypointLines) {
     const double jan1 = DayCount(2010, 1, 1);
     struct Case {
-        Trecdata rec;
+        PointRecord rec;
         const char* full;
         const char* entry;
     } cases[] = {
@@ -69,9 +69,9 @@ TEST(RovaWriter, WaypointLines) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, RovaWriter::WaypointForm::Full); }), std::string(c.full) + "\r\n")
-            << c.rec.FullID.Ident;
+            << c.rec.Ident;
         EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteWaypoint(c.rec, RovaWriter::WaypointForm::RouteEntry); }), std::string(c.entry) + "\r\n")
-            << c.rec.FullID.Ident;
+            << c.rec.Ident;
     }
 }
 
@@ -80,12 +80,12 @@ TEST(RovaWriter, WaypointLines) {
 // Each becomes a space, and the writer says that names were changed.
 TEST(RovaWriter, ControlCharactersInTextsBecomeSpaces) {
     const double jan1 = DayCount(2010, 1, 1);
-    Trecdata forged = Point("A\rW EVIL", 3600, 300, 1, jan1, "Harbour|end\x1A of data\n");
-    Trecdata clean = Point("ABCDEFGHIJ\r", 3600, 300, 1, jan1, "\xB0\x7F\xFF");  // the CR is cut off
-    Trecdata leading = Point(std::string("\x04\0 -1", 5), 3600, 300, 1, jan1, "");
-    Trecdata titled;
+    PointRecord forged = Point("A\rW EVIL", 3600, 300, 1, jan1, "Harbour|end\x1A of data\n");
+    PointRecord clean = Point("ABCDEFGHIJ\r", 3600, 300, 1, jan1, "\xB0\x7F\xFF");  // the CR is cut off
+    PointRecord leading = Point(std::string("\x04\0 -1", 5), 3600, 300, 1, jan1, "");
+    PointRecord titled;
     titled.RouteNo = 3;
-    titled.FullID.Ident = "Route\r\nR 04 x\t";
+    titled.Ident = "Route\r\nR 04 x\t";
     struct Case {
         const char* what;
         std::function<void(RovaWriter&)> write;
@@ -150,17 +150,17 @@ TEST(RovaWriter, RouteHeaderNumbersAndTitle) {
         {100, "t", "R 100 t"},
     };
     for (const Case& c : cases) {
-        Trecdata r;
+        PointRecord r;
         r.RouteNo = c.number;
-        r.FullID.Ident = c.title;
+        r.Ident = c.title;
         EXPECT_EQ(Written([&](RovaWriter& w) { w.WriteRouteHeader(r); }),
                   std::string("\r\n") + c.line + "\r\nF ID--------\r\n");
     }
 }
 
 TEST(RovaWriter, TrackPointsMarkEachTracksFirstPoint) {
-    Trecdata a = Point("", 3623.45678L, 312.34567L, 4, DayCount(2010, 1, 1));
-    Trecdata b = Point("", 3623.5L, 312.25L, 4, DayCount(2010, 1, 1, 0, 1, 0));
+    PointRecord a = Point("", 3623.45678L, 312.34567L, 4, DayCount(2010, 1, 1));
+    PointRecord b = Point("", 3623.5L, 312.25L, 4, DayCount(2010, 1, 1, 0, 1, 0));
     std::string ta = TrackPointText(a), tb = TrackPointText(b);
     EXPECT_EQ(ta, "+60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00");
     EXPECT_EQ(tb.size(), 48u);
@@ -236,7 +236,7 @@ TEST(RovaWriter, FastTrackPointTextEqualsTrackPointText) {
     std::string got;
     int mismatches = 0;
     for (const auto& p : points) {
-        Trecdata r;
+        PointRecord r;
         r.Lat = p[0];
         r.Lon = p[1];
         r.Time = p[2];
@@ -306,7 +306,7 @@ private:
 };
 
 TEST(RovaWriter, LinesReachTheSinkInOrderAndFailuresAreRaised) {
-    Trecdata r = Point("W1", 3600, 300, 1, DayCount(2010, 1, 1));
+    PointRecord r = Point("W1", 3600, 300, 1, DayCount(2010, 1, 1));
     std::string oneLine = Written([&](RovaWriter& w) { w.WriteWaypoint(r, RovaWriter::WaypointForm::Full); });
 
     FailingSink roomy(1u << 24);

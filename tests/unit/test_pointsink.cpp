@@ -26,16 +26,16 @@ struct CountingSink : PointSink {
         events.push_back("route " + std::string(title));
     }
     void RetitleRoute(std::string_view title) override { events.push_back("title " + std::string(title)); }
-    void Waypoint(const Trecdata& rec) override {
+    void Waypoint(const PointRecord& rec) override {
         ++waypoints;
-        events.push_back("wpt " + rec.FullID.Ident + " " + rec.SymbolText);
+        events.push_back("wpt " + rec.Ident + " " + rec.SymbolText);
     }
     void BeginTrack(std::string_view name) override {
         ++tracks;
         events.push_back("track " + std::string(name));
     }
     void RenameTrack(std::string_view name) override { events.push_back("name " + std::string(name)); }
-    void TrackPoint(const Trecdata&) override { ++trackPoints; }
+    void TrackPoint(const PointRecord&) override { ++trackPoints; }
 };
 
 TEST(OlexReaderSink, FeedsASinkThatIsNoWriter) {
@@ -46,7 +46,7 @@ TEST(OlexReaderSink, FeedsASinkThatIsNoWriter) {
                     "3602.0 600.0 1262304120 Brunsirkel\r\nRutetype Strek\r\n");
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
+    Context ctx(ui, clock);
     CountingSink sink;
     OlexReader reader(ctx, sink);
     ReadOlexSource(ctx, reader, path, false);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "formats/rova/fieldparse.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -73,8 +73,8 @@ TEST(RovaParseCoord, DegreesMinutesSurviveTheTripToOlexMinutes) {
     for (const Case& c : cases) EXPECT_EQ(MinutesText(*ParseCoord(c.text)), c.minutes) << c.text;
 }
 
-Trecdata PositionRecord(const char* lat, const char* lon, const char* alt = "0", const char* zone = "") {
-    Trecdata rec;
+PointRecord PositionRecord(const char* lat, const char* lon, const char* alt = "0", const char* zone = "") {
+    PointRecord rec;
     rec.Lat = 0.5;  // marks "unchanged"
     rec.Lon = 0.25;
     rec.LatText = lat;
@@ -85,14 +85,14 @@ Trecdata PositionRecord(const char* lat, const char* lon, const char* alt = "0",
 }
 
 TEST(RovaSetPointPosition, StoresBothOrNothing) {
-    Trecdata ok = PositionRecord("N5830.500", "E01005.250");
+    PointRecord ok = PositionRecord("N5830.500", "E01005.250");
     EXPECT_TRUE(SetPointPosition(ok));
     EXPECT_NEAR(Degrees(ok.Lat), 58.508333333, 1e-8);
     EXPECT_NEAR(Degrees(ok.Lon), 10.0875, 1e-8);
 
     // A failing latitude or longitude, or a position off the globe, leaves
     // both fields as they were and tells that the point has no position.
-    for (Trecdata rec : {PositionRecord("N58301", "E01005.250"), PositionRecord("N5830.500", "x"),
+    for (PointRecord rec : {PositionRecord("N58301", "E01005.250"), PositionRecord("N5830.500", "x"),
                          PositionRecord("................", "................"),
                          PositionRecord("N91", "E10"), PositionRecord("S90.001", "E10"),
                          PositionRecord("N58", "E180.01"), PositionRecord("N58", "W181"),
@@ -103,7 +103,7 @@ TEST(RovaSetPointPosition, StoresBothOrNothing) {
     }
     // The edges of the globe are on it.
     for (auto [lat, lon] : {std::pair{"N90", "E180"}, {"S90", "W180"}, {"N0", "E0"}}) {
-        Trecdata rec = PositionRecord(lat, lon);
+        PointRecord rec = PositionRecord(lat, lon);
         EXPECT_TRUE(SetPointPosition(rec)) << lat << " " << lon;
         EXPECT_NEAR(std::fabs(Degrees(rec.Lat)), lat[1] == '9' ? 90 : 0, 1e-9);
         EXPECT_NEAR(std::fabs(Degrees(rec.Lon)), lon[1] == '1' ? 180 : 0, 1e-9);
@@ -111,36 +111,36 @@ TEST(RovaSetPointPosition, StoresBothOrNothing) {
 
     // The height never discards a good position, whatever it holds.
     for (const char* alt : {"12.5", "-", "12,5", "x", ""}) {
-        Trecdata height = PositionRecord("N58", "E10", alt);
+        PointRecord height = PositionRecord("N58", "E10", alt);
         EXPECT_TRUE(SetPointPosition(height)) << alt;
         EXPECT_NEAR(Degrees(height.Lat), 58, 1e-9) << alt;
         EXPECT_NEAR(Degrees(height.Lon), 10, 1e-9) << alt;
     }
 
     // Nothing to read: no longitude and no zone.
-    Trecdata empty = PositionRecord("N58", "");
+    PointRecord empty = PositionRecord("N58", "");
     EXPECT_FALSE(SetPointPosition(empty));
     EXPECT_EQ(empty.Lat, 0.5);
 }
 
 TEST(RovaSetPointPosition, Zones) {
     // "#" marks a point without position, whatever the height says.
-    Trecdata none = PositionRecord("", "", "0", "#");
+    PointRecord none = PositionRecord("", "", "0", "#");
     EXPECT_FALSE(SetPointPosition(none));
     EXPECT_EQ(none.Lat, 3.14159265526);
     EXPECT_EQ(none.Lon, 0);
     EXPECT_EQ(MinutesText(none.Lat), "10800.00000");
 
-    Trecdata noneBadHeight = PositionRecord("", "", "x", "#12");
+    PointRecord noneBadHeight = PositionRecord("", "", "x", "#12");
     EXPECT_FALSE(SetPointPosition(noneBadHeight));
     EXPECT_EQ(noneBadHeight.Lat, 3.14159265526);
 
-    Trecdata dashes = PositionRecord("N58", "E10", "0", "--");
+    PointRecord dashes = PositionRecord("N58", "E10", "0", "--");
     EXPECT_TRUE(SetPointPosition(dashes));
     EXPECT_NEAR(Degrees(dashes.Lat), 58, 1e-9);
 
     // A grid zone is not converted: the point keeps its position.
-    Trecdata grid = PositionRecord("6543210", "512345", "0", "32V");
+    PointRecord grid = PositionRecord("6543210", "512345", "0", "32V");
     EXPECT_FALSE(SetPointPosition(grid));
     EXPECT_EQ(grid.Lat, 0.5);
     EXPECT_EQ(grid.Lon, 0.25);
@@ -246,7 +246,7 @@ TEST(RovaSetPointTime, Table) {
         {"99/99/9999", "99:99:99", false, 0},
     };
     for (const Case& c : cases) {
-        Trecdata rec;
+        PointRecord rec;
         rec.Time = 123;  // replaced in every case
         rec.DateText = c.date;
         rec.TimeText = c.time;

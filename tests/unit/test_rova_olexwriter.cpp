@@ -12,7 +12,7 @@
 #include "core/gzipsink.h"
 #include "formats/olex/olexwriter.h"
 #include "formats/rova/rovareader.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -25,7 +25,7 @@ constexpr double kNow = 1700000000 / 86400.0 + 25569;
 struct WriterFixture : ::testing::Test {
     ScriptedFrontEnd ui;
     FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     StringSink sink;
 
     std::string Written(OlexWriter& w) {
@@ -34,11 +34,11 @@ struct WriterFixture : ::testing::Test {
     }
 };
 
-Trecdata Point(double latDeg, double lonDeg, const std::string& ident = "", const std::string& comment = "") {
-    Trecdata rec;
+PointRecord Point(double latDeg, double lonDeg, const std::string& ident = "", const std::string& comment = "") {
+    PointRecord rec;
     rec.Lat = static_cast<double>(latDeg * DegToRad);
     rec.Lon = static_cast<double>(lonDeg * DegToRad);
-    rec.FullID.Ident = ident;
+    rec.Ident = ident;
     rec.Comment = comment;
     return rec;
 }
@@ -73,7 +73,7 @@ TEST(RovaMarkTextLines, PiecesOf59) {
 
 TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
     OlexWriter w(sink, ctx);
-    Trecdata rec = Point(58.5, 10.0875, "WPT1", "Harbour");
+    PointRecord rec = Point(58.5, 10.0875, "WPT1", "Harbour");
     rec.Symbol = kDefaultSymbol;  // no symbol text: written by its index
     w.Waypoint(rec);
     EXPECT_EQ(Written(w),
@@ -86,15 +86,15 @@ TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
 }
 
 TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
-    ctx.WptsOnly = true;
-    ctx.LineEnd = "\n";
-    ctx.WptLayers = "A,B";
-    ctx.TrkLayers = "j2";
-    ctx.TrkColour = "purple";
+    ctx.settings.WptsOnly = true;
+    ctx.settings.LineEnd = "\n";
+    ctx.settings.WptLayers = "A,B";
+    ctx.settings.TrkLayers = "j2";
+    ctx.settings.TrkColour = "purple";
     OlexWriter w(sink, ctx);
     EXPECT_EQ(w.WptLayerMask(), "3");
     EXPECT_EQ(w.TrkLayerMask(), "536870912");
-    Trecdata rec = Point(-0.5, -1, "S");
+    PointRecord rec = Point(-0.5, -1, "S");
     rec.Time = testing::DayCount(2010, 1, 1, 1, 2, 3);
     rec.SymbolText = "gulfare";
     w.Waypoint(rec);
@@ -110,7 +110,7 @@ TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
 // line of its own, 1A ends the data of a plain file. Each control character
 // becomes a space, and the writer says that names were changed.
 TEST_F(WriterFixture, ControlCharactersInTextsBecomeSpaces) {
-    ctx.LineEnd = "\n";
+    ctx.settings.LineEnd = "\n";
     struct Case {
         const char* what;
         std::function<void(OlexWriter&)> write;
@@ -119,7 +119,7 @@ TEST_F(WriterFixture, ControlCharactersInTextsBecomeSpaces) {
     } cases[] = {
         {"name and mark text",
          [](OlexWriter& w) {
-             Trecdata rec = Point(60, 5, "A\nRute Slepestrek", "x\r|Deep\x1A\nwater");
+             PointRecord rec = Point(60, 5, "A\nRute Slepestrek", "x\r|Deep\x1A\nwater");
              rec.Time = testing::DayCount(2010, 1, 1);
              rec.SymbolText = "Anker\t";
              w.Waypoint(rec);
@@ -161,8 +161,8 @@ TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
     // last one); the writer writes the spelling it is given.
     OlexWriter w(sink, ctx);
     RovaReader reader(ctx, w);
-    ctx.Rova.IdentWidth = 6;
-    ctx.Rova.DateFormat = "dd/mm/yy";
+    reader.Memory.IdentWidth = 6;
+    reader.Memory.DateFormat = "dd/mm/yy";
     const char* symbols[] = {"blakryss", "Anchor", nullptr, "SP\xD8RSM\xC5L", "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"};
     for (const char* s : symbols) {
         if (s) {
@@ -188,17 +188,17 @@ TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
 TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
     OlexWriter w(sink, ctx);
     // As the ROVA reader hands points on: a marked point starts a track.
-    auto point = [&w](const Trecdata& p) {
+    auto point = [&w](const PointRecord& p) {
         if (p.NewTrk != 0) w.BeginTrack(p.Comment);
         w.TrackPoint(p);
     };
-    Trecdata p = Point(60, 5, "", "Trip");
+    PointRecord p = Point(60, 5, "", "Trip");
     p.NewTrk = 1;
     point(p);
     p.NewTrk = 0;
     p.Comment = "ignored";
     point(p);
-    Trecdata wpt = Point(1, 2, "MID");
+    PointRecord wpt = Point(1, 2, "MID");
     wpt.Time = testing::DayCount(2010, 1, 1);
     wpt.Symbol = kDefaultSymbol;
     w.Waypoint(wpt);  // held back until the track is closed
@@ -243,7 +243,7 @@ TEST_F(WriterFixture, PointLinesMatchMinutesText) {
     OlexWriter w(sink, ctx);
     std::string expected = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
     for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-        Trecdata p;
+        PointRecord p;
         p.Lat = values[i];
         p.Lon = values[i + 1];
         w.TrackPoint(p);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "core/sink.h"
 #include "formats/olex/olexwriter.h"
 #include "formats/rova/rovareader.h"
@@ -18,7 +18,7 @@ using testing::ScriptedFrontEnd;
 struct ReaderFixture : ::testing::Test {
     ScriptedFrontEnd ui;
     FixedClock clock{1700000000 / 86400.0 + 25569};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     StringSink sink;
     OlexWriter writer{sink, ctx};
     RovaReader reader{ctx, writer};
@@ -35,8 +35,8 @@ struct ReaderFixture : ::testing::Test {
         for (std::size_t p = 0; (p = sink.data().find("Plottsett 512", p)) != std::string::npos; ++p) ++n;
         return n;
     }
-    Trecdata Record(const std::string& line) {
-        Trecdata rec;
+    PointRecord Record(const std::string& line) {
+        PointRecord rec;
         reader.ParseRecordLine(line, LineSeparator(line), rec);
         return rec;
     }
@@ -151,12 +151,8 @@ TEST_F(ReaderFixture, HeaderChecks) {
         {"x anything", 0},
         {"6 anything", 0},
     };
-    for (const Case& c : cases) {
-        ctx.StopRead = false;
-        EXPECT_EQ(CodeOf(c.line), c.code) << c.line;
-        EXPECT_EQ(ctx.StopRead, c.code == 31) << c.line;
-    }
-    EXPECT_EQ(ctx.Rova.IdentWidth, 6);
+    for (const Case& c : cases) EXPECT_EQ(CodeOf(c.line), c.code) << c.line;
+    EXPECT_EQ(reader.Memory.IdentWidth, 6);
     EXPECT_EQ(sink.data(), "");
 }
 
@@ -167,7 +163,7 @@ TEST_F(ReaderFixture, Settings) {
     EXPECT_EQ(ui.warnings, (std::vector<std::string>(2, "Symbol Set in file is not Olex Symbol Set.")));
 
     Feed({"S DateFormat=MM/DD/YY extra"});
-    EXPECT_EQ(ctx.Rova.DateFormat, "mm/dd/yy");
+    EXPECT_EQ(reader.Memory.DateFormat, "mm/dd/yy");
     Feed({"S Timezone=-03:30"});
     EXPECT_EQ(reader.TzMinutes, -210);
     Feed({"S\tTimeZone=+01:00"});
@@ -175,54 +171,54 @@ TEST_F(ReaderFixture, Settings) {
     Feed({"S Timezone=abc"});
     EXPECT_EQ(reader.TzMinutes, 0);
     Feed({"S DateFormat", "S Precision=H", "S Timezone"});  // no "=": nothing happens
-    EXPECT_EQ(ctx.Rova.DateFormat, "mm/dd/yy");
+    EXPECT_EQ(reader.Memory.DateFormat, "mm/dd/yy");
 }
 
 TEST_F(ReaderFixture, DelimitedAndFixedColumns) {
-    Trecdata a = Record("W,WPT1,N5830.500,E01005.250");
-    EXPECT_EQ(a.FullID.Ident, "WPT1");
+    PointRecord a = Record("W,WPT1,N5830.500,E01005.250");
+    EXPECT_EQ(a.Ident, "WPT1");
     EXPECT_EQ(a.LatText, "N5830.500");
     EXPECT_EQ(a.LonText, "E01005.250");
-    EXPECT_EQ(ctx.Rova.FieldLayout, "IKLMOC");  // the default layout is stored
+    EXPECT_EQ(reader.Memory.FieldLayout, "IKLMOC");  // the default layout is stored
 
-    Trecdata b = Record("W,WPT1,,N5830.500,E01005.250,m,o,A comment,  with blanks  ");
+    PointRecord b = Record("W,WPT1,,N5830.500,E01005.250,m,o,A comment,  with blanks  ");
     EXPECT_EQ(b.LatText, "N5830.500");
     EXPECT_EQ(b.Comment, "A comment,  with blanks  ");
 
     // No "I" line and no ident word yet: the ident column has width 0.
-    Trecdata c = Record("W WPT1 N5830.500 E01005.250");
-    EXPECT_EQ(c.FullID.Ident, "");
+    PointRecord c = Record("W WPT1 N5830.500 E01005.250");
+    EXPECT_EQ(c.Ident, "");
     EXPECT_EQ(c.LatText, "N5830.500");
 
-    ctx.Rova.IdentWidth = 6;
-    Trecdata d = Record("W ABCDEFGHIJ N58 E10 m o  Comment ");
-    EXPECT_EQ(d.FullID.Ident, "ABCDEF");
+    reader.Memory.IdentWidth = 6;
+    PointRecord d = Record("W ABCDEFGHIJ N58 E10 m o  Comment ");
+    EXPECT_EQ(d.Ident, "ABCDEF");
     EXPECT_EQ(d.LatText, "N58");
     EXPECT_EQ(d.Comment, "Comment ");
 
-    Trecdata e = Record("W,X,12345678901234567890,E10");
+    PointRecord e = Record("W,X,12345678901234567890,E10");
     EXPECT_EQ(e.LatText, "1234567890123456");  // capacity 16
     EXPECT_EQ(e.Lat, 0);
 }
 
 TEST_F(ReaderFixture, TrackLinesAndTheNewTrackColumns) {
     // No layout in force: a track line reads no column.
-    Trecdata none = Record("T N58 E10 1");
+    PointRecord none = Record("T N58 E10 1");
     EXPECT_EQ(none.LatText, "");
-    EXPECT_EQ(ctx.Rova.FieldLayout, "");
+    EXPECT_EQ(reader.Memory.FieldLayout, "");
 
-    ctx.Rova.FieldLayout = "KLQ";
+    reader.Memory.FieldLayout = "KLQ";
     EXPECT_EQ(Record("T N58 E10 1").NewTrk, 1);
     EXPECT_EQ(Record("T N58 E10 257").NewTrk, 1);  // low 8 bits
     EXPECT_EQ(Record("T N58 E10 yes").NewTrk, 0);
     EXPECT_EQ(Record("T N58 E10").NewTrk, 0);
-    ctx.Rova.FieldLayout = "KLP";
+    reader.Memory.FieldLayout = "KLP";
     EXPECT_EQ(Record("T N58 E10 -1").NewTrk, 255);
     EXPECT_THROW(Record("T N58 E10 yes"), ConversionError);
 
     // A waypoint line stores the default layout, which track lines then use.
-    ctx.Rova.FieldLayout = "";
-    ctx.Rova.IdentWidth = 6;
+    reader.Memory.FieldLayout = "";
+    reader.Memory.IdentWidth = 6;
     Record("W A      N1 E1");
     EXPECT_EQ(Record("T B      N58 E10 m o Name").LatText, "N58");
 }
@@ -239,59 +235,59 @@ TEST_F(ReaderFixture, ValueColumn) {
         {RovaValueKind::Distance, "#", 1e25f, false},   {RovaValueKind::Distance, "5", 0, true},        {RovaValueKind::Distance, "anything", 0, true},
     };
     for (const Case& c : cases) {
-        ctx.Rova = RovaReaderMemory{};
-        ctx.Rova.ValueKind = c.kind;
-        ctx.Rova.FieldLayout = "+K";
-        Trecdata rec = Record(std::string("W    ") + c.field + " N58");
+        reader.Memory = RovaReaderMemory{};
+        reader.Memory.ValueKind = c.kind;
+        reader.Memory.FieldLayout = "+K";
+        PointRecord rec = Record(std::string("W    ") + c.field + " N58");
         if (c.kind == RovaValueKind::Height) {
             EXPECT_TRUE(std::isinf(rec.Value)) << c.field;
         } else {
             EXPECT_EQ(rec.Value, c.value) << static_cast<char>(c.kind) << " " << c.field;
         }
-        EXPECT_EQ(ctx.Rova.HasValue, c.hasValue) << static_cast<char>(c.kind) << " " << c.field;
+        EXPECT_EQ(reader.Memory.HasValue, c.hasValue) << static_cast<char>(c.kind) << " " << c.field;
         EXPECT_EQ(rec.LatText, "N58");
     }
-    ctx.Rova.ValueKind = RovaValueKind::HeartRate;
-    ctx.Rova.HasValue = false;
-    ctx.Rova.FieldLayout = "+K";
+    reader.Memory.ValueKind = RovaValueKind::HeartRate;
+    reader.Memory.HasValue = false;
+    reader.Memory.FieldLayout = "+K";
     EXPECT_THROW(Record("W -- N58"), ConversionError);
     // An empty value column (only separators left) carries no value.
-    ctx.Rova.FieldLayout = "K+";
-    Trecdata empty = Record("W,N58,,,");
+    reader.Memory.FieldLayout = "K+";
+    PointRecord empty = Record("W,N58,,,");
     EXPECT_EQ(empty.Value, 0);
-    EXPECT_FALSE(ctx.Rova.HasValue);
+    EXPECT_FALSE(reader.Memory.HasValue);
 }
 
 TEST_F(ReaderFixture, HeightZoneAndDateColumns) {
-    ctx.Rova.FieldLayout = "KLH";
+    reader.Memory.FieldLayout = "KLH";
     EXPECT_NEAR(Record("W N58 E10 -").Lat, static_cast<double>(58 * DegToRad), 1e-12);  // a height that is no number keeps the position
     EXPECT_NE(Record("W N58 E10 12.5").Lat, 0);
-    ctx.Rova.FieldLayout = "KLh";
+    reader.Memory.FieldLayout = "KLh";
     EXPECT_NE(Record("W N58 E10 -").Lat, 0);  // this height column is never checked
-    ctx.Rova.FieldLayout = "ZKL";
+    reader.Memory.FieldLayout = "ZKL";
     EXPECT_EQ(Record("W # N58 E10").Lat, 3.14159265526);
 
-    ctx.Rova.DateFormat = "dd/mm/yy";
-    ctx.Rova.FieldLayout = "vT";
-    Trecdata v = Record("W 05/11/2004 12:00:00");
+    reader.Memory.DateFormat = "dd/mm/yy";
+    reader.Memory.FieldLayout = "vT";
+    PointRecord v = Record("W 05/11/2004 12:00:00");
     EXPECT_EQ(v.DateText, "05/11/2004");
     EXPECT_EQ(v.TimeText, "12:00:00");
-    ctx.Rova.FieldLayout = "TvD";
-    Trecdata v2 = Record("W 12:00:00 05/11/2004");
+    reader.Memory.FieldLayout = "TvD";
+    PointRecord v2 = Record("W 12:00:00 05/11/2004");
     EXPECT_EQ(v2.TimeText, "");
     EXPECT_EQ(v2.Time, 0);  // a date without time
 }
 
 TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
-    ctx.MaxPoints = 2;
-    ctx.Rova.IdentWidth = 6;
+    ctx.convert.MaxPoints = 2;
+    reader.Memory.IdentWidth = 6;
     Feed({"W A      N58 E10", "W B      N58 E10"});
     EXPECT_EQ(CodeOf("W C      N58 E10"), 100);
     EXPECT_EQ(Blocks(), 2);
     EXPECT_EQ(sink.data().find("Navn C"), std::string::npos);
 
     // Waypoint lines after a route line are route points: not converted, not counted.
-    ctx.MaxPoints = 3;
+    ctx.convert.MaxPoints = 3;
     reader.WptCount = 0;
     Feed({"R 01 Route", "W D      N58 E10", "W E      N58 E10", "W F      N58 E10", "W G      N58 E10"});
     EXPECT_EQ(reader.WptCount, 0);
@@ -299,19 +295,19 @@ TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
 }
 
 TEST_F(ReaderFixture, StateAcrossLines) {
-    ctx.Rova.IdentWidth = 6;
-    ctx.Rova.DateFormat = "dd/mm/yy";
+    reader.Memory.IdentWidth = 6;
+    reader.Memory.DateFormat = "dd/mm/yy";
     // A waypoint with date and time shapes later default layouts.
     Feed({"F ID Lat Lon Date Time Comment", "W A      N58 E10 01/01/2010 00:00:00"});
-    EXPECT_TRUE(ctx.Rova.HasDateTime);
+    EXPECT_TRUE(reader.Memory.HasDateTime);
     Feed({"H", "W B      N58 E10 m o 01/01/2010 00:00:00 C"});
-    EXPECT_EQ(ctx.Rova.FieldLayout, "IKLMODTC");
+    EXPECT_EQ(reader.Memory.FieldLayout, "IKLMODTC");
     EXPECT_NE(sink.data().find("3480.00000 600.00000 1262304000 Brunsirkel\r\nNavn B\r\nMTekst 0:C."),
               std::string::npos);
 
     // A line starting with a blank (also one made blank from a separator)
     // forgets the open track's name; lower-case lines are ignored.
-    ctx.Rova.FieldLayout = "KLQC";
+    reader.Memory.FieldLayout = "KLQC";
     Feed({"T N58 E10 1 Trip"});
     EXPECT_EQ(writer.TrackName(), "Trip");
     Feed({"t N58 E10 1 Other", "w A N58 E10"});

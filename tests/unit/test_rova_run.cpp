@@ -12,7 +12,7 @@
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 #include "convert/summary.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 #include "formats/rova/linereader.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
@@ -33,7 +33,7 @@ constexpr double kNow = 1700000000 / 86400.0 + 25569;
 struct RunFixture : ::testing::Test {
     ScriptedFrontEnd ui;
     FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     TempDir dir;
 
     int32_t Run(const std::string& source, const std::string& target) { return RovaToOlex(ctx, source, target); }
@@ -41,7 +41,6 @@ struct RunFixture : ::testing::Test {
     int32_t RunText(const std::string& text, std::string* out = nullptr, const std::string& targetName = "out.olx") {
         WriteFile(dir / "in.gps", text);
         std::filesystem::remove(dir / targetName);
-        ctx.StopRead = false;  // as the Convert action does before each file
         int32_t code = Run(dir / "in.gps", dir / targetName);
         if (out) *out = ReadFile(dir / targetName);
         return code;
@@ -76,7 +75,7 @@ TEST(RovaGolden, EveryPairConvertsFromAFreshReaderMemory) {
     for (const std::string& name : names) {
         ScriptedFrontEnd ui;
         FixedClock clock(kNow);
-        ConvContext ctx(ui, clock);
+        Context ctx(ui, clock);
         std::string stem = fs::path(name).stem().string();
         std::string target = dir / (stem + ".olx");
         // That sample's second waypoint lies off the globe and is left out.
@@ -95,17 +94,15 @@ TEST_F(RunFixture, GzipTargetHoldsThePlainText) {
     EXPECT_EQ(gz.substr(0, 10), std::string("\x1F\x8B\x08\0\0\0\0\0\0\0", 10));
     EXPECT_EQ(Gunzip(gz), plain);
 
-    ctx.LineEnd = "\n";
-    ctx.Rova = RovaReaderMemory{};
+    ctx.settings.LineEnd = "\n";
     ASSERT_EQ(Run(source, dir / "b.gz"), 0);
     EXPECT_EQ(Gunzip(ReadFile(dir / "b.gz")), Replace(plain, "\r\n", "\n"));
-    ctx.Rova = RovaReaderMemory{};
     ASSERT_EQ(Run(source, dir / "b.olx"), 0);
     EXPECT_EQ(ReadFile(dir / "b.olx"), Replace(plain, "\r\n", "\n"));
 }
 
 TEST_F(RunFixture, SingleRouteModeNamesTheRouteAfterTheTarget) {
-    ctx.WptsOnly = true;
+    ctx.settings.WptsOnly = true;
     ASSERT_EQ(Run(TestData("rova2olex/default_layout.gps"), dir / "harbour.route.gz"), rc::PointsLeftOut);
     std::string text = Gunzip(ReadFile(dir / "harbour.route.gz"));
     EXPECT_EQ(text.rfind("Rute harbour\r\nPlottsett 512\r\n3510.50000 ", 0), 0u);
@@ -116,7 +113,7 @@ TEST_F(RunFixture, OverwriteQuestion) {
     const std::string source = TestData("rova2olex/writer_example.gps");
     const std::string target = dir / "t.olx";
     WriteFile(target, "old bytes");
-    ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+    ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
 
     EXPECT_EQ(Run(source, target), rc::Cancelled);  // the script answers No
     EXPECT_EQ(ReadFile(target), "old bytes");
@@ -127,13 +124,13 @@ TEST_F(RunFixture, OverwriteQuestion) {
 
     ui.answers = {Answer::Yes};
     EXPECT_EQ(Run(source, target), 0);
-    EXPECT_FALSE(ctx.OverwriteAll);
+    EXPECT_FALSE(ctx.convert.OverwriteAll);
     EXPECT_EQ(ReadFile(target).substr(0, 14), "Rute uten navn");
 
     ui.answers = {Answer::All};
     WriteFile(target, "old bytes");
     EXPECT_EQ(Run(source, target), 0);
-    EXPECT_TRUE(ctx.OverwriteAll);
+    EXPECT_TRUE(ctx.convert.OverwriteAll);
     WriteFile(target, "old bytes");
     EXPECT_EQ(Run(source, target), 0);  // no more questions
     EXPECT_EQ(ui.questions.size(), 3u);
@@ -162,7 +159,7 @@ TEST_F(RunFixture, SourceAndTargetThatCannotBeOpened) {
 
 TEST_F(RunFixture, TargetThatCannotBeWritten) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ctx.OverwriteAll = true;
+    ctx.convert.OverwriteAll = true;
     // Small: the failure shows when the file is closed; large: while reading.
     std::string big = "I  ROVA\r\n";
     for (int i = 0; i < 20000; ++i) big += "W WPT" + std::to_string(i) + " N5830.500 E01005.250 m o A comment\r\n";
@@ -191,7 +188,7 @@ TEST_F(RunFixture, RefusedFileKeepsWhatWasWrittenAndClosesTheTrack) {
     EXPECT_EQ(RunText(Lines({"U  UTM", "W A      N58 E10"}), &out), 31);
     EXPECT_EQ(out, "");
 
-    ctx.MaxPoints = 2;
+    ctx.convert.MaxPoints = 2;
     EXPECT_EQ(RunText(Lines({"F ID Lat Lon", "W A      N58 E10", "W B      N58 E10", "W C      N58 E10"}), &out), 100);
     EXPECT_NE(out.find("Navn B"), std::string::npos);
     EXPECT_EQ(out.find("Navn C"), std::string::npos);
@@ -206,7 +203,6 @@ TEST_F(RunFixture, ErrorOfALineNamesTheLine) {
     EXPECT_TRUE(EndsWith(out, "Plottsett 2048\r\n3480.00000 600.00000\r\n"));
 
     ui.messages.clear();
-    ctx.Rova.ValueKind = RovaValueKind::HeartRate;
     EXPECT_EQ(RunText(Lines({"F Lat Lon Hr", "T N58 E10 #", "T N58 E10 --"})), 11);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 --\r\nLine 3 of " + dir / "in.gps" +
                                                     ": '--' is not a valid floating point value"});
@@ -217,25 +213,16 @@ TEST_F(RunFixture, LineEndsOfTheSource) {
     const std::string expected = ReadFile(TestData("rova2olex/writer_example.olx"));
     std::string out;
     for (const std::string& end : {std::string("\n"), std::string("\r"), std::string("\r\r\n"), std::string("\n\r")}) {
-        ctx.Rova = RovaReaderMemory{};
         EXPECT_EQ(RunText(Replace(crlf, "\r\n", end), &out), 0);
         EXPECT_EQ(out, expected) << "line end " << (end == "\n" ? "LF" : end == "\r" ? "CR" : "mixed");
     }
     // A byte 1A ends the data, also in the middle of a line.
     std::string cut = crlf.substr(0, crlf.find("W W2")) + "W W2 \x1A" + crlf.substr(crlf.find("W W2"));
-    ctx.Rova = RovaReaderMemory{};
     EXPECT_EQ(RunText(cut, &out), rc::PointsLeftOut);
     // "W W2 " is the last line: a point without position, left out.
     EXPECT_TRUE(EndsWith(out, "Navn W1\r\n\r\n"));
     EXPECT_EQ(out.find("W2"), std::string::npos);
     EXPECT_EQ(out.find("Track"), std::string::npos);
-}
-
-TEST_F(RunFixture, StopReadEndsReading) {
-    WriteFile(dir / "in.gps", Lines({"I  ROVA", "W A      N58 E10"}));
-    ctx.StopRead = true;
-    EXPECT_EQ(Run(dir / "in.gps", dir / "out.olx"), rc::NoData);  // nothing was read
-    EXPECT_FALSE(testing::FileExists(dir / "out.olx"));
 }
 
 TEST_F(RunFixture, BadInputEndsWithAClearOutcome) {
@@ -261,7 +248,6 @@ TEST_F(RunFixture, BadInputEndsWithAClearOutcome) {
         }
     }
 
-    ctx.Rova = RovaReaderMemory{};  // forget what the noise left
     const std::string longText(100000, 'x');
     std::string longLines = "I  ROVA\r\nS DateFormat=dd/mm/yy\r\n";
     longLines += "W " + longText + "\r\n";
@@ -349,7 +335,7 @@ TEST_F(RunFixture, AWaypointInsideATrackFollowsTheTrack) {
                               "3623.45678 312.34567\r\n3623.50000 312.25000\r\nNavn Trip\r\n\r\n";
     const std::string mark = "Plottsett 512\r\n3631.00000 301.00000 1262349000 Gulfare\r\nNavn MID2\r\n\r\n";
     for (bool single : {false, true}) {
-        ctx.WptsOnly = single;
+        ctx.settings.WptsOnly = single;
         std::string out;
         ASSERT_EQ(RunText(source, &out), 0);
         // The route line comes again before the waypoint: after the track,
@@ -386,8 +372,8 @@ TEST_F(RunFixture, AlternatingTracksAndWaypointsReadBackWhole) {
     }
     for (bool single : {false, true}) {
         for (std::size_t budget : {kWaypointSpillBytes, std::size_t{0}, std::size_t{1000}}) {
-            ctx.WptsOnly = single;
-            ctx.WaypointSpillBytes = budget;
+            ctx.settings.WptsOnly = single;
+            ctx.limits.WaypointSpillBytes = budget;
             ASSERT_EQ(RunText(source), 0) << single << " " << budget;
             std::vector<std::string> files;
             for (const auto& e : std::filesystem::directory_iterator(dir.str())) files.push_back(e.path().filename().string());
@@ -418,7 +404,7 @@ TEST_F(RunFixture, TrackTimesAreWrittenAndReadBack) {
                                       "T +60\xB0" "23.45678'   +5\xB0" "12.34567' 01/01/2010 00:00:00 1 Trip",
                                       "T +60\xB0" "23.50000'   +5\xB0" "12.25000' 31/12/2037 23:59:59 0",
                                       "T +60\xB0" "23.50000'   +5\xB0" "12.25000'"});
-    ctx.TrkTimes = true;
+    ctx.settings.TrkTimes = true;
     std::string out;
     ASSERT_EQ(RunText(source, &out), 0);
     // A point without time gets the current one, as a waypoint does.
@@ -433,7 +419,7 @@ TEST_F(RunFixture, TrackTimesAreWrittenAndReadBack) {
     EXPECT_NE(t[1].find(" 31/12/2037 23:59:59 "), std::string::npos) << t[1];
     EXPECT_NE(t[2].find(" 14/11/2023 22:13:20 "), std::string::npos) << t[2];
 
-    ctx.TrkTimes = false;  // off: two fields and no first line, as before
+    ctx.settings.TrkTimes = false;  // off: two fields and no first line, as before
     ASSERT_EQ(RunText(source, &out), 0);
     EXPECT_EQ(out.substr(0, 15), "Rute uten navn\r");
     EXPECT_NE(out.find("\r\n3623.50000 312.25000\r\nNavn Trip\r\n"), std::string::npos);

@@ -53,12 +53,12 @@ public:
 struct Outcomes : ::testing::Test {
     CancellingFrontEnd ui;
     FixedClock clock{1700000000 / 86400.0 + 25569};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     TempDir dir;
 
     Outcomes() {
-        ctx.CancelFlag = &ui.flag;
-        ctx.OverwriteAll = true;
+        ctx.convert.CancelFlag = &ui.flag;
+        ctx.convert.OverwriteAll = true;
     }
 };
 
@@ -143,7 +143,6 @@ TEST_F(Outcomes, NoDataIsCodeOneAndNoTarget) {
         WriteFile(dir / c.name, c.bytes);
         const std::string target = dir / (c.toOlex ? "out.olx" : "out.gps");
         WriteFile(target, "old");
-        ctx.StopRead = false;
         int32_t code = c.toOlex ? RovaToOlex(ctx, dir / c.name, target) : OlexToRova(ctx, dir / c.name, target);
         EXPECT_EQ(code, rc::NoData) << c.name;
         EXPECT_EQ(ReadFile(target), "old") << c.name;
@@ -169,7 +168,6 @@ TEST_F(Outcomes, RefusalBeforeAnyPointLeavesTheTargetAlone) {
     for (const Case& c : cases) {
         WriteFile(dir / "src.gps", c.text);
         WriteFile(dir / "out.olx", "old");
-        ctx.StopRead = false;  // as the Convert action does before each file
         EXPECT_EQ(RovaToOlex(ctx, dir / "src.gps", dir / "out.olx"), c.code) << c.text;
         EXPECT_EQ(ReadFile(dir / "out.olx"), "old") << c.text;
     }

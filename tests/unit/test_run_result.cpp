@@ -24,7 +24,7 @@ TEST(RunResult, AnOlexLineErrorKeepsItsLineAndReason) {
     WriteFile(dir / "bad.olx", "Rute uten navn\r\nPlottsett 8\r\n36x0.0 600.0 1262304000 Anker\r\n");
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
+    Context ctx(ui, clock);
     RunResult r = OlexToRovaRun(ctx, dir / "bad.olx", dir / "out.gps");
     EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 3u);
@@ -35,7 +35,7 @@ TEST(RunResult, AMissingSourceSaysWhy) {
     TempDir dir;
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
+    Context ctx(ui, clock);
     RunResult olex = OlexToRovaRun(ctx, dir / "none.gz", dir / "out.gps");
     EXPECT_EQ(olex.code, rc::SourceOpen);
     EXPECT_EQ(olex.reason, "the file does not exist");
@@ -51,7 +51,7 @@ TEST(RunResult, ARovaLineErrorKeepsItsLine) {
                                "S DateFormat=dd/mm/yy\r\nF ID Lat Lon Sign Comment\r\nW A      N58 E10 x C\r\n");
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
+    Context ctx(ui, clock);
     RunResult r = RovaToOlexRun(ctx, dir / "bad.gps", dir / "out.gz");
     EXPECT_EQ(r.code, rc::SourceOpen);
     EXPECT_EQ(r.line, 5u);
@@ -79,8 +79,8 @@ TEST(RunResult, RovaRefusalsKeepTheirReasonAndLine) {
         WriteFile(dir / "in.gps", c.text);
         ScriptedFrontEnd ui;
         FixedClock clock(0);
-        ConvContext ctx(ui, clock);
-        ctx.MaxPoints = 2;
+        Context ctx(ui, clock);
+        ctx.convert.MaxPoints = 2;
         RunResult r = RovaToOlexRun(ctx, dir / "in.gps", dir / "out.olx");
         EXPECT_EQ(r.code, c.code) << c.text;
         EXPECT_EQ(r.line, c.line) << c.text;
@@ -97,9 +97,9 @@ TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
         if (std::string(name) == "in.gz") WriteFile(dir / "in.gz", testing::Gzip(testing::ReadFile(dir / "in.olx")));
         ScriptedFrontEnd ui;
         FixedClock clock(0);
-        ConvContext ctx(ui, clock);
-        ctx.MaxPoints = 2;
-        ctx.OverwriteAll = true;
+        Context ctx(ui, clock);
+        ctx.convert.MaxPoints = 2;
+        ctx.convert.OverwriteAll = true;
         RunResult r = OlexToRovaRun(ctx, dir / name, dir / "out.gps");
         EXPECT_EQ(r.code, rc::TooManyWaypoints) << name;
         EXPECT_EQ(r.line, 6u) << name;  // a mark is read with the line after it
@@ -116,8 +116,8 @@ TEST(RunResult, ARefusedTargetSaysWhy) {
     std::filesystem::create_directory(dir / "folder.olx");
     ScriptedFrontEnd ui;
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
-    ctx.OverwriteAll = true;
+    Context ctx(ui, clock);
+    ctx.convert.OverwriteAll = true;
     RunResult self = OlexToRovaRun(ctx, dir / "in.olx", dir / "in.olx");
     EXPECT_EQ(self.code, rc::TargetOpen);
     EXPECT_EQ(self.reason, "It is the source file " + dir / "in.olx" + " itself.");
@@ -149,7 +149,7 @@ TEST(RunResult, RunsOnBytesEndAsRunsOnFiles) {
             const std::string target = dir / ("out" + ext);
             ScriptedFrontEnd ui;
             FixedClock clock(45000);
-            ConvContext ctx(ui, clock);
+            Context ctx(ui, clock);
             const int32_t onFiles = toOlex ? RovaToOlex(ctx, source, target) : OlexToRova(ctx, source, target);
             const std::string bytes = testing::ReadFile(source);
             std::string inMemory;
@@ -163,7 +163,7 @@ TEST(RunResult, RunsOnBytesEndAsRunsOnFiles) {
         }
         FixedClock clock(0);
         SilentFrontEnd silent;
-        ConvContext settings(silent, clock);
+        Context settings(silent, clock);
         const FileSummary file = SummarizeFile(settings, testing::TestData(name));
         const FileSummary mem = SummarizeBytes(settings, testing::TestData(name), testing::ReadFile(testing::TestData(name)));
         EXPECT_EQ(mem.Format, file.Format) << name;

@@ -28,7 +28,7 @@ constexpr double kDeg = 1e-9;
 struct Settings {
     ScriptedFrontEnd ui;
     FixedClock clock{0};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
 };
 
 FileSummary Summarize(const std::string& path, FileGeometry* geometry = nullptr, std::size_t budget = 100000) {
@@ -319,7 +319,7 @@ TEST(Summary, WarningsAndLimits) {
     // The waypoint limit: reading stops once two waypoints are complete,
     // and the point pending then is the third.
     Settings limited;
-    limited.ctx.MaxPoints = 2;
+    limited.ctx.convert.MaxPoints = 2;
     s = SummarizeFile(limited.ctx, TestData("olex2rova/routes.olx"));
     EXPECT_EQ(s.Code, rc::TooManyWaypoints);
     EXPECT_EQ(s.Warnings, std::vector<std::string>{"Number of waypoints exceeds limit (2) - file truncated."});
@@ -382,7 +382,7 @@ TEST(Summary, Cancelled) {
     std::atomic<bool> cancel{true};
     for (const char* file : {"olex2rova/routes.olx", "olex2rova/routes.gz", "rova2olex/writer_example.gps"}) {
         Settings s;
-        s.ctx.CancelFlag = &cancel;
+        s.ctx.convert.CancelFlag = &cancel;
         FileSummary sum = SummarizeFile(s.ctx, TestData(file));
         EXPECT_EQ(sum.Code, rc::Cancelled) << file;
     }

@@ -143,12 +143,12 @@ TEST(SummaryGeometry, LargeFileThinned) {
 
     ScriptedFrontEnd ui;
     FixedClock clock{0};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     FileGeometry g;
     // Bounds low enough that a conversion would spill to temporary files.
-    ctx.TrackSpillPoints = 100;
-    ctx.RouteSpillBytes = 100;
-    ctx.TrackListSpillBytes = 100;
+    ctx.limits.TrackSpillPoints = 100;
+    ctx.limits.RouteSpillBytes = 100;
+    ctx.limits.TrackListSpillBytes = 100;
     FileSummary s = SummarizeFile(ctx, path, &g, 1000);
     EXPECT_EQ(s.Code, rc::OK) << s.Reason;
     EXPECT_EQ(s.TrackPoints, static_cast<uint64_t>(tracks * points));

@@ -33,7 +33,7 @@ std::vector<std::string> Listing(const TempDir& dir) {
 struct TargetFileTest : ::testing::Test {
     ScriptedFrontEnd ui;
     FixedClock clock{0};
-    ConvContext ctx{ui, clock};
+    Context ctx{ui, clock};
     TempDir dir;
     std::string source = dir / "src.olx";
 
@@ -63,7 +63,7 @@ TEST_F(TargetFileTest, NewTargetAppearsOnlyAtCommit) {
 TEST_F(TargetFileTest, ALargeTargetArrivesWhole) {
     const std::string target = dir / "out.gps";
     WriteFile(target, std::string(12u << 20, 'o'));
-    ctx.OverwriteAll = true;
+    ctx.convert.OverwriteAll = true;
     std::string expected;
     std::unique_ptr<TargetFile> file;
     ASSERT_EQ(Open(target, &file), rc::OK);
@@ -92,7 +92,7 @@ TEST_F(TargetFileTest, EveryWayOutButCommitKeepsTheOldTarget) {
     for (int way = 0; way < 6; ++way) {
         const std::string old = way < 3 ? std::string("old") : large;
         WriteFile(target, old);
-        ctx.OverwriteAll = true;
+        ctx.convert.OverwriteAll = true;
         std::unique_ptr<TargetFile> file;
         ASSERT_EQ(Open(target, &file), rc::OK);
         file->Sink().Write(std::string(way < 3 ? 600000u : 20u << 20, 'n'));
@@ -112,7 +112,7 @@ TEST_F(TargetFileTest, EveryWayOutButCommitKeepsTheOldTarget) {
 TEST_F(TargetFileTest, OverwriteQuestionComesFirst) {
     const std::string target = dir / "out.gps";
     WriteFile(target, "old");
-    ctx.OverwriteButtons = btnYes | btnNo | btnAll;
+    ctx.convert.OverwriteButtons = btnYes | btnNo | btnAll;
     std::unique_ptr<TargetFile> file;
     EXPECT_EQ(Open(target, &file), rc::Cancelled);  // the script answers No
     EXPECT_FALSE(file);
@@ -124,7 +124,7 @@ TEST_F(TargetFileTest, OverwriteQuestionComesFirst) {
 
     ui.answers = {Answer::All};
     ASSERT_EQ(Open(target, &file), rc::OK);
-    EXPECT_TRUE(ctx.OverwriteAll);
+    EXPECT_TRUE(ctx.convert.OverwriteAll);
     file->Sink().Write("new");
     file->Commit();
     EXPECT_EQ(ReadFile(target), "new");
@@ -140,7 +140,7 @@ TEST_F(TargetFileTest, TheSourceUnderAnyNameIsRefused) {
     fs::create_symlink(source, dir / "link.gps");
     fs::create_hard_link(source, dir / "hard.gps");
     fs::create_symlink(dir / "link.gps", dir / "chain.gps");
-    ctx.OverwriteAll = true;
+    ctx.convert.OverwriteAll = true;
     for (const std::string& target : {source, dir / "link.gps", dir / "hard.gps", dir / "chain.gps"}) {
         ui.messages.clear();
         std::unique_ptr<TargetFile> file;
@@ -148,7 +148,7 @@ TEST_F(TargetFileTest, TheSourceUnderAnyNameIsRefused) {
         EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target +
                                                         "\r\nIt is the source file " + source + " itself."});
     }
-    ctx.OverwriteAll = false;
+    ctx.convert.OverwriteAll = false;
     std::unique_ptr<TargetFile> file;
     EXPECT_EQ(Open(dir / "link.gps", &file), rc::TargetOpen);
     EXPECT_TRUE(ui.questions.empty());  // refused before the question
@@ -156,8 +156,8 @@ TEST_F(TargetFileTest, TheSourceUnderAnyNameIsRefused) {
 }
 
 TEST_F(TargetFileTest, ABatchNeverReplacesWhatItWrote) {
-    ctx.BatchMode = true;
-    ctx.OverwriteAll = true;
+    ctx.settings.BatchMode = true;
+    ctx.convert.OverwriteAll = true;
     const std::string target = dir / "a.gps";
     std::unique_ptr<TargetFile> file;
     ASSERT_EQ(Open(target, &file), rc::OK);
@@ -170,10 +170,10 @@ TEST_F(TargetFileTest, ABatchNeverReplacesWhatItWrote) {
     EXPECT_EQ(ReadFile(target), "first");
     // The next Convert starts afresh; outside a batch a target is never
     // written twice by one Convert.
-    ctx.WrittenTargets.clear();
+    ctx.convert.WrittenTargets.clear();
     ASSERT_EQ(Open(target, &file), rc::OK);
     file.reset();
-    ctx.BatchMode = false;
+    ctx.settings.BatchMode = false;
     ASSERT_EQ(Open(target, &file), rc::OK);
 }
 
@@ -204,7 +204,7 @@ TEST_F(TargetFileTest, ReplacementKeepsPermissionsAndLinks) {
     WriteFile(real, "old");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(real, dir / "link.gps");
-    ctx.OverwriteAll = true;
+    ctx.convert.OverwriteAll = true;
     std::unique_ptr<TargetFile> file;
     ASSERT_EQ(Open(dir / "link.gps", &file), rc::OK);
     file->Sink().Write("new");
@@ -218,7 +218,7 @@ TEST_F(TargetFileTest, ReplacementKeepsPermissionsAndLinks) {
 
 TEST_F(TargetFileTest, DeviceIsWrittenInPlaceAndFailuresCarryTheReason) {
     if (!fs::exists("/dev/full") || !fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/full or /dev/null";
-    ctx.OverwriteAll = true;
+    ctx.convert.OverwriteAll = true;
     std::unique_ptr<TargetFile> file;
     ASSERT_EQ(Open("/dev/null", &file), rc::OK);
     file->Sink().Write("gone");
@@ -339,7 +339,7 @@ TEST_F(TargetFileTest, APipeIsRefusedWithoutWaiting) {
     const std::string target = dir / "pipe.gps";
     ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
     for (bool all : {false, true}) {
-        ctx.OverwriteAll = all;
+        ctx.convert.OverwriteAll = all;
         ui.messages.clear();
         std::unique_ptr<TargetFile> file;
         EXPECT_EQ(Open(target, &file), rc::TargetOpen);
@@ -359,7 +359,7 @@ TEST_F(TargetFileTest, LongNamesAreReplacedOrRefusedAtOnce) {
 #endif
     std::string accented;
     for (int i = 0; i < 125; ++i) accented += "\xC3\xA5";  // 250 bytes of UTF-8
-    ctx.OverwriteAll = true;
+    ctx.convert.OverwriteAll = true;
     for (const std::string& name : {std::string(251, 'n') + ".gps", accented + ".gps"}) {
         TempDir folder;
         const std::string target = folder / name;

@@ -1,7 +1,7 @@
 // Olex symbol, colour and layer vocabularies.
 #include <gtest/gtest.h>
 
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 namespace {

@@ -60,7 +60,7 @@ TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
     EXPECT_EQ(Getfilelist(pattern), std::vector<std::string>{Utf8(stem + u8".gz")});
 
     Job job(false);
-    job.ctx.BatchMode = true;
+    job.ctx.settings.BatchMode = true;
     const std::string targetBox = dir.str() + Utf8(u8"\u00c5lesund-\u0416") + "/*.gps";
     ConvertOutcome out = Convert(job.ctx, pattern, targetBox, DefaultRuns());
     EXPECT_EQ(out.text, "1 File Converted OK.");
@@ -88,7 +88,7 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
     {
         ScriptedFrontEnd ui;
         FixedClock clock{kNow};
-        ConvContext ctx{ui, clock};
+        Context ctx{ui, clock};
         std::unique_ptr<TargetFile> file;
         ASSERT_EQ(TargetFile::Open(ctx, dir / "src.gps", dir / "raw.olx", &file), rc::OK);
         file->Sink().Write(bytes);
@@ -97,7 +97,7 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
     EXPECT_EQ(ReadFile(dir / "raw.olx"), bytes);
 
     Job job(false);
-    job.ctx.LineEnd = "\n";
+    job.ctx.settings.LineEnd = "\n";
     ASSERT_EQ(RovaToOlex(job.ctx, TestData("rova2olex/writer_example.gps"), dir / "unix.olx"), 0);
     const std::string unix = ReadFile(dir / "unix.olx");
     EXPECT_EQ(unix.find('\r'), std::string::npos);
@@ -161,14 +161,14 @@ TEST(WindowsPaths, BatchNamesTargetsInTheTargetFolder) {
     for (const char* name : {"trip1.gz", "Trip2.GZ"}) WriteFile(dir / ("in\\" + std::string(name)), "x");
     std::vector<std::pair<std::string, std::string>> seen;
     ConvertRuns runs;
-    runs.olexToRova = [&](ConvContext&, const std::string& s, const std::string& t) {
+    runs.olexToRova = [&](Context&, const std::string& s, const std::string& t) {
         seen.emplace_back(s, t);
         return 0;
     };
     ScriptedFrontEnd ui;
     FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
-    ctx.BatchMode = true;
+    Context ctx{ui, clock};
+    ctx.settings.BatchMode = true;
     // The source pattern with slashes, the target box with backslashes and
     // a drive-relative folder in between.
     std::string in = dir.str() + "in/";
@@ -191,8 +191,8 @@ TEST(WindowsPaths, TheSourceUnderAnotherSpellingIsRefused) {
     std::string upper = dir.str() + "SRC.OLX";
     ScriptedFrontEnd ui;
     FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
-    ctx.OverwriteAll = true;
+    Context ctx{ui, clock};
+    ctx.convert.OverwriteAll = true;
     for (const std::string& target : {slashed, upper, dir.str() + ".\\src.olx", dir / "hard.gps"}) {
         ui.messages.clear();
         std::unique_ptr<TargetFile> file;
@@ -211,8 +211,8 @@ TEST(WindowsPaths, ReadOnlyTargetStaysAndTempFilesGo) {
                     fs::perm_options::remove);
     ScriptedFrontEnd ui;
     FixedClock clock{kNow};
-    ConvContext ctx{ui, clock};
-    ctx.OverwriteAll = true;
+    Context ctx{ui, clock};
+    ctx.convert.OverwriteAll = true;
     std::unique_ptr<TargetFile> file;
     EXPECT_EQ(TargetFile::Open(ctx, dir / "src.gps", target, &file), rc::TargetOpen);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Could not open target file\r\n" + target + "\r\nPermission denied"});

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "core/plaindecimal.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 namespace {

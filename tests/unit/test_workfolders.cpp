@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/inifns.h"
-#include "core/shellfns.h"
+#include "settings/inifile.h"
+#include "settings/workfolders.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -64,11 +64,11 @@ public:
 
 class FakeSpecialFolders : public SpecialFolders {
 public:
-    std::map<int, std::string> paths;
-    std::vector<int> asked;
-    std::string Path(int csidl) override {
-        asked.push_back(csidl);
-        auto it = paths.find(csidl);
+    std::map<SpecialFolder, std::string> paths;
+    std::vector<SpecialFolder> asked;
+    std::string Path(SpecialFolder which) override {
+        asked.push_back(which);
+        auto it = paths.find(which);
         return it == paths.end() ? std::string() : it->second;
     }
 };
@@ -163,9 +163,9 @@ TEST(ShellForceFolder, RelativePaths) {
 TEST(ShellUserFolder, MadeUnderDocuments) {
     TempDir dir;
     FakeSpecialFolders special;
-    special.paths[kCsidlPersonal] = dir / "Documents";
+    special.paths[SpecialFolder::Documents] = dir / "Documents";
     ScriptedFrontEnd ui;
-    ShellFolders folders;
+    WorkFolders folders;
     EnsureUserFolder(folders, special, ui);
     EXPECT_EQ(folders.UserFolder, dir / "Documents/My ROVA");
     EXPECT_TRUE(IsDir(dir / "Documents/My ROVA"));
@@ -184,9 +184,9 @@ TEST(ShellUserFolder, CannotBeMade) {
     TempDir dir;
     WriteFile(dir / "Documents", "a file, not a folder");
     FakeSpecialFolders special;
-    special.paths[kCsidlPersonal] = dir / "Documents";
+    special.paths[SpecialFolder::Documents] = dir / "Documents";
     ScriptedFrontEnd ui;
-    ShellFolders folders;
+    WorkFolders folders;
     EnsureUserFolder(folders, special, ui);
     EXPECT_EQ(folders.UserFolder, dir / "Documents/My ROVA");
     EXPECT_EQ(ui.messages,
@@ -196,7 +196,7 @@ TEST(ShellUserFolder, CannotBeMade) {
 TEST(ShellUserFolder, NoDocumentsFolderMakesNothingAtTheRoot) {
     FakeSpecialFolders special;
     ScriptedFrontEnd ui;
-    ShellFolders folders;
+    WorkFolders folders;
     const bool before = fs::exists(kSep + "My ROVA");
     EnsureUserFolder(folders, special, ui);
     EXPECT_EQ(folders.UserFolder, kSep + "My ROVA");
@@ -210,7 +210,7 @@ protected:
     FakeRegistry reg;
     FakeSpecialFolders special;
     ScriptedFrontEnd ui;
-    ShellFolders folders;
+    WorkFolders folders;
     const std::string exe = dir / "bin/dedevuru-gui";
 
     void SetUp() override {
@@ -223,7 +223,7 @@ protected:
 
 // First start: nothing recorded, no settings file.
 TEST_F(WorkFolderTest, FirstStart) {
-    special.paths[kCsidlAppData] = dir / "share";
+    special.paths[SpecialFolder::AppData] = dir / "share";
     const std::string w = Find();
     EXPECT_EQ(w, dir / "share/Marvane/ROVA");
     EXPECT_TRUE(IsDir(dir / "share/Marvane/ROVA"));
@@ -233,22 +233,22 @@ TEST_F(WorkFolderTest, FirstStart) {
     EXPECT_EQ(IniPathFor(w), dir / "share/Marvane/ROVA/dedevuru.ini");
 
     FixedClock clock(0);
-    ConvContext ctx(ui, clock);
-    ctx.ToOlex = true;
-    ctx.TrkColour = "Red";
-    LoadSettings(ctx, IniPathFor(w));
-    EXPECT_FALSE(ctx.ToOlex);
-    EXPECT_FALSE(ctx.BatchMode);
-    EXPECT_EQ(ctx.LineEnd, "\r\n");
-    EXPECT_EQ(ctx.WptLayers, "J");
-    EXPECT_EQ(ctx.TrkLayers, "B1");
-    EXPECT_EQ(ctx.TrkColour, "Blue");
-    EXPECT_EQ(ctx.InFile, "");
-    EXPECT_EQ(ctx.OutFile, "");
+    Context ctx(ui, clock);
+    ctx.settings.ToOlex = true;
+    ctx.settings.TrkColour = "Red";
+    LoadSettings(ctx.settings, IniPathFor(w));
+    EXPECT_FALSE(ctx.settings.ToOlex);
+    EXPECT_FALSE(ctx.settings.BatchMode);
+    EXPECT_EQ(ctx.settings.LineEnd, "\r\n");
+    EXPECT_EQ(ctx.settings.WptLayers, "J");
+    EXPECT_EQ(ctx.settings.TrkLayers, "B1");
+    EXPECT_EQ(ctx.settings.TrkColour, "Blue");
+    EXPECT_EQ(ctx.settings.InFile, "");
+    EXPECT_EQ(ctx.settings.OutFile, "");
 }
 
 TEST_F(WorkFolderTest, RecordedFolderIsUsedAndMade) {
-    special.paths[kCsidlAppData] = dir / "share";
+    special.paths[SpecialFolder::AppData] = dir / "share";
     SetWorkFolderValue(dir / "custom/work");
     EXPECT_EQ(Find(), dir / "custom/work");
     EXPECT_TRUE(IsDir(dir / "custom/work"));
@@ -259,7 +259,7 @@ TEST_F(WorkFolderTest, RecordedFolderIsUsedAndMade) {
 
 TEST_F(WorkFolderTest, RecordedFolderThatCannotBeMade) {
     WriteFile(dir / "plain", "x");
-    special.paths[kCsidlAppData] = dir / "share";
+    special.paths[SpecialFolder::AppData] = dir / "share";
     SetWorkFolderValue(dir / "plain/no/way");
     EXPECT_EQ(Find(), "");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Deleted Key: Software\\Marvane\\ROVA"});
@@ -276,7 +276,7 @@ TEST_F(WorkFolderTest, RecordedFolderThatCannotBeMade) {
 
 TEST_F(WorkFolderTest, DerivedFolderThatCannotBeMade) {
     WriteFile(dir / "share", "x");
-    special.paths[kCsidlAppData] = dir / "share";
+    special.paths[SpecialFolder::AppData] = dir / "share";
     EXPECT_EQ(Find(), "");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Deleted Key: Software\\Marvane\\ROVA"});
     EXPECT_FALSE(reg.Has(RegBranch::CurrentUser, "workfolder"));
@@ -297,7 +297,7 @@ TEST_F(WorkFolderTest, NoAppDataFolderUsesExeFolder) {
 }
 
 TEST_F(WorkFolderTest, ExeNameWrittenOnlyWhenChanged) {
-    special.paths[kCsidlAppData] = dir / "share";
+    special.paths[SpecialFolder::AppData] = dir / "share";
     reg.values[{RegBranch::MachineWide, kRegKeyPath, "exename"}] = exe;
     Find();
     for (const auto& wr : reg.writes) EXPECT_NE(wr.name, "exename");
@@ -311,7 +311,7 @@ TEST_F(WorkFolderTest, ExeNameWrittenOnlyWhenChanged) {
 }
 
 TEST_F(WorkFolderTest, MachineWideNotWritableIsSkippedSilently) {
-    special.paths[kCsidlAppData] = dir / "share";
+    special.paths[SpecialFolder::AppData] = dir / "share";
     reg.machineWritable = false;
     EXPECT_EQ(Find(), dir / "share/Marvane/ROVA");
     EXPECT_FALSE(reg.Has(RegBranch::MachineWide, "exename"));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/context.h"
 
 namespace dedevuru {
 
@@ -77,7 +77,7 @@ private:
 // exact and the extra key is not written).
 std::string Utf8FormBeyondCp1252(const std::string& utf8);
 
-// Reads the settings keys of GENERAL and SETTINGS into ctx (InFile, OutFile,
+// Reads the settings keys of GENERAL and SETTINGS into settings (InFile, OutFile,
 // ToOlex, WptsOnly, BatchMode, LineEnd, WptLayers, TrkLayers, TrkColour),
 // with their defaults for missing keys (every one of these fields is set).
 // InFileUtf8 and OutFileUtf8 are taken only while their code page form is
@@ -85,17 +85,17 @@ std::string Utf8FormBeyondCp1252(const std::string& utf8);
 // wins over an old exact form.
 struct SettingsSnapshot;
 // snapshot, when given, receives what was read (for SaveSettings).
-void LoadSettings(ConvContext& ctx, const std::string& iniPath, SettingsSnapshot* snapshot = nullptr);
+void LoadSettings(Settings& settings, const std::string& iniPath, SettingsSnapshot* snapshot = nullptr);
 // A settings key and its value as the file holds it.
 struct SettingValue {
     const char* section;
     const char* key;
     std::string value;
 };
-// Every settings key of ctx in the order SaveSettings writes them (InFile,
+// Every settings key of settings in the order SaveSettings writes them (InFile,
 // OutFile, InFileUtf8, OutFileUtf8, ConvMode, then SETTINGS); an empty
 // InFileUtf8 or OutFileUtf8 means "no such key".
-std::vector<SettingValue> SettingsValues(const ConvContext& ctx);
+std::vector<SettingValue> SettingsValues(const Settings& settings);
 
 // What a window read at start, so that its save can tell the keys it changed
 // from those another window changed meanwhile.
@@ -110,11 +110,11 @@ struct SettingsSnapshot {
 // other sections, keys and lines; its settings keys change in place.
 // Returns false and sets *reason (as IniFile::Save) when the file cannot be
 // read or written; the old file is then left as it was.
-// loaded, when given, is what LoadSettings read: a key that ctx holds as it
+// loaded, when given, is what LoadSettings read: a key that settings holds as it
 // was loaded but that the file now holds otherwise was changed by another
 // window open at the same time, and keeps that change; every other key is
 // written as without it.
-bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason = nullptr,
+bool SaveSettings(const Settings& settings, const std::string& iniPath, std::string* reason = nullptr,
                   const SettingsSnapshot* loaded = nullptr);
 
 }  // namespace dedevuru

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
+#include "core/record.h"
 #include "core/sink.h"
 
 namespace dedevuru {
@@ -26,9 +26,9 @@ public:
     // The full waypoint line, or the route-entry form ("W " and the name in
     // 10 columns).
     enum class WaypointForm { Full, RouteEntry };
-    void WriteWaypoint(const Trecdata& rec, WaypointForm form);
+    void WriteWaypoint(const PointRecord& rec, WaypointForm form);
     // The empty line, "R NN title" and the route layout line.
-    void WriteRouteHeader(const Trecdata& rec);
+    void WriteRouteHeader(const PointRecord& rec);
     // The empty line and the track layout line; clears TrkStarted.
     void WriteTrackHeader();
     // "T " + text, then " 1 " + name on a track's first point, " 0" after.
@@ -61,7 +61,7 @@ private:
 
 // Latitude in 13 columns, a space, longitude in 14, a space, the date-time:
 // the 48 characters between "T " and the new-track marker.
-std::string TrackPointText(const Trecdata& rec);
+std::string TrackPointText(const PointRecord& rec);
 // The same text appended to out, from the three values it depends on.
 void AppendTrackPointText(std::string& out, double lat, double lon, double time);
 

@@ -34,15 +34,17 @@ public:
     virtual bool DeleteKey(RegBranch branch, const std::string& keyPath) = 0;
 };
 
-// Shell special folders by their CSIDL numbers.
-constexpr int kCsidlPersonal = 5;   // the user's documents
-constexpr int kCsidlAppData = 26;   // the user's application data
+// The shell's special folders the work-folder rules use.
+enum class SpecialFolder {
+    Documents,  // the user's documents
+    AppData,    // the user's (roaming) application data
+};
 class SpecialFolders {
 public:
     virtual ~SpecialFolders() = default;
     // The folder's file-system path, without a trailing separator; empty
     // when it has none.
-    virtual std::string Path(int csidl) = 0;
+    virtual std::string Path(SpecialFolder which) = 0;
 };
 
 std::string ReadRegString(RegistryStore& reg, RegBranch branch, const std::string& keyPath, const std::string& name);
@@ -61,7 +63,7 @@ void DeleteRegKey(RegistryStore& reg, FrontEnd& ui, RegBranch branch, const std:
 bool ForceFolder(const std::string& path);
 
 // The folders the desktop program keeps, fixed at start-up.
-struct ShellFolders {
+struct WorkFolders {
     std::string ExeFolder;   // folder of the executable, with its trailing separator
     std::string UserFolder;  // documents + "My ROVA"
     std::string WorkFolder;  // holds the settings file; empty when none
@@ -72,12 +74,12 @@ struct ShellFolders {
 // + separator + "My ROVA" and makes it; tells the user "Unable to find or
 // create user folder: " + folder when it cannot. Without a documents folder
 // nothing is made at the root: that is told the same way.
-void EnsureUserFolder(ShellFolders& folders, SpecialFolders& special, FrontEnd& ui);
+void EnsureUserFolder(WorkFolders& folders, SpecialFolders& special, FrontEnd& ui);
 // Records exePath as "exename" (machine-wide, skipped where that cannot be
 // written), reads or derives the work folder ("workfolder", current user),
 // makes it, and forgets the key when it cannot be made. Returns the work
 // folder, empty when none could be found or made.
-std::string FindWorkFolder(const ShellFolders& folders, const std::string& exePath, RegistryStore& reg,
+std::string FindWorkFolder(const WorkFolders& folders, const std::string& exePath, RegistryStore& reg,
                            SpecialFolders& special, FrontEnd& ui);
 // The settings file path in a work folder: workFolder + separator +
 // "dedevuru.ini" (with no work folder, separator + "dedevuru.ini").

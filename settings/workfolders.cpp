@@ -1,5 +1,5 @@
-// Work folders and the registry values that record them; see shellfns.h.
-#include "core/shellfns.h"
+// Work folders and the registry values that record them; see workfolders.h.
+#include "settings/workfolders.h"
 
 #include <filesystem>
 #include <system_error>
@@ -81,21 +81,21 @@ bool ForceFolder(const std::string& path) {
     return IsFolder(path);
 }
 
-void EnsureUserFolder(ShellFolders& folders, SpecialFolders& special, FrontEnd& ui) {
+void EnsureUserFolder(WorkFolders& folders, SpecialFolders& special, FrontEnd& ui) {
     if (!folders.UserFolder.empty() && IsFolder(folders.UserFolder)) return;
-    std::string documents = special.Path(kCsidlPersonal);
+    std::string documents = special.Path(SpecialFolder::Documents);
     folders.UserFolder = documents + kFolderSeparator + "My ROVA";
     // With no documents folder the path would name a folder at the root.
     if (documents.empty() || !ForceFolder(folders.UserFolder))
         ui.Message("Unable to find or create user folder: " + folders.UserFolder);
 }
 
-std::string FindWorkFolder(const ShellFolders& folders, const std::string& exePath, RegistryStore& reg,
+std::string FindWorkFolder(const WorkFolders& folders, const std::string& exePath, RegistryStore& reg,
                            SpecialFolders& special, FrontEnd& ui) {
     WriteRegStringIfChanged(reg, RegBranch::MachineWide, kRegKeyPath, "exename", exePath);
     std::string w = ReadRegString(reg, RegBranch::CurrentUser, kRegKeyPath, "workfolder");
     if (w.empty()) {
-        std::string appData = special.Path(kCsidlAppData);
+        std::string appData = special.Path(SpecialFolder::AppData);
         if (!appData.empty()) {
             w = appData + kFolderSeparator + "Marvane" + kFolderSeparator + "ROVA";
         } else if (!folders.ExeFolder.empty()) {

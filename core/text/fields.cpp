@@ -1,5 +1,5 @@
-// Text primitives; see primfns.h.
-#include "core/primfns.h"
+// Text primitives; see fields.h.
+#include "core/text/fields.h"
 
 #include <cstring>
 

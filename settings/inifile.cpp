@@ -1,5 +1,5 @@
-// The settings file reader and writer; see inifns.h.
-#include "core/inifns.h"
+// The settings file reader and writer; see inifile.h.
+#include "settings/inifile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -295,55 +295,55 @@ std::optional<std::string> RawValue(const IniFile& ini, const SettingValue& v) {
 }
 }  // namespace
 
-void LoadSettings(ConvContext& ctx, const std::string& iniPath, SettingsSnapshot* snapshot) {
+void LoadSettings(Settings& settings, const std::string& iniPath, SettingsSnapshot* snapshot) {
     IniFile ini = IniFile::Load(iniPath);
-    ctx.InFile = ini.ReadString("GENERAL", "InFile", "");
-    ctx.OutFile = ini.ReadString("GENERAL", "OutFile", "");
-    ctx.InFileUtf8 = ReadUtf8Form(ini, "InFileUtf8", ctx.InFile);
-    ctx.OutFileUtf8 = ReadUtf8Form(ini, "OutFileUtf8", ctx.OutFile);
-    ctx.ToOlex = ini.ReadString("GENERAL", "ConvMode", "O") == "G";
-    ctx.WptsOnly = ini.ReadBool("SETTINGS", "WptsOnly", false);
-    ctx.BatchMode = ini.ReadBool("SETTINGS", "BatchMode", false);
+    settings.InFile = ini.ReadString("GENERAL", "InFile", "");
+    settings.OutFile = ini.ReadString("GENERAL", "OutFile", "");
+    settings.InFileUtf8 = ReadUtf8Form(ini, "InFileUtf8", settings.InFile);
+    settings.OutFileUtf8 = ReadUtf8Form(ini, "OutFileUtf8", settings.OutFile);
+    settings.ToOlex = ini.ReadString("GENERAL", "ConvMode", "O") == "G";
+    settings.WptsOnly = ini.ReadBool("SETTINGS", "WptsOnly", false);
+    settings.BatchMode = ini.ReadBool("SETTINGS", "BatchMode", false);
     std::string unix = ini.ReadString("SETTINGS", "Unixfile", "N");
-    ctx.LineEnd = !unix.empty() && unix.front() == 'U' ? "\n" : "\r\n";
-    ctx.WptLayers = ini.ReadString("SETTINGS", "WptLayers", "J");
-    ctx.TrkLayers = ini.ReadString("SETTINGS", "TrkLayers", "B1");
-    ctx.TrkColour = ini.ReadString("SETTINGS", "TrkColour", "Blue");
-    ctx.TrkTimes = ini.ReadBool("SETTINGS", "TrkTimes", false);
-    ctx.KeepNames = ini.ReadBool("SETTINGS", "KeepNames", false);
+    settings.LineEnd = !unix.empty() && unix.front() == 'U' ? "\n" : "\r\n";
+    settings.WptLayers = ini.ReadString("SETTINGS", "WptLayers", "J");
+    settings.TrkLayers = ini.ReadString("SETTINGS", "TrkLayers", "B1");
+    settings.TrkColour = ini.ReadString("SETTINGS", "TrkColour", "Blue");
+    settings.TrkTimes = ini.ReadBool("SETTINGS", "TrkTimes", false);
+    settings.KeepNames = ini.ReadBool("SETTINGS", "KeepNames", false);
     if (snapshot) {
-        snapshot->values = SettingsValues(ctx);
+        snapshot->values = SettingsValues(settings);
         snapshot->raw.clear();
         for (const SettingValue& v : snapshot->values) snapshot->raw.push_back(RawValue(ini, v));
     }
 }
 
-std::vector<SettingValue> SettingsValues(const ConvContext& ctx) {
+std::vector<SettingValue> SettingsValues(const Settings& settings) {
     return {
-        {"GENERAL", "InFile", ctx.InFile},
-        {"GENERAL", "OutFile", ctx.OutFile},
-        {"GENERAL", "InFileUtf8", ctx.InFileUtf8},
-        {"GENERAL", "OutFileUtf8", ctx.OutFileUtf8},
-        {"GENERAL", "ConvMode", ctx.ToOlex ? "G" : "O"},
-        {"SETTINGS", "WptsOnly", ctx.WptsOnly ? "1" : "0"},
-        {"SETTINGS", "BatchMode", ctx.BatchMode ? "1" : "0"},
-        {"SETTINGS", "Unixfile", !ctx.LineEnd.empty() && ctx.LineEnd.front() == '\n' ? "U" : "N"},
-        {"SETTINGS", "WptLayers", ctx.WptLayers},
-        {"SETTINGS", "TrkLayers", ctx.TrkLayers},
-        {"SETTINGS", "TrkColour", ctx.TrkColour},
-        {"SETTINGS", "TrkTimes", ctx.TrkTimes ? "1" : "0"},
-        {"SETTINGS", "KeepNames", ctx.KeepNames ? "1" : "0"},
+        {"GENERAL", "InFile", settings.InFile},
+        {"GENERAL", "OutFile", settings.OutFile},
+        {"GENERAL", "InFileUtf8", settings.InFileUtf8},
+        {"GENERAL", "OutFileUtf8", settings.OutFileUtf8},
+        {"GENERAL", "ConvMode", settings.ToOlex ? "G" : "O"},
+        {"SETTINGS", "WptsOnly", settings.WptsOnly ? "1" : "0"},
+        {"SETTINGS", "BatchMode", settings.BatchMode ? "1" : "0"},
+        {"SETTINGS", "Unixfile", !settings.LineEnd.empty() && settings.LineEnd.front() == '\n' ? "U" : "N"},
+        {"SETTINGS", "WptLayers", settings.WptLayers},
+        {"SETTINGS", "TrkLayers", settings.TrkLayers},
+        {"SETTINGS", "TrkColour", settings.TrkColour},
+        {"SETTINGS", "TrkTimes", settings.TrkTimes ? "1" : "0"},
+        {"SETTINGS", "KeepNames", settings.KeepNames ? "1" : "0"},
     };
 }
 
-bool SaveSettings(const ConvContext& ctx, const std::string& iniPath, std::string* reason,
+bool SaveSettings(const Settings& settings, const std::string& iniPath, std::string* reason,
                   const SettingsSnapshot* loaded) {
     // An existing file that cannot be read is not replaced: its other
     // contents would be lost.
     std::optional<std::string> old = ReadWhole(iniPath, reason);
     if (!old) return false;
     IniFile ini = IniFile::Parse(*old);
-    const std::vector<SettingValue> values = SettingsValues(ctx);
+    const std::vector<SettingValue> values = SettingsValues(settings);
     const bool known = loaded && loaded->values.size() == values.size() && loaded->raw.size() == values.size();
     // Left as loaded here, but no longer what the file held then: another
     // window wrote it meanwhile, and its change stays.

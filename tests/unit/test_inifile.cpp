@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/inifns.h"
+#include "settings/inifile.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -114,72 +114,70 @@ TEST(IniRead, BooleansAsIntegers) {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    ScriptedFrontEnd ui;
-    FixedClock clock{0};
     TempDir dir;
     std::string ini = dir / "dedevuru.ini";
 
-    ConvContext Loaded(const std::string& text) {
+    Settings Loaded(const std::string& text) {
         WriteFile(ini, text);
-        ConvContext ctx(ui, clock);
-        LoadSettings(ctx, ini);
-        return ctx;
+        Settings settings;
+        LoadSettings(settings, ini);
+        return settings;
     }
     // Everything unlike the defaults, so that a load must set each field.
-    ConvContext NonDefault() {
-        ConvContext ctx(ui, clock);
-        ctx.InFile = "x";
-        ctx.OutFile = "y";
-        ctx.ToOlex = true;
-        ctx.WptsOnly = true;
-        ctx.BatchMode = true;
-        ctx.LineEnd = "\n";
-        ctx.WptLayers = "Q";
-        ctx.TrkLayers = "Q";
-        ctx.TrkColour = "Q";
-        return ctx;
+    Settings NonDefault() {
+        Settings settings;
+        settings.InFile = "x";
+        settings.OutFile = "y";
+        settings.ToOlex = true;
+        settings.WptsOnly = true;
+        settings.BatchMode = true;
+        settings.LineEnd = "\n";
+        settings.WptLayers = "Q";
+        settings.TrkLayers = "Q";
+        settings.TrkColour = "Q";
+        return settings;
     }
 };
 
-void ExpectDefaults(const ConvContext& ctx) {
-    EXPECT_EQ(ctx.InFile, "");
-    EXPECT_EQ(ctx.OutFile, "");
-    EXPECT_FALSE(ctx.ToOlex);
-    EXPECT_FALSE(ctx.WptsOnly);
-    EXPECT_FALSE(ctx.BatchMode);
-    EXPECT_EQ(ctx.LineEnd, "\r\n");
-    EXPECT_EQ(ctx.WptLayers, "J");
-    EXPECT_EQ(ctx.TrkLayers, "B1");
-    EXPECT_EQ(ctx.TrkColour, "Blue");
+void ExpectDefaults(const Settings& settings) {
+    EXPECT_EQ(settings.InFile, "");
+    EXPECT_EQ(settings.OutFile, "");
+    EXPECT_FALSE(settings.ToOlex);
+    EXPECT_FALSE(settings.WptsOnly);
+    EXPECT_FALSE(settings.BatchMode);
+    EXPECT_EQ(settings.LineEnd, "\r\n");
+    EXPECT_EQ(settings.WptLayers, "J");
+    EXPECT_EQ(settings.TrkLayers, "B1");
+    EXPECT_EQ(settings.TrkColour, "Blue");
 }
 
 TEST_F(SettingsTest, MissingFileGivesDefaults) {
-    ConvContext ctx = NonDefault();
-    LoadSettings(ctx, dir / "none.ini");
-    ExpectDefaults(ctx);
+    Settings settings = NonDefault();
+    LoadSettings(settings, dir / "none.ini");
+    ExpectDefaults(settings);
     EXPECT_FALSE(testing::FileExists(dir / "none.ini"));
 }
 
 TEST_F(SettingsTest, MissingSectionsGiveDefaults) {
     WriteFile(ini, "[OTHER]\r\nInFile=a\r\nWptLayers=K\r\n");
-    ConvContext ctx = NonDefault();
-    LoadSettings(ctx, ini);
-    ExpectDefaults(ctx);
+    Settings settings = NonDefault();
+    LoadSettings(settings, ini);
+    ExpectDefaults(settings);
 }
 
 TEST_F(SettingsTest, EveryKeyRead) {
-    ConvContext ctx = Loaded(
+    Settings settings = Loaded(
         "[general]\r\ninfile=/olex/r\xE5te.gz\r\nOUTFILE=/rova/r.gps\r\nConvMode=G\r\n"
         "[Settings]\r\nWptsOnly=1\r\nBatchMode=$1\r\nUnixfile=U\r\nWptLayers=JK\r\nTrkLayers=B2\r\nTrkColour=Red\r\n");
-    EXPECT_EQ(ctx.InFile, "/olex/r\xE5te.gz");
-    EXPECT_EQ(ctx.OutFile, "/rova/r.gps");
-    EXPECT_TRUE(ctx.ToOlex);
-    EXPECT_TRUE(ctx.WptsOnly);
-    EXPECT_TRUE(ctx.BatchMode);
-    EXPECT_EQ(ctx.LineEnd, "\n");
-    EXPECT_EQ(ctx.WptLayers, "JK");
-    EXPECT_EQ(ctx.TrkLayers, "B2");
-    EXPECT_EQ(ctx.TrkColour, "Red");
+    EXPECT_EQ(settings.InFile, "/olex/r\xE5te.gz");
+    EXPECT_EQ(settings.OutFile, "/rova/r.gps");
+    EXPECT_TRUE(settings.ToOlex);
+    EXPECT_TRUE(settings.WptsOnly);
+    EXPECT_TRUE(settings.BatchMode);
+    EXPECT_EQ(settings.LineEnd, "\n");
+    EXPECT_EQ(settings.WptLayers, "JK");
+    EXPECT_EQ(settings.TrkLayers, "B2");
+    EXPECT_EQ(settings.TrkColour, "Red");
 }
 
 TEST_F(SettingsTest, ConvModeIsGExactly) {
@@ -188,8 +186,8 @@ TEST_F(SettingsTest, ConvModeIsGExactly) {
         {"GG", false}, {"", false}, {"Garmin", false},
     };
     for (const auto& [value, toOlex] : cases) {
-        ConvContext ctx = Loaded("[GENERAL]\r\nConvMode=" + value + "\r\n");
-        EXPECT_EQ(ctx.ToOlex, toOlex) << '"' << value << '"';
+        Settings settings = Loaded("[GENERAL]\r\nConvMode=" + value + "\r\n");
+        EXPECT_EQ(settings.ToOlex, toOlex) << '"' << value << '"';
     }
 }
 
@@ -199,8 +197,8 @@ TEST_F(SettingsTest, UnixfileCapitalUFirst) {
         {"N", "\r\n"}, {"", "\r\n"}, {"XU", "\r\n"},
     };
     for (const auto& [value, lineEnd] : cases) {
-        ConvContext ctx = Loaded("[SETTINGS]\r\nUnixfile=" + value + "\r\n");
-        EXPECT_EQ(ctx.LineEnd, lineEnd) << '"' << value << '"';
+        Settings settings = Loaded("[SETTINGS]\r\nUnixfile=" + value + "\r\n");
+        EXPECT_EQ(settings.LineEnd, lineEnd) << '"' << value << '"';
     }
 }
 
@@ -213,34 +211,34 @@ TEST_F(SettingsTest, WptsOnlyTwoAndNonNumbers) {
     EXPECT_FALSE(Loaded("[SETTINGS]\r\nBatchMode=12abc\r\n").BatchMode);
 
     // After a save the value is "1" or "0".
-    ConvContext ctx = Loaded("[SETTINGS]\r\nWptsOnly=2\r\nBatchMode=abc\r\n");
-    ASSERT_TRUE(SaveSettings(ctx, ini));
+    Settings settings = Loaded("[SETTINGS]\r\nWptsOnly=2\r\nBatchMode=abc\r\n");
+    ASSERT_TRUE(SaveSettings(settings, ini));
     std::string text = ReadFile(ini);
     EXPECT_NE(text.find("\r\nWptsOnly=1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\nBatchMode=0\r\n"), std::string::npos) << text;
 }
 
 TEST_F(SettingsTest, EmptyValuesStayEmpty) {
-    ConvContext ctx = Loaded("[SETTINGS]\r\nWptLayers=\r\nTrkColour=\r\n");
-    EXPECT_EQ(ctx.WptLayers, "");
-    EXPECT_EQ(ctx.TrkColour, "");
-    EXPECT_EQ(ctx.TrkLayers, "B1");
+    Settings settings = Loaded("[SETTINGS]\r\nWptLayers=\r\nTrkColour=\r\n");
+    EXPECT_EQ(settings.WptLayers, "");
+    EXPECT_EQ(settings.TrkColour, "");
+    EXPECT_EQ(settings.TrkLayers, "B1");
 }
 
 // The exact bytes of a new file, as Windows writes them.
 TEST_F(SettingsTest, NewFileBytes) {
-    ConvContext ctx(ui, clock);
-    ctx.InFile = "/home/kari/Olex/r\xE5te \xF8st.gz";
-    ctx.OutFile = "/home/kari/ROVA/r\xE5te.gps";
-    ctx.ToOlex = true;
-    ctx.WptsOnly = true;
-    ctx.BatchMode = false;
-    ctx.LineEnd = "\n";
-    ctx.WptLayers = "JK";
-    ctx.TrkLayers = "B1C";
-    ctx.TrkColour = "Red";
+    Settings settings;
+    settings.InFile = "/home/kari/Olex/r\xE5te \xF8st.gz";
+    settings.OutFile = "/home/kari/ROVA/r\xE5te.gps";
+    settings.ToOlex = true;
+    settings.WptsOnly = true;
+    settings.BatchMode = false;
+    settings.LineEnd = "\n";
+    settings.WptLayers = "JK";
+    settings.TrkLayers = "B1C";
+    settings.TrkColour = "Red";
     std::string reason = "untouched";
-    ASSERT_TRUE(SaveSettings(ctx, ini, &reason));
+    ASSERT_TRUE(SaveSettings(settings, ini, &reason));
     EXPECT_EQ(reason, "untouched");
     EXPECT_EQ(ReadFile(ini),
               "[GENERAL]\r\n"
@@ -257,8 +255,8 @@ TEST_F(SettingsTest, NewFileBytes) {
 }
 
 TEST_F(SettingsTest, DefaultsBytes) {
-    ConvContext ctx(ui, clock);
-    ASSERT_TRUE(SaveSettings(ctx, ini));
+    Settings settings;
+    ASSERT_TRUE(SaveSettings(settings, ini));
     EXPECT_EQ(ReadFile(ini),
               "[GENERAL]\r\nInFile=\r\nOutFile=\r\nConvMode=O\r\n"
               "[SETTINGS]\r\nWptsOnly=0\r\nBatchMode=0\r\nUnixfile=N\r\nWptLayers=J\r\nTrkLayers=B1\r\nTrkColour=Blue\r\n");
@@ -272,7 +270,7 @@ TEST_F(SettingsTest, DefaultsBytes) {
 }
 
 TEST_F(SettingsTest, LoadSaveLoadRoundTrip) {
-    ConvContext first = NonDefault();
+    Settings first = NonDefault();
     first.InFile = "/d/\xC6gir \xE5.gz";
     first.OutFile = "/d/out put.gps";
     first.ToOlex = true;
@@ -283,7 +281,7 @@ TEST_F(SettingsTest, LoadSaveLoadRoundTrip) {
     first.TrkLayers = "T9";
     first.TrkColour = "Yellow";
     ASSERT_TRUE(SaveSettings(first, ini));
-    ConvContext second(ui, clock);
+    Settings second;
     LoadSettings(second, ini);
     EXPECT_EQ(second.InFile, "/d/\xC6gir \xE5.gz");
     EXPECT_EQ(second.OutFile, "/d/out put.gps");
@@ -316,11 +314,11 @@ TEST_F(SettingsTest, ExistingFileKeepsItsOtherLines) {
               "InFile=not ours\n"
               "just a line\n"
               "\n");
-    ConvContext ctx(ui, clock);
-    ctx.InFile = "/new/in.gz";
-    ctx.OutFile = "/new/out.gps";
-    ctx.ToOlex = true;
-    ASSERT_TRUE(SaveSettings(ctx, ini));
+    Settings settings;
+    settings.InFile = "/new/in.gz";
+    settings.OutFile = "/new/out.gps";
+    settings.ToOlex = true;
+    ASSERT_TRUE(SaveSettings(settings, ini));
     EXPECT_EQ(ReadFile(ini),
               "; kept comment\r\n"
               "[general]\r\n"
@@ -359,12 +357,12 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Utf8FormBeyondCp1252(c.utf8), c.utf8);
-        ConvContext ctx(ui, clock);
-        ctx.InFile = c.cp1252;
-        ctx.InFileUtf8 = c.utf8;
-        ctx.OutFile = "/r/x.gps";
+        Settings settings;
+        settings.InFile = c.cp1252;
+        settings.InFileUtf8 = c.utf8;
+        settings.OutFile = "/r/x.gps";
         std::filesystem::remove(ini);
-        ASSERT_TRUE(SaveSettings(ctx, ini));
+        ASSERT_TRUE(SaveSettings(settings, ini));
         std::string text = ReadFile(ini);
         EXPECT_EQ(text.rfind("[GENERAL]\r\nInFile=" + c.cp1252 + "\r\nOutFile=/r/x.gps\r\nInFileUtf8=" + c.utf8 +
                                  "\r\nConvMode=O\r\n",
@@ -372,7 +370,7 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
                   0u)
             << text;
         EXPECT_EQ(text.find("OutFileUtf8"), std::string::npos);
-        ConvContext back(ui, clock);
+        Settings back;
         LoadSettings(back, ini);
         EXPECT_EQ(back.InFile, c.cp1252);
         EXPECT_EQ(back.InFileUtf8, c.utf8);
@@ -394,18 +392,18 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
 // An exact form whose code page form another program has changed since is
 // not taken, nor is one that is not UTF-8.
 TEST_F(SettingsTest, AStaleOrBrokenExactFormIsIgnored) {
-    ConvContext ctx = Loaded("[GENERAL]\r\nInFile=/other/a.gz\r\nInFileUtf8=/\xD0\x9C.gz\r\n"
+    Settings settings = Loaded("[GENERAL]\r\nInFile=/other/a.gz\r\nInFileUtf8=/\xD0\x9C.gz\r\n"
                              "OutFile=/?.gps\r\nOutFileUtf8=/\xD0.gps\r\n");
-    EXPECT_EQ(ctx.InFile, "/other/a.gz");
-    EXPECT_EQ(ctx.InFileUtf8, "");
-    EXPECT_EQ(ctx.OutFileUtf8, "");
+    EXPECT_EQ(settings.InFile, "/other/a.gz");
+    EXPECT_EQ(settings.InFileUtf8, "");
+    EXPECT_EQ(settings.OutFileUtf8, "");
 }
 
 // Two windows started from the same file: the one closed last keeps the
 // other's changes to keys it left alone, and writes its own.
 TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
     WriteFile(ini, "[GENERAL]\r\nInFile=/a.gz\r\nOutFile=/a.gps\r\nConvMode=O\r\n[SETTINGS]\r\nTrkColour=Blue\r\n");
-    ConvContext first(ui, clock), second(ui, clock);
+    Settings first, second;
     SettingsSnapshot firstLoaded, secondLoaded;
     LoadSettings(first, ini, &firstLoaded);
     LoadSettings(second, ini, &secondLoaded);
@@ -433,7 +431,7 @@ TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
               "KeepNames=1\r\n");
     // Without what was loaded, every key is written (one window's view).
     ASSERT_TRUE(SaveSettings(first, ini));
-    ConvContext back(ui, clock);
+    Settings back;
     LoadSettings(back, ini);
     EXPECT_EQ(back.TrkColour, "Blue");
     EXPECT_EQ(back.InFile, "/a.gz");
@@ -442,29 +440,29 @@ TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
 
 TEST_F(SettingsTest, DuplicateKeysChangeOnlyTheFirst) {
     WriteFile(ini, "[SETTINGS]\r\nTrkColour=Red\r\nTrkColour=Green\r\n");
-    ConvContext ctx(ui, clock);
-    ctx.TrkColour = "Black";
-    ASSERT_TRUE(SaveSettings(ctx, ini));
+    Settings settings;
+    settings.TrkColour = "Black";
+    ASSERT_TRUE(SaveSettings(settings, ini));
     IniFile saved = IniFile::Load(ini);
     EXPECT_EQ(saved.ReadString("SETTINGS", "TrkColour", ""), "Black");
     EXPECT_NE(ReadFile(ini).find("\r\nTrkColour=Black\r\nTrkColour=Green\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, LineBreakInValueCannotAddKeys) {
-    ConvContext ctx(ui, clock);
-    ctx.InFile = "/a/b\r\nConvMode=G";
-    ASSERT_TRUE(SaveSettings(ctx, ini));
-    ConvContext back(ui, clock);
+    Settings settings;
+    settings.InFile = "/a/b\r\nConvMode=G";
+    ASSERT_TRUE(SaveSettings(settings, ini));
+    Settings back;
     LoadSettings(back, ini);
     EXPECT_EQ(back.InFile, "/a/b");
     EXPECT_FALSE(back.ToOlex);
 }
 
 TEST_F(SettingsTest, SaveIntoMissingFolderFails) {
-    ConvContext ctx(ui, clock);
+    Settings settings;
     std::string reason;
     std::string path = dir / "no-such-folder/dedevuru.ini";
-    EXPECT_FALSE(SaveSettings(ctx, path, &reason));
+    EXPECT_FALSE(SaveSettings(settings, path, &reason));
     EXPECT_EQ(reason, std::make_error_code(std::errc::no_such_file_or_directory).message());
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 }
@@ -472,9 +470,9 @@ TEST_F(SettingsTest, SaveIntoMissingFolderFails) {
 TEST_F(SettingsTest, SaveOntoAFolderFailsAndLeavesIt) {
     std::filesystem::create_directory(ini);
     WriteFile(ini + "/inside.txt", "x");
-    ConvContext ctx(ui, clock);
+    Settings settings;
     std::string reason;
-    EXPECT_FALSE(SaveSettings(ctx, ini, &reason));
+    EXPECT_FALSE(SaveSettings(settings, ini, &reason));
 #ifdef _WIN32
     // Windows refuses to replace a folder as an access denied.
     EXPECT_EQ(reason, std::make_error_code(std::errc::permission_denied).message());

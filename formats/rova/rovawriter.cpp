@@ -1,5 +1,5 @@
-// The ROVA text writer; see outfns.h.
-#include "formats/rova/outfns.h"
+// The ROVA text writer; see rovawriter.h.
+#include "formats/rova/rovawriter.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/calendar.h"
 #include "core/coordtext.h"
 #include "core/digits.h"
-#include "core/primfns.h"
+#include "core/text/fields.h"
 
 namespace dedevuru {
 
@@ -168,7 +168,7 @@ void AppendTrackPointText(std::string& out, double lat, double lon, double time)
     AppendDateTimeText(out, time);
 }
 
-std::string TrackPointText(const Trecdata& rec) {
+std::string TrackPointText(const PointRecord& rec) {
     std::string s;
     AppendTrackPointText(s, rec.Lat, rec.Lon, rec.Time);
     return s;
@@ -200,11 +200,11 @@ void RovaWriter::BlankControlsFrom(std::size_t from) {
     if (BlankControls(buf_, from)) namesChanged_ = true;
 }
 
-void RovaWriter::WriteWaypoint(const Trecdata& rec, WaypointForm form) {
+void RovaWriter::WriteWaypoint(const PointRecord& rec, WaypointForm form) {
     buf_.append("W ");
     // A name never begins with a blank: readers start the name's column at
     // its first non-blank, and the fields after it would shift.
-    std::string_view ident = rec.FullID.Ident;
+    std::string_view ident = rec.Ident;
     while (!ident.empty() && static_cast<unsigned char>(ident.front()) <= 0x20) {
         if (ident.front() != ' ') namesChanged_ = true;
         ident.remove_prefix(1);
@@ -229,14 +229,14 @@ void RovaWriter::WriteWaypoint(const Trecdata& rec, WaypointForm form) {
     EndLine();
 }
 
-void RovaWriter::WriteRouteHeader(const Trecdata& rec) {
+void RovaWriter::WriteRouteHeader(const PointRecord& rec) {
     WriteLine("");
     buf_.append("R ");
     if (rec.RouteNo >= 0 && rec.RouteNo <= 9) buf_.push_back('0');
     buf_.append(std::to_string(rec.RouteNo));
     buf_.push_back(' ');
     const std::size_t title = buf_.size();
-    buf_.append(rec.FullID.Ident);
+    buf_.append(rec.Ident);
     BlankControlsFrom(title);
     EndLine();
     WriteLine("F ID--------");
