@@ -8,8 +8,9 @@
 #   --package     also the packaging tools of `make package` and the Windows build
 #                 they package: dpkg-dev (dpkg-shlibdeps, dpkg-deb), lintian,
 #                 desktop-file-utils, librsvg2-bin (the PNG icons from the SVG), NSIS
-#                 and fp-utils (chmcmd, the compiled help); with --windows only
-#                 those and what --windows needs
+#                 and fp-utils (chmcmd, the compiled help), Xvfb and xdotool (the
+#                 help window in the installer test); with --windows only those
+#                 and what --windows needs
 set -euo pipefail
 
 # Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
@@ -21,7 +22,7 @@ packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libisal-dev libcli11-
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
 windows=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
          binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev)
-packaging=(dpkg-dev lintian desktop-file-utils librsvg2-bin nsis fp-utils)
+packaging=(dpkg-dev lintian desktop-file-utils librsvg2-bin nsis fp-utils xvfb xdotool)
 windows_only=0
 for arg in "$@"; do
   case "$arg" in

@@ -25,8 +25,10 @@ export WINEPREFIX=$tmp/prefix HOME=$tmp/home WINEDEBUG=-all WINEARCH=win64 LC_AL
 export XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share XDG_CACHE_HOME=$tmp/home/.cache
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$HOME" "$WINEPREFIX"
+xvfb=
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -86,6 +88,22 @@ ali=$(cat "$tmp"/chm/*.ali)
 grep -qx 'helpid10=/\?main\.html' <<<"$ali" && grep -qx 'helpid20=/\?prefs\.html' <<<"$ali" ||
   fail "help topics: $ali"
 echo "help file: title, default topic, $pages, topics 10 and 20"
+
+# The help viewer opens the installed file in a window with its title, on an
+# X server of the test's own (Wine shows no page content: its HTML engine is
+# not packaged for Debian). The viewer is closed again before the uninstall.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb=$!
+await test -s "$tmp/display" || fail "Xvfb did not start"
+display=:$(cat "$tmp/display")
+DISPLAY=$display wine hh.exe "$target\\DedeVuruHlp.chm" >/dev/null 2>&1 &
+viewer=$!
+await sh -c "DISPLAY=$display xdotool search --name '^ROVA Olex Help\$' >/dev/null" ||
+  fail "no help window titled ROVA Olex Help"
+kill "$viewer" "$xvfb"
+wait "$viewer" "$xvfb" 2>/dev/null || true
+xvfb=
+echo "help viewer: window ROVA Olex Help"
 
 # The Start-menu shortcut of all users, to the window.
 menu=$(unixpath "$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs")
