@@ -5,7 +5,8 @@
 #  - the version is the project()'s VERSION, read from the build's cache;
 #  - the files are those of the CMake install rules (programs, desktop entry,
 #    icons, help pages, manual pages), installed into a staging folder,
-#    stripped, with the copyright and a changelog in the documentation folder;
+#    stripped, with the copyright and a changelog in the documentation folder
+#    and the help pages registered with doc-base;
 #  - Depends comes from dpkg-shlibdeps on the two programs;
 #  - SOURCE_DATE_EPOCH (default: the time of the last commit) dates the
 #    changelog and the files, so the same tree gives the same package.
@@ -58,6 +59,8 @@ install -m 0644 packaging/debian/copyright "$doc/copyright"
   printf ' -- %s  %s\n' "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
 } | gzip -9n > "$doc/changelog.gz"
 gzip -9n "$stage"/usr/share/man/man1/*.1
+# The help pages in the system's documentation index.
+install -D -m 0644 packaging/debian/doc-base "$stage/usr/share/doc-base/dedevuru.dedevuru"
 
 # Owner root (dpkg-deb --root-owner-group); permissions as Debian wants them,
 # whatever the umask of the build was.
