@@ -40,10 +40,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-stage=$build/deb/root
-rm -rf "$build/deb"
+stage=$(cd "$build" && pwd)/deb/root
+rm -rf "${stage%/root}"
 mkdir -p "$stage/DEBIAN"
-DESTDIR=$root/$stage cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 for exe in dedevuru dedevuru-gui; do
   [ -x "$stage/usr/bin/$exe" ] || { echo "package-deb: $exe was not built (is the window on?)" >&2; exit 1; }
   # As dh_strip does for programs.
@@ -69,10 +69,10 @@ find "$stage" -type f -exec chmod 0644 {} +
 chmod 0755 "$stage"/usr/bin/*
 
 # dpkg-shlibdeps reads the package's name from a debian/control of its own.
-work=$build/deb/work
+work=${stage%/root}/work
 mkdir -p "$work/debian"
 printf 'Source: dedevuru\n\nPackage: dedevuru\nArchitecture: any\n' > "$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O -e"$root/$stage/usr/bin/dedevuru" -e"$root/$stage/usr/bin/dedevuru-gui" 2>/dev/null |
+depends=$(cd "$work" && dpkg-shlibdeps -O -e"$stage/usr/bin/dedevuru" -e"$stage/usr/bin/dedevuru-gui" 2>/dev/null |
           sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
