@@ -53,6 +53,14 @@ await() {
 gone() { [ ! -e "$1" ]; }
 key_gone() { ! wine reg query "$key" >/dev/null 2>&1; }
 
+# The installer's version resource.
+vinfo=$(strings -a -el "$setup")
+for pair in "ProductName=$product" "ProductVersion=$version" "FileVersion=$version" "CompanyName=Marvane"; do
+  got=$(grep -A1 -x "${pair%%=*}" <<<"$vinfo" | sed -n 2p)
+  [ "$got" = "${pair#*=}" ] || fail "the installer's ${pair%%=*} is '$got', expected '${pair#*=}'"
+done
+echo "setup version resource: $product $version, Marvane"
+
 # A folder with a blank in its name, as under Program Files. NSIS takes the
 # rest of its command line after /D= as it is, without quotes; Wine would
 # quote an argument with a blank, so the path goes in as separate words.
