@@ -1,5 +1,6 @@
 # The two set-up commands: `make run` and `make test`. Both install missing
-# Debian packages first, then configure with CMake and build.
+# Debian packages first, then configure with CMake (the presets of
+# CMakePresets.json) and build.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -11,7 +12,6 @@ DIST       ?= dist
 FUZZ_CXX   ?= clang++-14
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-GENERATOR  := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 
 .PHONY: all deps build build-asan build-tsan build-fuzz fuzz test test-windows package run screenshot clean
 
@@ -21,22 +21,21 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake --preset default -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDEDEVURU_WERROR=ON -DDEDEVURU_SANITIZE=ON -DDEDEVURU_BENCH=OFF
+	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # ThreadSanitizer: the core, the command and their tests (the window is left out).
 build-tsan: deps
-	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_TSAN=ON -DDEDEVURU_BENCH=OFF -DDEDEVURU_GUI=OFF
+	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake --preset tsan -B $(TSAN_BUILD)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 # The libFuzzer target, built with clang in a folder of its own.
 build-fuzz: deps
-	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_FUZZ=ON -DDEDEVURU_TESTS=OFF -DDEDEVURU_BENCH=OFF -DDEDEVURU_GUI=OFF
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || cmake --preset fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_runs
 
 # A short fuzzing run (FUZZ_SECONDS), so the target keeps building and passing.

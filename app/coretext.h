@@ -12,7 +12,7 @@
 #include <QString>
 #include <string>
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 
 namespace dedevuru::gui {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/sourcedate.h"
+#include "core/io/sourcedate.h"
 #include "ConvGPSForm.h"
 #include "UseHTMLHelp.h"
 #include "coretext.h"

@@ -12,7 +12,7 @@
 #include "genutil.h"
 #include "formats/rova/rovawriter.h"
 #include "core/text/fields.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 
 using namespace benchgen;
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/vocabulary.h"
+#include "core/text/vocabulary.h"
 
 namespace dedevuru {
 namespace {

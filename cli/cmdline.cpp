@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 #endif
 
 namespace dedevuru {

@@ -8,7 +8,7 @@
 
 #include "convert/driver.h"
 #include "convert/summary.h"
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 #include "core/context.h"
 #include "core/returncodes.h"
 

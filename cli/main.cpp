@@ -10,7 +10,7 @@
 #include "cmdline.h"
 #include "convert/driver.h"
 #include "core/context.h"
-#include "core/sourcedate.h"
+#include "core/io/sourcedate.h"
 #include "info.h"
 #include "terminal.h"
 

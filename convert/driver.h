@@ -12,7 +12,7 @@
 
 #include "core/context.h"
 #include "core/returncodes.h"
-#include "core/pathrules.h"
+#include "core/io/pathrules.h"
 
 namespace dedevuru {
 

@@ -6,7 +6,7 @@
 
 #include "convert/driver.h"
 #include "core/text/fields.h"
-#include "core/vocabulary.h"
+#include "core/text/vocabulary.h"
 
 namespace dedevuru {
 

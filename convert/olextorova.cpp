@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "convert/driver.h"
-#include "core/gzipsource.h"
-#include "core/pipeline.h"
-#include "core/platform.h"
+#include "core/io/gzipsource.h"
+#include "core/io/pipeline.h"
+#include "core/io/platform.h"
 #include "formats/olex/olexreader.h"
 #include "formats/rova/rovacollector.h"
 #include "formats/rova/tracknames.h"
 #include "formats/rova/rovawriter.h"
 #include "core/text/fields.h"
-#include "core/sink.h"
-#include "core/targetfile.h"
+#include "core/io/sink.h"
+#include "core/io/targetfile.h"
 
 namespace dedevuru {
 

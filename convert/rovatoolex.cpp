@@ -8,15 +8,15 @@
 #include <optional>
 
 #include "convert/driver.h"
-#include "core/gzipsink.h"
+#include "core/io/gzipsink.h"
 #include "formats/rova/linereader.h"
 #include "formats/olex/olexwriter.h"
 #include "core/text/fields.h"
-#include "core/progress.h"
+#include "core/io/progress.h"
 #include "formats/rova/rovalines.h"
 #include "formats/rova/rovareader.h"
-#include "core/sink.h"
-#include "core/targetfile.h"
+#include "core/io/sink.h"
+#include "core/io/targetfile.h"
 
 namespace dedevuru {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "core/sink.h"
-#include "core/targetfile.h"
+#include "core/io/sink.h"
+#include "core/io/targetfile.h"
 
 namespace dedevuru {
 

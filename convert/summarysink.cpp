@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/calendar.h"
-#include "core/coordtext.h"
+#include "core/text/calendar.h"
+#include "core/text/coordtext.h"
 
 namespace dedevuru {
 

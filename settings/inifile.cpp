@@ -10,8 +10,8 @@
 #include <random>
 #include <system_error>
 
-#include "core/cp1252.h"
-#include "core/platform.h"
+#include "core/text/cp1252.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

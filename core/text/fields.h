@@ -45,8 +45,8 @@ std::string FoldCase(std::string_view text);
 
 // The number, coordinate, calendar and vocabulary units, for the readers and
 // writers that use them all.
-#include "core/calendar.h"
-#include "core/coordtext.h"
-#include "core/numparse.h"
-#include "core/vocabulary.h"
+#include "core/text/calendar.h"
+#include "core/text/coordtext.h"
+#include "core/text/numparse.h"
+#include "core/text/vocabulary.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/calendar.h"
-#include "core/plaindecimal.h"
+#include "core/text/calendar.h"
+#include "core/text/plaindecimal.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

@@ -3,10 +3,10 @@
 
 #include <charconv>
 
-#include "core/gzipsource.h"
+#include "core/io/gzipsource.h"
 #include "core/text/fields.h"
-#include "core/progress.h"
-#include "core/targetfile.h"
+#include "core/io/progress.h"
+#include "core/io/targetfile.h"
 #include "formats/olex/plainsource.h"
 
 namespace dedevuru {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/digits.h"
+#include "core/text/digits.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

@@ -14,8 +14,8 @@
 #include "core/context.h"
 #include "core/record.h"
 #include "core/pointsink.h"
-#include "core/sink.h"
-#include "core/spillfile.h"
+#include "core/io/sink.h"
+#include "core/io/spillfile.h"
 
 namespace dedevuru {
 

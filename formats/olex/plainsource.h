@@ -8,8 +8,8 @@
 
 #include "core/bounds.h"
 #include "core/frontend.h"
-#include "core/progress.h"
-#include "core/sourcefile.h"
+#include "core/io/progress.h"
+#include "core/io/sourcefile.h"
 
 namespace dedevuru {
 

@@ -1,7 +1,7 @@
 // Set point numbers; see setcounters.h.
 #include "formats/olex/setcounters.h"
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 
 namespace dedevuru {
 

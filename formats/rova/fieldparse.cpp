@@ -2,7 +2,7 @@
 // Positions in the comments count from 1, as in the ROVA column descriptions.
 #include "formats/rova/fieldparse.h"
 
-#include "core/plaindecimal.h"
+#include "core/text/plaindecimal.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/bounds.h"
-#include "core/progress.h"
-#include "core/sourcefile.h"
+#include "core/io/progress.h"
+#include "core/io/sourcefile.h"
 
 namespace dedevuru {
 

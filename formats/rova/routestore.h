@@ -14,7 +14,7 @@
 
 #include "core/record.h"
 #include "formats/rova/rovawriter.h"
-#include "core/spillfile.h"
+#include "core/io/spillfile.h"
 
 namespace dedevuru {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/calendar.h"
-#include "core/coordtext.h"
-#include "core/digits.h"
+#include "core/text/calendar.h"
+#include "core/text/coordtext.h"
+#include "core/text/digits.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/record.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 
 namespace dedevuru {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/sink.h"
+#include "core/io/sink.h"
 
 namespace dedevuru {
 

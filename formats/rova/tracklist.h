@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/spillfile.h"
+#include "core/io/spillfile.h"
 
 namespace dedevuru {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 
@@ -23,7 +23,13 @@ void TrackPointStore::Add(double lat, double lon, double time) {
         ++size_;
         return;
     }
-    std::size_t at = size_ % kBlock;
+    if (size_ < kHead) {
+        if (head_.empty()) head_.reserve(kHead);
+        head_.push_back(Point{lat, lon, time});
+        ++size_;
+        return;
+    }
+    std::size_t at = (size_ - kHead) % kBlock;
     if (at == 0) {
         // Room first, so that the new block cannot leak.
         if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
@@ -35,7 +41,7 @@ void TrackPointStore::Add(double lat, double lon, double time) {
         }
         // A source with a second block of points most likely has more; none
         // is taken ahead once the points beyond these blocks go to the file.
-        if (blocks_.size() >= 2 && blocks_.size() * kBlock < maxInMemory_) {
+        if (blocks_.size() >= 2 && kHead + blocks_.size() * kBlock < maxInMemory_) {
             ahead_ = NewBlock();
             Point* p = ahead_.get();
             toucher_.Hand(p);
@@ -66,8 +72,12 @@ void TrackPointStore::EndAdding() {
 const TrackPointStore::Point* TrackPointStore::Range(std::size_t first, std::size_t count,
                                                      std::vector<Point>& scratch) const {
     const std::size_t inMemory = InMemory();
-    if (count > 0 && first + count <= inMemory && first / kBlock == (first + count - 1) / kBlock)
-        return blocks_[first / kBlock].get() + first % kBlock;
+    if (count > 0 && first + count <= inMemory) {
+        const std::size_t last = first + count - 1;
+        if (last < kHead) return head_.data() + first;
+        if (first >= kHead && (first - kHead) / kBlock == (last - kHead) / kBlock)
+            return blocks_[(first - kHead) / kBlock].get() + (first - kHead) % kBlock;
+    }
     scratch.resize(count);
     std::size_t i = 0;
     for (; i < count && first + i < inMemory; ++i) scratch[i] = (*this)[first + i];

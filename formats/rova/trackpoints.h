@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/pipeline.h"
-#include "core/spillfile.h"
+#include "core/io/pipeline.h"
+#include "core/io/spillfile.h"
 
 namespace dedevuru {
 
@@ -33,7 +33,11 @@ public:
     // Points that went to the temporary file.
     std::size_t spilled() const { return size_ - InMemory(); }
     // A point kept in memory (i below the number kept in memory).
-    const Point& operator[](std::size_t i) const { return blocks_[i / kBlock].get()[i % kBlock]; }
+    const Point& operator[](std::size_t i) const {
+        if (i < kHead) return head_[i];
+        i -= kHead;
+        return blocks_[i / kBlock].get()[i % kBlock];
+    }
     // count points from first on: in place when they lie in one block of
     // memory, else copied into scratch. Safe from several threads at once.
     const Point* Range(std::size_t first, std::size_t count, std::vector<Point>& scratch) const;
@@ -51,6 +55,10 @@ private:
     };
     using Block = std::unique_ptr<Point, Free>;
     static Block NewBlock();
+    // The first points, in a small block of the usual heap: most sources
+    // have few track points, and a run should not map 2 MiB for them.
+    static constexpr std::size_t kHead = 2048;
+    std::vector<Point> head_;
     std::vector<Block> blocks_;
     // From the second block on, the next one is taken from the system ahead
     // of need, its pages touched on a helper thread: the system clears a new

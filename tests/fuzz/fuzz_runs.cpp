@@ -1,7 +1,10 @@
 // libFuzzer target: any bytes as an Olex source (plain and gzip) and as a ROVA
-// source, through both conversion runs, once with the usual bounds and once
-// with bounds so low that small inputs reach them (long lines, track points
-// through the temporary files). The runs read the bytes in memory and write
+// source, through both conversion runs, with the usual bounds and with bounds
+// so low that small inputs reach them (long lines, track points through the
+// temporary files); each input takes one run of each source, its summary and
+// round trip, and one other setting by turn (OlexChecks, RovaChecks), so
+// that every property is checked on a share of the inputs at several times
+// the speed of all of them on each. The runs read the bytes in memory and write
 // their targets into memory (InMemory, convert/runtarget.h): the run code is
 // the users', only the source and the target are not files. Besides crashes
 // and sanitizer reports it checks these properties and traps when one fails:
@@ -9,7 +12,8 @@
 //   the same target and code as those kept in memory, whether everything
 //   leaves memory at once or only once a small budget is passed (then a
 //   route can leave memory in parts while others follow it);
-// - a ROVA file converts to the same bytes alone and after another file;
+// - a ROVA file converts to the same bytes alone and after another file
+//   (three inputs in four);
 // - the file summary of a source ends with the code of its conversion
 //   (notices aside) and counts what the conversion wrote, wherever both
 //   read the source alike (the summary tells the format by content);
@@ -195,7 +199,93 @@ void RoundTripFromRova(const std::string& olex, const dedevuru::FileSummary& rov
     if (s.Waypoints + zeroMarks != rova.Waypoints || s.TrackPoints + zeroTrack != rova.TrackPoints) __builtin_trap();
 }
 
+// Which of the rotating checks an input gets, from its length and its last
+// byte: the seed files spread over all of them, and a change of one byte
+// moves an input to another.
+unsigned Rotation(const uint8_t* data, size_t size) {
+    return static_cast<unsigned>(size + (size > 0 ? data[size - 1] : 0u));
+}
+
+// Bounds that send every track point and route through the temporary files.
+void AllThroughFiles(Run& r) {
+    r.ctx.limits.TrackSpillPoints = 0;
+    r.ctx.limits.RouteSpillBytes = 0;
+    r.ctx.limits.TrackListSpillBytes = 0;
+}
+
+// An Olex source through the Olex-to-ROVA run, and what turn picks (a
+// quarter of the inputs each):
+// 0. the usual bounds against every track point and route through the
+//    temporary files;
+// 1. the usual bounds against budgets that the input passes somewhere in
+//    the middle (varied with it), so that a route can leave memory in parts;
+// 2. everything through the files, then the tiny bounds (200-byte lines)
+//    with everything through the files as well;
+// 3. everything through the files alone.
+// The first run's target is checked against the summary and read back.
+// Keeping track points in memory costs a block of two megabytes, mapped and
+// unmapped under the sanitizers for every run that has any; so only half of
+// the inputs take the usual bounds (whose target the others must equal).
+void OlexChecks(std::string_view input, bool gzip, unsigned turn, std::string& a, std::string& b) {
+    const std::string name = gzip ? "in.gz" : "in.olx";
+    Run first(false);
+    if (turn % 4 >= 2) AllThroughFiles(first);
+    const int32_t ca = OlexToRova(first, input, name, a);
+    dedevuru::FileSummary s;
+    if (CheckOlexSummary(input, gzip, ca, a, s) && ca <= 0) RoundTripFromOlex(a, s);
+    switch (turn % 4) {
+        case 0:
+        case 1: {
+            Run other(false);
+            if (turn % 4 == 0) {
+                AllThroughFiles(other);
+            } else {
+                other.ctx.limits.TrackSpillPoints = 1 + input.size() % 5;
+                other.ctx.limits.RouteSpillBytes = 40 + input.size() % 400;
+                other.ctx.limits.TrackListSpillBytes = 40 + input.size() % 300;
+            }
+            const int32_t cb = OlexToRova(other, input, name, b);
+            if (ca != cb || a != b) __builtin_trap();
+            break;
+        }
+        case 2: {
+            Run tiny(true);
+            AllThroughFiles(tiny);
+            OlexToRova(tiny, input, name, b);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// A ROVA source through the ROVA-to-Olex run alone, its summary and round
+// trip, and then what turn picks: the same run after another file (three
+// inputs in four), or the tiny bounds with a gzip target (the gzip writer
+// sets up half a megabyte of buffers and tables for every run).
+void RovaChecks(std::string_view input, unsigned turn, std::string& a, std::string& b) {
+    Run alone(false);
+    const int32_t ca = RovaToOlex(alone, input, "a.olx", a);
+    dedevuru::FileSummary s;
+    if (CheckRovaSummary(input, ca, a, s) && ca <= 0) RoundTripFromRova(a, s);
+    if (turn % 4 != 3) {
+        Run after(false);
+        RovaToOlex(after, kOtherRova, "o.olx", b);
+        const int32_t cb = RovaToOlex(after, input, "a.olx", b);
+        if (ca != cb || a != b) __builtin_trap();
+    } else {
+        Run tiny(true);
+        RovaToOlex(tiny, input, "c.gz", b);
+    }
+}
+
 }  // namespace
+
+// Freed memory is held back from reuse (poisoned, so that a use after free
+// is caught) up to 32 MB instead of 256: far more than one input frees, and
+// the allocator reuses pages it has already touched instead of faulting in
+// fresh ones, which took a fifth of the time. ASAN_OPTIONS still overrides.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 // Helpers do their work on the calling thread (pipeline.h): the results are
 // the same, and a thread made and ended for every run would cost more than
@@ -207,42 +297,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string a, b;
-    // Bytes without the gzip signature end every gzip run alike, at once.
-    const bool gzipSignature = size >= 2 && data[0] == 0x1F && data[1] == 0x8B;
-    for (const bool gzip : {false, true}) {
-        const std::string name = gzip ? "in.gz" : "in.olx";
-        Run usual(false), low(false), some(false), tiny(true);
-        if (gzip && !gzipSignature) {
-            dedevuru::FileSummary s;
-            CheckOlexSummary(input, gzip, OlexToRova(usual, input, name, a), a, s);
-            continue;
-        }
-        // Every track point and route through the temporary files.
-        low.ctx.limits.TrackSpillPoints = 0;
-        low.ctx.limits.RouteSpillBytes = 0;
-        low.ctx.limits.TrackListSpillBytes = 0;
-        // Budgets that the input passes somewhere in the middle, varied with it.
-        some.ctx.limits.TrackSpillPoints = 1 + size % 5;
-        some.ctx.limits.RouteSpillBytes = 40 + size % 400;
-        some.ctx.limits.TrackListSpillBytes = 40 + size % 300;
-        const int32_t ca = OlexToRova(usual, input, name, a);
-        int32_t cb = OlexToRova(low, input, name, b);
-        if (ca != cb || a != b) __builtin_trap();
-        cb = OlexToRova(some, input, name, b);
-        if (ca != cb || a != b) __builtin_trap();
+    const unsigned turn = Rotation(data, size);
+    // Kept from input to input, so that their storage is too.
+    static std::string a, b;
+    OlexChecks(input, false, turn, a, b);
+    if (size >= 2 && data[0] == 0x1F && data[1] == 0x8B) {
+        // The gzip runs take the next turn, so that a gzip file of the seeds
+        // gets another check as plain text and as gzip.
+        OlexChecks(input, true, turn + 1, a, b);
+    } else {
+        // Bytes without the gzip signature end every gzip run alike, at
+        // once: the run and the summary agree on that.
+        Run usual(false);
         dedevuru::FileSummary s;
-        if (CheckOlexSummary(input, gzip, ca, a, s) && ca <= 0) RoundTripFromOlex(a, s);
-        OlexToRova(tiny, input, name, b);
+        CheckOlexSummary(input, true, OlexToRova(usual, input, "in.gz", a), a, s);
     }
-
-    Run alone(false), after(false), tiny(true);
-    const int32_t ca = RovaToOlex(alone, input, "a.olx", a);
-    RovaToOlex(after, kOtherRova, "o.olx", b);
-    const int32_t cb = RovaToOlex(after, input, "a.olx", b);
-    if (ca != cb || a != b) __builtin_trap();
-    dedevuru::FileSummary s;
-    if (CheckRovaSummary(input, ca, a, s) && ca <= 0) RoundTripFromRova(a, s);
-    RovaToOlex(tiny, input, "c.gz", b);
+    RovaChecks(input, turn, a, b);
     return 0;
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "OlexPref.h"
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 #include "guitestsupport.h"
 #include "pathedit.h"
 #include "previewpanel.h"

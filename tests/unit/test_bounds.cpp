@@ -18,8 +18,8 @@
 #include "convert/driver.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
-#include "core/sink.h"
-#include "core/spillfile.h"
+#include "core/io/sink.h"
+#include "core/io/spillfile.h"
 #include "formats/rova/trackpoints.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
@@ -222,16 +222,18 @@ TEST(TrackSpill, ManyPointsAcrossTheThreshold) {
     }
 }
 
-// The store itself, over several of its blocks (the blocks after the second
-// are taken ahead and made ready on a helper thread) and across the move to
-// its temporary file: every point comes back in order, alone and in ranges
-// that cross block and file boundaries.
+// The store itself, over its small first block and several of its large
+// ones (the blocks after the second are taken ahead and made ready on a
+// helper thread) and across the move to its temporary file, also from within
+// the first block: every point comes back in order, alone and in ranges that
+// cross block and file boundaries.
 TEST(TrackPointStore, PointsComeBackInOrderAcrossBlocksAndTheFile) {
     const std::size_t n = 400000;  // between four and five blocks of 2 MiB
     auto lat = [](std::size_t i) { return static_cast<double>(i) * 1e-6; };
     auto lon = [](std::size_t i) { return -static_cast<double>(i) * 2e-6; };
     auto time = [](std::size_t i) { return 40000.0 + static_cast<double>(i) / 86400.0; };
-    for (std::size_t inMemory : {SIZE_MAX, std::size_t{300000}, std::size_t{100000}, std::size_t{0}}) {
+    for (std::size_t inMemory :
+         {SIZE_MAX, std::size_t{300000}, std::size_t{100000}, std::size_t{1000}, std::size_t{0}}) {
         SCOPED_TRACE(inMemory);
         TempDir dir;
         TrackPointStore store;
@@ -245,14 +247,16 @@ TEST(TrackPointStore, PointsComeBackInOrderAcrossBlocksAndTheFile) {
             ASSERT_EQ(store[i].Time, time(i)) << i;
         }
         std::vector<TrackPointStore::Point> scratch;
-        const std::size_t count = 50000;  // ranges over every boundary
-        for (std::size_t first = 0; first < n; first += count - 7) {
-            const std::size_t c = std::min(count, n - first);
-            const TrackPointStore::Point* r = store.Range(first, c, scratch);
-            for (std::size_t k = 0; k < c; ++k) {
-                ASSERT_EQ(r[k].Lat, lat(first + k)) << first + k;
-                ASSERT_EQ(r[k].Lon, lon(first + k)) << first + k;
-                ASSERT_EQ(r[k].Time, time(first + k)) << first + k;
+        // Ranges over every boundary, long ones and short ones.
+        for (const std::size_t count : {std::size_t{50000}, std::size_t{1000}}) {
+            for (std::size_t first = 0; first < n; first += count - 7) {
+                const std::size_t c = std::min(count, n - first);
+                const TrackPointStore::Point* r = store.Range(first, c, scratch);
+                for (std::size_t k = 0; k < c; ++k) {
+                    ASSERT_EQ(r[k].Lat, lat(first + k)) << first + k;
+                    ASSERT_EQ(r[k].Lon, lon(first + k)) << first + k;
+                    ASSERT_EQ(r[k].Time, time(first + k)) << first + k;
+                }
             }
         }
     }

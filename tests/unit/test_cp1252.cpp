@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 
 namespace dedevuru {
 namespace {

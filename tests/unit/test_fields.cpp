@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/plaindecimal.h"
+#include "core/text/plaindecimal.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1252.h"
-#include "core/gzipsource.h"
+#include "core/text/cp1252.h"
+#include "core/io/gzipsource.h"
 #include "formats/olex/olexreader.h"
 #include "formats/olex/plainsource.h"
 #include "formats/rova/rovacollector.h"
 #include "core/text/fields.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 #include "test_olex_helpers.h"
 #include "reference.h"
 #include "testsupport.h"

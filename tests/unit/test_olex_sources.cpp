@@ -1,16 +1,17 @@
 // The Olex line sources: the plain-text source (line ends, the end of the
 // data, progress, lines across read blocks) and the gzip source (lines, the
-// line limit, header fields, trailer and damage, ISA-L handing over to zlib).
+// line limit, header fields, trailer and damage, ISA-L handing over to zlib,
+// batches larger than a small source's first storage).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/gzipsource.h"
+#include "core/io/gzipsource.h"
 #include "formats/olex/plainsource.h"
 #include "core/text/fields.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -431,6 +432,55 @@ TEST(OlexGzipSource, LateDamageGoesOnWithZlibWhereIsalStopped) {
         EXPECT_TRUE(fast.lines == zlib.lines) << c.what;
         EXPECT_EQ(fast.messages, zlib.messages) << c.what;
     }
+}
+
+// A small source in memory that inflates to several batches: a batch's
+// storage starts small and doubles while inflating fills it, and the lines
+// are still the data's, byte for byte, in place or across pieces, with
+// ISA-L and with zlib alone; cut short, it ends after whole lines of the
+// data, as with zlib alone.
+TEST(OlexGzipSource, SmallSourceOfSeveralBatchesReadsByteExact) {
+    std::string text;
+    Strings expected;
+    for (std::size_t i = 0; text.size() < 3 * GzipLineSource::kBatchBytes + 5000; ++i) {
+        // Forty lines over and over: the source compresses to a few KiB.
+        std::string line = std::to_string(3600 + i % 40) + std::string(1 + i % 20, ' ') + "300 0 Anker";
+        line += (i % 40 < 17) ? "\r\n" : "\n";
+        expected.push_back(line);
+        text += line;
+    }
+    const std::string gz = testing::Gzip(text);
+    ASSERT_LT(gz.size(), GzipLineSource::kBatchBytes / 16);  // storage far smaller than a batch to start with
+    auto read = [](const std::string& bytes, bool zlibOnly) {
+        ScriptedFrontEnd ui;
+        GzipLineSource src(ui);
+        src.ForceZlib(zlibOnly);
+        GzipRead r;
+        src.OpenBytes(bytes, "src.gz");
+        for (std::string_view l = src.ReadLineView(); !l.empty(); l = src.ReadLineView()) r.lines.emplace_back(l);
+        try {
+            src.Close();
+        } catch (const GzipDamagedError&) {
+            r.damaged = true;
+        }
+        r.messages = ui.messages;
+        return r;
+    };
+    for (bool zlibOnly : {false, true}) {
+        const GzipRead r = read(gz, zlibOnly);
+        EXPECT_FALSE(r.damaged) << zlibOnly;
+        EXPECT_EQ(r.lines.size(), expected.size()) << zlibOnly;
+        EXPECT_TRUE(r.lines == expected) << zlibOnly;
+    }
+    const std::string cut = gz.substr(0, gz.size() * 2 / 3);
+    const GzipRead fast = read(cut, false);
+    const GzipRead zlib = read(cut, true);
+    EXPECT_TRUE(fast.damaged && zlib.damaged);
+    EXPECT_GT(fast.lines.size(), expected.size() / 3);
+    ASSERT_LT(fast.lines.size(), expected.size());
+    for (std::size_t i = 0; i < fast.lines.size(); ++i) ASSERT_EQ(fast.lines[i], expected[i]) << i;
+    EXPECT_TRUE(fast.lines == zlib.lines);
+    EXPECT_EQ(fast.messages, zlib.messages);
 }
 
 }  // namespace

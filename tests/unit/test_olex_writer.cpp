@@ -10,7 +10,7 @@
 #include "formats/olex/olexfields.h"
 #include "formats/rova/rovawriter.h"
 #include "core/text/fields.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/pipeline.h"
+#include "core/io/pipeline.h"
 
 namespace dedevuru {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "core/gzipsink.h"
+#include "core/io/gzipsink.h"
 #include "formats/olex/olexwriter.h"
 #include "formats/rova/rovareader.h"
 #include "core/text/fields.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/text/fields.h"
-#include "core/sink.h"
+#include "core/io/sink.h"
 #include "formats/olex/olexwriter.h"
 #include "formats/rova/rovareader.h"
 #include "testsupport.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/targetfile.h"
+#include "core/io/targetfile.h"
 #include "testsupport.h"
 
 namespace dedevuru {

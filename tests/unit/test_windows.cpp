@@ -14,7 +14,7 @@
 #include "convert/driver.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
-#include "core/targetfile.h"
+#include "core/io/targetfile.h"
 #include "testsupport.h"
 
 namespace dedevuru {

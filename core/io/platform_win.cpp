@@ -1,5 +1,5 @@
 // Windows side of platform.h: UTF-8 paths into the wide-character API.
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 #include <windows.h>
 

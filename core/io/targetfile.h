@@ -18,8 +18,8 @@
 
 #include "core/context.h"
 #include "core/returncodes.h"
-#include "core/pipeline.h"
-#include "core/sink.h"
+#include "core/io/pipeline.h"
+#include "core/io/sink.h"
 
 namespace dedevuru {
 

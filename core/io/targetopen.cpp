@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/targetfile.h"
+#include "core/io/targetfile.h"
 
 namespace dedevuru {
 

@@ -1,10 +1,10 @@
 // Day counts, Unix times and date texts; see calendar.h.
-#include "core/calendar.h"
+#include "core/text/calendar.h"
 
 #include <cmath>
 #include <string>
 
-#include "core/digits.h"
+#include "core/text/digits.h"
 
 namespace dedevuru {
 

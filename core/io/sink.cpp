@@ -1,5 +1,5 @@
 // File sink over a POSIX descriptor; see sink.h.
-#include "core/sink.h"
+#include "core/io/sink.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/pipeline.h"
-#include "core/platform.h"
+#include "core/io/pipeline.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

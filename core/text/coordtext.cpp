@@ -1,10 +1,10 @@
 // Fixed-point and coordinate formats; see coordtext.h.
-#include "core/coordtext.h"
+#include "core/text/coordtext.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "core/digits.h"
+#include "core/text/digits.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

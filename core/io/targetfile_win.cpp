@@ -4,7 +4,7 @@
 // MoveFileExW, which replaces it in one step; every other way out deletes it.
 // Files are compared by volume serial number and file index, the identity
 // that survives hard links and other spellings of a path.
-#include "core/targetfile.h"
+#include "core/io/targetfile.h"
 
 #include <windows.h>
 
@@ -15,9 +15,9 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "core/pathrules.h"
-#include "core/pipeline.h"
-#include "core/platform.h"
+#include "core/io/pathrules.h"
+#include "core/io/pipeline.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

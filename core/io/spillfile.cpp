@@ -1,5 +1,5 @@
 // Unnamed temporary file; see spillfile.h.
-#include "core/spillfile.h"
+#include "core/io/spillfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/platform.h"
-#include "core/sink.h"
+#include "core/io/platform.h"
+#include "core/io/sink.h"
 
 namespace dedevuru {
 

@@ -19,9 +19,9 @@ struct inflate_state {};
 
 #include "core/bounds.h"
 #include "core/frontend.h"
-#include "core/pipeline.h"
-#include "core/progress.h"
-#include "core/sourcefile.h"
+#include "core/io/pipeline.h"
+#include "core/io/progress.h"
+#include "core/io/sourcefile.h"
 
 namespace dedevuru {
 
@@ -94,7 +94,14 @@ public:
     // of 4096). Each hand-over may wake a sleeping thread, which costs tens
     // of microseconds on some machines (virtual ones most), so batches are
     // large: 128 KiB batches took 0.04 s longer on 240 MB than these.
+    // A batch ends where it ended before storage grew on demand: at this
+    // many bytes, the end of a member or a failure.
     static constexpr std::size_t kBatchBytes = std::size_t{128} * 4096;
+    // A batch's storage starts at the size of the compressed source, at
+    // least this and at most kBatchBytes, and doubles while its data needs
+    // more: a small source (a file in memory above all) does not map and
+    // clear half a megabyte three times over.
+    static constexpr std::size_t kMinBatchStorage = std::size_t{4} * 4096;
 
     // Whether this build inflates with ISA-L at all.
     static constexpr bool HasIsal() {
@@ -111,11 +118,13 @@ private:
     // data; Error: the decompressor refused the data.
     enum class End { None, Data, Damaged, Cut, Error, Failure };
     struct Batch {
-        // Made without clearing its bytes (half a megabyte), which are
-        // written before they are read.
         Batch() {}
         static constexpr int kPieces = static_cast<int>(kBatchBytes / 4096);
-        unsigned char bytes[kPieces * 4096];  // kPieces pieces of 4096 bytes, one after another
+        // Up to kPieces pieces of 4096 bytes, one after another, in storage
+        // of capacity bytes (a whole number of pieces), never cleared: the
+        // bytes are written before they are read.
+        std::unique_ptr<unsigned char[]> bytes;
+        std::size_t capacity = 0;
         int32_t lens[kPieces];
         int count = 0;
         End end = End::None;         // what follows the last piece
@@ -131,6 +140,8 @@ private:
     void StartMember();
     bool NextMember(Batch& b);
     void FillBatch(Batch& b);
+    static void Reserve(Batch& b, std::size_t capacity, std::size_t keep);
+    static bool Grow(Batch& b, std::size_t made);
     static void FindLineEnds(Batch& b);
     void FillBatchZlib(Batch& b);
     bool FillBatchIsal(Batch& b);
@@ -163,7 +174,9 @@ private:
     uint64_t inRead_ = 0;  // compressed bytes read from the file
     uint64_t deflateStart_ = 0;  // file offset of the member's deflate data
     uint64_t handedOut_ = 0;     // inflated bytes of the member in the batches made so far
-    std::unique_ptr<inflate_state> isal_;  // null: zlib inflates
+    std::size_t firstStorage_ = kBatchBytes;  // a batch's storage to start with
+    std::unique_ptr<inflate_state> isalState_;  // kept from member to member
+    inflate_state* isal_ = nullptr;  // isalState_ while ISA-L inflates; null: zlib inflates
     bool useIsal_ = false;   // members start with ISA-L (the source can be read again)
     bool isalDone_ = false;  // ISA-L reached the end of the member and checked its trailer
     bool forceZlib_ = false;

@@ -1,11 +1,11 @@
 // Path rules; see pathrules.h.
-#include "core/pathrules.h"
+#include "core/io/pathrules.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {

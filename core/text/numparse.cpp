@@ -1,5 +1,5 @@
 // Number and time-zone reading; see numparse.h.
-#include "core/numparse.h"
+#include "core/text/numparse.h"
 
 #include <charconv>
 #include <cstdint>

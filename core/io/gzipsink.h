@@ -14,8 +14,8 @@
 
 #include <zlib.h>
 
-#include "core/pipeline.h"
-#include "core/sink.h"
+#include "core/io/pipeline.h"
+#include "core/io/sink.h"
 
 namespace dedevuru {
 

@@ -1,13 +1,14 @@
 // The gzip line source; see gzipsource.h.
-#include "core/gzipsource.h"
+#include "core/io/gzipsource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {
@@ -95,6 +96,13 @@ void GzipLineSource::OpenBytes(std::string_view bytes, const std::string& name) 
 
 void GzipLineSource::Start() {
     meter_.Start(src_.Sized() ? src_.Size() : 0);
+    // Inflated data is rarely smaller than the compressed: the source's size
+    // in whole pieces is a fair start; a source of unknown size gets it all.
+    firstStorage_ = kBatchBytes;
+    if (src_.Sized()) {
+        const std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(src_.Size(), kBatchBytes));
+        firstStorage_ = std::max(kMinBatchStorage, (size + 4095) / 4096 * 4096);
+    }
     if (!src_.InMemory()) in_.resize(kGzipInBlock);
     inData_ = in_.data();
     inPos_ = inLen_ = 0;
@@ -138,12 +146,14 @@ void GzipLineSource::StartMember() {
     deflateStart_ = inRead_ - (inLen_ - inPos_);
     handedOut_ = 0;
     isalDone_ = false;
-    isal_.reset();
+    isal_ = nullptr;
 #ifdef DEDEVURU_HAVE_ISAL
     // Once zlib has taken over, it reads the rest of the file.
     if (useIsal_ && !fellBack_) {
-        isal_.reset(new inflate_state);  // not cleared: isal_inflate_init sets what it uses
-        isal_inflate_init(isal_.get());
+        // Not cleared (it is large): isal_inflate_init sets what it uses.
+        if (!isalState_) isalState_.reset(new inflate_state);
+        isal_ = isalState_.get();
+        isal_inflate_init(isal_);
         isal_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the header is checked here, the trailer by ISA-L
         isal_->next_in = Input(inPos_);
         isal_->avail_in = static_cast<uint32_t>(inLen_ - inPos_);
@@ -203,7 +213,25 @@ bool GzipLineSource::NextMember(Batch& b) {
     return true;
 }
 
+// Gives b storage of at least capacity bytes, keeping its first keep bytes.
+void GzipLineSource::Reserve(Batch& b, std::size_t capacity, std::size_t keep) {
+    if (b.capacity >= capacity) return;
+    std::unique_ptr<unsigned char[]> more(new unsigned char[capacity]);  // not cleared
+    if (keep > 0) std::memcpy(more.get(), b.bytes.get(), keep);
+    b.bytes = std::move(more);
+    b.capacity = capacity;
+}
+
+// b's storage is full with made bytes: doubles it, up to a whole batch;
+// false when the batch is whole.
+bool GzipLineSource::Grow(Batch& b, std::size_t made) {
+    if (b.capacity >= kBatchBytes) return false;
+    Reserve(b, std::min(2 * b.capacity, kBatchBytes), made);
+    return true;
+}
+
 void GzipLineSource::FillBatch(Batch& b) {
+    Reserve(b, firstStorage_, 0);
     b.count = 0;
     b.end = End::None;
     b.error.clear();
@@ -237,12 +265,12 @@ void GzipLineSource::FillBatch(Batch& b) {
 void GzipLineSource::FindLineEnds(Batch& b) {
     b.lfs.clear();
     for (int i = 0; i < b.count; ++i) {
-        const unsigned char* const piece = b.bytes + static_cast<std::size_t>(i) * 4096;
+        const unsigned char* const piece = b.bytes.get() + static_cast<std::size_t>(i) * 4096;
         const unsigned char* const end = piece + b.lens[i];
         for (const unsigned char* p = piece; p < end; ++p) {
             p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!p) break;
-            b.lfs.push_back(static_cast<uint32_t>(p - b.bytes));
+            b.lfs.push_back(static_cast<uint32_t>(p - b.bytes.get()));
         }
     }
 }
@@ -261,16 +289,21 @@ static void CutIntoPieces(std::size_t made, int32_t* lens, int& count) {
 // cut, a trailer that does not match).
 bool GzipLineSource::FillBatchIsal(Batch& b) {
 #ifdef DEDEVURU_HAVE_ISAL
-    constexpr uint32_t kRoom = Batch::kPieces * 4096;
     inflate_state& st = *isal_;
-    st.next_out = b.bytes;
-    st.avail_out = kRoom;
+    st.next_out = b.bytes.get();
+    st.avail_out = static_cast<uint32_t>(b.capacity);
     for (;;) {
         if (st.block_state == ISAL_BLOCK_FINISH) {
             memberEnded_ = isalDone_ = true;
             break;
         }
-        if (st.avail_out == 0) break;
+        if (st.avail_out == 0) {
+            // ISA-L keeps its own history: it goes on in the larger storage.
+            const std::size_t full = b.capacity;
+            if (!Grow(b, full)) break;
+            st.next_out = b.bytes.get() + full;
+            st.avail_out = static_cast<uint32_t>(b.capacity - full);
+        }
         if (st.avail_in == 0) {
             if (!ReadInput()) return false;
             st.next_in = Input(0);
@@ -278,7 +311,7 @@ bool GzipLineSource::FillBatchIsal(Batch& b) {
         }
         if (isal_inflate(&st) != ISAL_DECOMP_OK) return false;
     }
-    std::size_t made = kRoom - st.avail_out;
+    const std::size_t made = static_cast<std::size_t>(st.next_out - b.bytes.get());
     handedOut_ += made;
     CutIntoPieces(made, b.lens, b.count);
     b.end = End::None;
@@ -296,7 +329,7 @@ bool GzipLineSource::FillBatchIsal(Batch& b) {
 // of the batch set, when zlib does not get that far.
 bool GzipLineSource::RestartWithZlib(Batch& b) {
     fellBack_ = true;
-    isal_.reset();
+    isal_ = nullptr;
     if (!src_.Seek(deflateStart_)) throw SourceError(std::strerror(errno), false);
     inRead_ = deflateStart_;
     inPos_ = inLen_ = 0;
@@ -308,8 +341,8 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
     uint64_t skip = handedOut_;
     while (skip > 0) {
         // The batch's own room serves as scratch space.
-        uInt room = static_cast<uInt>(std::min<uint64_t>(skip, sizeof b.bytes));
-        zs_.next_out = b.bytes;
+        uInt room = static_cast<uInt>(std::min<uint64_t>(skip, b.capacity));
+        zs_.next_out = b.bytes.get();
         zs_.avail_out = room;
         while (zs_.avail_out > 0) {
             if (zs_.avail_in == 0) {
@@ -327,7 +360,7 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
             b.end = End::Error;
             return false;
         }
-        crc_ = crc32(crc_, b.bytes, room);
+        crc_ = crc32(crc_, b.bytes.get(), room);
         size_ += static_cast<uint32_t>(room);
         skip -= room;
     }
@@ -335,18 +368,23 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
 }
 
 // Inflates a whole batch, up to the end of the member at most, in one call
-// to the decompressor (much cheaper than one call per piece), then cuts it
-// into pieces of 4096 bytes. On a
+// to the decompressor for each size of its storage (much cheaper than one
+// call per piece), then cuts it into pieces of 4096 bytes. On a
 // decompression error the piece in which it arose is dropped, exactly as
 // when every piece is inflated on its own: all pieces before it are complete.
 void GzipLineSource::FillBatchZlib(Batch& b) {
     {
-        constexpr uInt kRoom = Batch::kPieces * 4096;
-        unsigned char* out = b.bytes;
-        zs_.next_out = out;
-        zs_.avail_out = kRoom;
+        zs_.next_out = b.bytes.get();
+        zs_.avail_out = static_cast<uInt>(b.capacity);
         End end = End::None;
-        while (zs_.avail_out > 0) {
+        for (;;) {
+            if (zs_.avail_out == 0) {
+                // zlib keeps its own window: it goes on in the larger storage.
+                const std::size_t full = b.capacity;
+                if (!Grow(b, full)) break;
+                zs_.next_out = b.bytes.get() + full;
+                zs_.avail_out = static_cast<uInt>(b.capacity - full);
+            }
             if (zs_.avail_in == 0) {
                 if (!ReadInput()) {
                     end = End::Cut;  // the file ends inside the deflate data
@@ -365,9 +403,9 @@ void GzipLineSource::FillBatchZlib(Batch& b) {
             end = End::Error;
             break;
         }
-        std::size_t made = kRoom - zs_.avail_out;
+        std::size_t made = static_cast<std::size_t>(zs_.next_out - b.bytes.get());
         if (end == End::Error) made -= made % 4096;
-        crc_ = crc32(crc_, out, static_cast<uInt>(made));
+        crc_ = crc32(crc_, b.bytes.get(), static_cast<uInt>(made));
         size_ += static_cast<uint32_t>(made);
         handedOut_ += made;
         CutIntoPieces(made, b.lens, b.count);
@@ -384,7 +422,7 @@ bool GzipLineSource::NextPiece() {
         if (current_) {
             if (nextPiece_ < current_->count) {
                 chunkAt_ = static_cast<uint32_t>(nextPiece_) * 4096;
-                chunk_ = current_->bytes + chunkAt_;
+                chunk_ = current_->bytes.get() + chunkAt_;
                 chunkLen_ = current_->lens[nextPiece_];
                 chunkPos_ = 0;
                 ++nextPiece_;
@@ -507,7 +545,8 @@ void GzipLineSource::Close() {
 
 void GzipLineSource::Abandon() {
     StopInflating();
-    isal_.reset();
+    isal_ = nullptr;
+    isalState_.reset();
     if (zsInit_) inflateEnd(&zs_);
     zsInit_ = false;
     src_.Close();

@@ -1,5 +1,5 @@
 // gzip member writer over zlib's raw deflate; see gzipsink.h.
-#include "core/gzipsink.h"
+#include "core/io/gzipsink.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Opening a source file; see sourcefile.h.
-#include "core/sourcefile.h"
+#include "core/io/sourcefile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

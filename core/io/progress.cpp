@@ -1,5 +1,5 @@
 // Progress of reading a source; see progress.h.
-#include "core/progress.h"
+#include "core/io/progress.h"
 
 #include <algorithm>
 

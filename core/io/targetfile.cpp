@@ -1,6 +1,6 @@
 // The target file of a run on POSIX systems; see targetfile.h (Windows:
 // targetfile_win.cpp).
-#include "core/targetfile.h"
+#include "core/io/targetfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,9 +13,9 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "core/pathrules.h"
-#include "core/pipeline.h"
-#include "core/platform.h"
+#include "core/io/pathrules.h"
+#include "core/io/pipeline.h"
+#include "core/io/platform.h"
 
 namespace dedevuru {
 

@@ -1,5 +1,5 @@
 // The Olex symbol, colour and layer vocabularies; see vocabulary.h.
-#include "core/vocabulary.h"
+#include "core/text/vocabulary.h"
 
 #include <vector>
 

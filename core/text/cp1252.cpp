@@ -1,5 +1,5 @@
 // Code page 1252 <-> UTF-8; see cp1252.h.
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <cstdint>
 

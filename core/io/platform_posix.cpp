@@ -1,5 +1,5 @@
 // POSIX side of platform.h.
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Holds the includes to the order of the layers: each folder may include
+# only its own headers and those of the layers below it, and no toolkit
+# reaches below the shells. Run by every build (target check_layers).
+# Usage: scripts/check-layers.sh [SOURCE_ROOT]
+set -euo pipefail
+cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
+
+# folder (files directly in it, not below) | the include folders it may use
+rules=(
+  "core/text|core/text"
+  "core|core core/text"
+  "core/io|core core/text core/io"
+  "formats/olex|core core/text core/io formats/olex"
+  "formats/rova|core core/text core/io formats/rova"
+  "convert|core core/text core/io formats/olex formats/rova convert"
+  "settings|core core/text core/io settings"
+  "window|core core/text core/io convert settings window"
+  "cli|core core/text core/io convert settings cli"
+  "app|core core/text core/io convert settings window app"
+  "winapp|core core/text core/io convert settings window winapp"
+)
+status=0
+for rule in "${rules[@]}"; do
+  folder=${rule%%|*}
+  allowed=" ${rule#*|} "
+  [ -d "$folder" ] || continue
+  for file in "$folder"/*.h "$folder"/*.cpp; do
+    [ -f "$file" ] || continue
+    while IFS= read -r inc; do
+      dir=$(dirname "$inc")
+      if [[ "$allowed" != *" $dir "* ]]; then
+        echo "$file: includes \"$inc\", which is above its layer" >&2
+        status=1
+      fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
+    case "$folder" in
+      app|winapp) ;;
+      *) if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
+           echo "$file: includes Qt, which only the Qt window may" >&2
+           status=1
+         fi ;;
+    esac
+  done
+done
+exit $status
