@@ -31,9 +31,8 @@ if [ ! -f "$gtest/install/lib/libgtest_main.a" ]; then
   cmake --install "$gtest/build" >/dev/null
 fi
 
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_GUI=OFF -DDEDEVURU_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$gtest/install"
+# The preset "windows" of CMakePresets.json, with this build folder's GoogleTest.
+[ -f "$build/CMakeCache.txt" ] || cmake --preset windows -B "$build" -DCMAKE_PREFIX_PATH="$gtest/install"
 if (($# > 0)); then
   cmake --build "$build" -j "$jobs" --target "$@"
 else
