@@ -7,11 +7,13 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD  ?= build-windows
+PKG_BUILD  ?= build-package
+DIST       ?= dist
 FUZZ_CXX   ?= clang++-14
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build build-asan build-tsan build-fuzz fuzz test test-windows run screenshot clean
+.PHONY: all deps build build-asan build-tsan build-fuzz fuzz test test-windows package run screenshot clean
 
 all: build
 
@@ -49,9 +51,15 @@ test: build build-asan build-tsan
 	$(MAKE) --no-print-directory fuzz
 
 # The core, dedevuru.exe and the unit tests cross-built for Windows with
-# MinGW-w64; the tests run under Wine.
+# MinGW-w64; the tests run under Wine; then the installer is built and tested
+# under Wine (the script installs MinGW-w64, Wine, NSIS and chmcmd).
 test-windows:
 	JOBS=$(JOBS) scripts/test-windows.sh $(WIN_BUILD)
+
+# dist/dedevuru_<version>_amd64.deb (tested here: lintian, apt-get install,
+# run, remove) and dist/dedevuru-<version>-setup.exe; as root.
+package:
+	JOBS=$(JOBS) scripts/package.sh $(PKG_BUILD) $(WIN_BUILD) $(DIST)
 
 # The window when a display is available, else the examples converted by the command.
 run: build
@@ -62,4 +70,4 @@ screenshot: build
 	@scripts/screenshot.sh $(BUILD) docs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(PKG_BUILD) $(DIST) out

@@ -6,6 +6,12 @@
 #                 it, Wine, GoogleTest's sources and the header-only CLI11 and
 #                 nlohmann-json the command is built with; Xvfb, xdotool and
 #                 ImageMagick drive and picture the window (test-windows-window.sh)
+#   --package     also the packaging tools of `make package` and the Windows build
+#                 they package: dpkg-dev (dpkg-shlibdeps, dpkg-deb), lintian,
+#                 desktop-file-utils, librsvg2-bin (the PNG icons from the SVG), NSIS
+#                 and fp-utils (chmcmd, the compiled help), Xvfb and xdotool (the
+#                 help window in the installer test); with --windows only those
+#                 and what --windows needs
 set -euo pipefail
 
 # Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
@@ -15,14 +21,20 @@ set -euo pipefail
 packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libisal-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev gzip
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
-if [ "${1:-}" = "--screenshot" ]; then
-  packages+=(xvfb xauth imagemagick xdotool)
-fi
-if [ "${1:-}" = "--windows" ]; then
-  packages=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-            binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev
-            xvfb xdotool imagemagick)
-fi
+windows=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+         binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev
+         xvfb xdotool imagemagick)
+packaging=(dpkg-dev lintian desktop-file-utils librsvg2-bin nsis fp-utils xvfb xdotool)
+windows_only=0
+for arg in "$@"; do
+  case "$arg" in
+    --screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
+    --windows) windows_only=1 ;;
+    --package) packages+=("${windows[@]}" "${packaging[@]}"); windows+=("${packaging[@]}") ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+((windows_only)) && packages=("${windows[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

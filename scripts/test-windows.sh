@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the core, dedevuru.exe, the window dedevuru-gui.exe and the
-# unit tests for 64-bit Windows with MinGW-w64 and runs them under Wine.
+# unit tests for 64-bit Windows with MinGW-w64 (scripts/build-windows.sh) and
+# runs them under Wine; then builds the installer and tests it in a Wine of
+# its own (scripts/package-windows.sh, scripts/test-installer.sh), which also
+# drives the installed window (scripts/test-windows-window.sh).
 # Usage: scripts/test-windows.sh [BUILD_DIR]     (default build-windows)
-#  - GoogleTest is built for MinGW from Debian's sources (/usr/src/googletest)
-#    into BUILD_DIR/googletest, once;
 #  - dedevuru.exe and dedevuru-gui.exe must import only DLLs that come with
 #    Windows;
 #  - Wine runs in a fresh prefix with its own HOME under a temporary folder,
@@ -15,28 +16,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${1:-build-windows}
-jobs=${JOBS:-2}
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
-scripts/install-deps.sh --windows
-
-# GoogleTest for the target.
-gtest=$root/$build/googletest
-if [ ! -f "$gtest/install/lib/libgtest_main.a" ]; then
-  echo "Building GoogleTest for MinGW ..."
-  cmake -S /usr/src/googletest -B "$gtest/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
-  cmake --build "$gtest/build" -j "$jobs" >/dev/null
-  cmake --install "$gtest/build" >/dev/null
-fi
-
-# The core, the command and the unit tests; no window, no benchmarks.
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVURU_WERROR=ON -DDEDEVURU_GUI=OFF -DDEDEVURU_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$gtest/install"
-cmake --build "$build" -j "$jobs"
+# The core, the command, the compiled help and the unit tests (no window, no
+# benchmarks), built as for the installer.
+scripts/build-windows.sh "$build"
 
 exe=$build/cli/dedevuru.exe
 tests=$build/tests/dedevuru_tests.exe
@@ -89,6 +72,8 @@ echo "(${SECONDS}s total, $((SECONDS - start)) s for the tests)"
 ((status == 0)) || { echo "test-windows: unit tests failed" >&2; exit "$status"; }
 timeout 300 wine "$build/winapp/dedevuru_winapp_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
 ((status == 0)) || { echo "test-windows: the window's unit tests failed" >&2; exit "$status"; }
+timeout 300 wine "$build/tests/window/dedevuru_window_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
+((status == 0)) || { echo "test-windows: the window logic's tests failed" >&2; exit "$status"; }
 
 # The command itself: golden files through a folder whose name is outside
 # code page 1252, given on the command line (relative to the clone).
@@ -112,6 +97,10 @@ case "$info" in
   *'"format":"olex-gzip","waypoints":2,"routes":1,"routePoints":2,"tracks":3,"trackPoints":7,'*) ;;
   *) echo "test-windows: dedevuru.exe info gave other counts" >&2; exit 1 ;;
 esac
-# The window, driven by keyboard in this prefix.
-scripts/test-windows-window.sh "$gui" "$WINEPREFIX"
+
+# The installer, into BUILD_DIR/dist (make package writes the one in dist/).
+scripts/package-windows.sh "$build" "$build/dist"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+wineserver -k >/dev/null 2>&1 || true
+scripts/test-installer.sh "$build" "$build/dist/dedevuru-$version-setup.exe"
 echo "test-windows: all passed"
