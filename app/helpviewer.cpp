@@ -35,11 +35,11 @@ QString HelpViewer::currentPage() const { return browser_ ? browser_->source().t
 void HelpViewer::show(const QString& page) {
     if (!window_) {
         auto* w = new QWidget(nullptr, Qt::Window);
-        w->setObjectName("HelpWindow");
+        w->setObjectName("helpWindow");
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle(kBoxTitle);
         auto* browser = new QTextBrowser(w);
-        browser->setObjectName("helpbrowser");
+        browser->setObjectName("helpBrowser");
         browser->setOpenLinks(true);
         auto* back = new QPushButton(QObject::tr("&Back"), w);
         auto* index = new QPushButton(QObject::tr("&Index"), w);

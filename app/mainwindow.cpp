@@ -160,6 +160,7 @@ void MainWindow::setBusy(bool busy) {
 
 void MainWindow::showResult(const window::ResultLine& line) {
     resultLabel_->setText(QString::fromStdString(line.text));
+    resultLabel_->setToolTip(QString::fromStdString(line.detail));
     QPalette p = resultLabel_->palette();
     p.setColor(QPalette::WindowText, line.red ? Qt::red : Qt::black);
     resultLabel_->setPalette(p);

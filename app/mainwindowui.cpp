@@ -30,19 +30,19 @@ W* Named(W* w, const char* name) {
 }  // namespace
 
 void MainWindow::buildControls() {
-    setObjectName("Mainfrm");
+    setObjectName("mainWindow");
     setWindowTitle(window::kWindowCaption);
 
-    titleLabel_ = Named(new QLabel(window::kWindowTitle, this), "Label2");
+    titleLabel_ = Named(new QLabel(window::kWindowTitle, this), "titleLabel");
     QFont title = titleLabel_->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 16.0 / 11.0);
     titleLabel_->setFont(title);
     titleLabel_->setAlignment(Qt::AlignCenter);
 
-    modeGroup_ = Named(new QGroupBox("Mode", this), "rgmode");
-    olexToRovaButton_ = Named(new QRadioButton("&Olex to ROVA", modeGroup_), "rgmodeOlexToRova");
-    rovaToOlexButton_ = Named(new QRadioButton("&ROVA to Olex", modeGroup_), "rgmodeRovaToOlex");
+    modeGroup_ = Named(new QGroupBox("Mode", this), "modeGroup");
+    olexToRovaButton_ = Named(new QRadioButton("&Olex to ROVA", modeGroup_), "olexToRovaButton");
+    rovaToOlexButton_ = Named(new QRadioButton("&ROVA to Olex", modeGroup_), "rovaToOlexButton");
     auto* modeLayout = new QHBoxLayout(modeGroup_);
     for (QRadioButton* rb : {olexToRovaButton_, rovaToOlexButton_}) {
         modeLayout->addWidget(rb, 1);
@@ -52,34 +52,34 @@ void MainWindow::buildControls() {
         // The checked item is the group's one tab stop.
         connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
     }
-    batchModeCheck_ = Named(new QCheckBox("Enable &Batch Mode", this), "cbbatchmode");
+    batchModeCheck_ = Named(new QCheckBox("Enable &Batch Mode", this), "batchModeCheck");
     connect(batchModeCheck_, &QCheckBox::clicked, this, &MainWindow::batchModeClicked);
-    keepNamesCheck_ = Named(new QCheckBox("&Keep Track Names", this), "cbkeepnames");
+    keepNamesCheck_ = Named(new QCheckBox("&Keep Track Names", this), "keepNamesCheck");
     keepNamesCheck_->setToolTip("Name each track by its Olex name instead of Track-N");
     connect(keepNamesCheck_, &QCheckBox::clicked, this, &MainWindow::keepNamesClicked);
 
-    sourceLabel_ = Named(new QLabel("&Source File", this), "Label1");
-    sourceEdit_ = Named(new PathEdit(this), "ebsource");
+    sourceLabel_ = Named(new QLabel("&Source File", this), "sourceLabel");
+    sourceEdit_ = Named(new PathEdit(this), "sourceEdit");
     sourceLabel_->setBuddy(sourceEdit_);
-    browseSourceButton_ = Named(new QPushButton("Bro&wse...", this), "BtnBrowseSrc");
-    targetLabel_ = Named(new QLabel("Tar&get File", this), "lbltarget");
-    useSourceNameButton_ = Named(new QPushButton("&Use Source Name", this), "btnusesrc");
-    targetEdit_ = Named(new PathEdit(this), "ebtarget");
+    browseSourceButton_ = Named(new QPushButton("Bro&wse...", this), "browseSourceButton");
+    targetLabel_ = Named(new QLabel("Tar&get File", this), "targetLabel");
+    useSourceNameButton_ = Named(new QPushButton("&Use Source Name", this), "useSourceNameButton");
+    targetEdit_ = Named(new PathEdit(this), "targetEdit");
     targetLabel_->setBuddy(targetEdit_);
-    browseTargetButton_ = Named(new QPushButton("Brows&e...", this), "btnBrowseTarg");
-    preferencesButton_ = Named(new QPushButton("Olex &Preferences", this), "olexprefbtn");
-    convertButton_ = Named(new QPushButton("&Convert", this), "convbtn");
-    progressLabel_ = Named(new QLabel("Progress", this), "lblprogress");
-    helpButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "Helpbtn");
-    progressBar_ = Named(new QProgressBar(this), "progressbar");
+    browseTargetButton_ = Named(new QPushButton("Brows&e...", this), "browseTargetButton");
+    preferencesButton_ = Named(new QPushButton("Olex &Preferences", this), "preferencesButton");
+    convertButton_ = Named(new QPushButton("&Convert", this), "convertButton");
+    progressLabel_ = Named(new QLabel("Progress", this), "progressLabel");
+    helpButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "helpButton");
+    progressBar_ = Named(new QProgressBar(this), "progressBar");
     progressBar_->setFocusPolicy(Qt::NoFocus);
     progressBar_->setRange(0, 1000);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
     progressBar_->setEnabled(false);
-    cancelButton_ = Named(new QPushButton(tr("Ca&ncel"), this), "cancelbtn");
+    cancelButton_ = Named(new QPushButton(tr("Ca&ncel"), this), "cancelButton");
     cancelButton_->setEnabled(false);
-    resultLabel_ = Named(new QLabel("Return Code = ", this), "rclbl");
+    resultLabel_ = Named(new QLabel("Return Code = ", this), "resultLabel");
     resultLabel_->setAlignment(Qt::AlignCenter);
 
     for (QPushButton* b : {browseSourceButton_, browseTargetButton_, helpButton_}) b->setMinimumHeight(41);

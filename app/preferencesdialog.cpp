@@ -27,31 +27,31 @@ W* Named(W* w, const char* name) {
 
 PreferencesDialog::PreferencesDialog(std::function<void(int)> help, QWidget* parent)
     : QDialog(parent), help_(std::move(help)) {
-    setObjectName("OlexPrefFrm");
+    setObjectName("preferencesDialog");
     setWindowTitle("OlexPrefFrm");
 
-    titleLabel_ = Named(new QLabel("ROVA to Olex Preferences", this), "Label1");
-    singleRouteCheck_ = Named(new QCheckBox("Write as &Single Route Only", this), "cbwptsonly");
-    unixFileCheck_ = Named(new QCheckBox("Write as &Unix format file", this), "cbunixfile");
-    trackTimesCheck_ = Named(new QCheckBox("Write &times of track points", this), "cbtrktimes");
-    waypointLayersLabel_ = Named(new QLabel("&Waypoint Layer(s)", this), "Label2");
-    waypointLayersEdit_ = Named(new QLineEdit("XXX", this), "ebWptLayers");
-    trackLayersLabel_ = Named(new QLabel("T&rackpoint Layer(s)", this), "Label3");
-    trackLayersEdit_ = Named(new QLineEdit("XXX", this), "ebtrkLayers");
-    trackColourLabel_ = Named(new QLabel("Track &Colour", this), "Label4");
+    titleLabel_ = Named(new QLabel("ROVA to Olex Preferences", this), "preferencesTitle");
+    singleRouteCheck_ = Named(new QCheckBox("Write as &Single Route Only", this), "singleRouteCheck");
+    unixFileCheck_ = Named(new QCheckBox("Write as &Unix format file", this), "unixFileCheck");
+    trackTimesCheck_ = Named(new QCheckBox("Write &times of track points", this), "trackTimesCheck");
+    waypointLayersLabel_ = Named(new QLabel("&Waypoint Layer(s)", this), "waypointLayersLabel");
+    waypointLayersEdit_ = Named(new QLineEdit("XXX", this), "waypointLayersEdit");
+    trackLayersLabel_ = Named(new QLabel("T&rackpoint Layer(s)", this), "trackLayersLabel");
+    trackLayersEdit_ = Named(new QLineEdit("XXX", this), "trackLayersEdit");
+    trackColourLabel_ = Named(new QLabel("Track &Colour", this), "trackColourLabel");
     // The seven names only, no free text: the colour is always one of them.
-    trackColourCombo_ = Named(new QComboBox(this), "cbtrkcolour");
+    trackColourCombo_ = Named(new QComboBox(this), "trackColourCombo");
     for (int i = 0; i < window::kTrackColours; ++i) trackColourCombo_->addItem(window::TrackColourName(i));
     trackColourCombo_->setEditable(false);
     waypointLayersLabel_->setBuddy(waypointLayersEdit_);
     trackLayersLabel_->setBuddy(trackLayersEdit_);
     trackColourLabel_->setBuddy(trackColourCombo_);
 
-    okButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), this), "OKbtn");
+    okButton_ = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&OK"), this), "okButton");
     cancelButton_ =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("C&ancel"), this), "BitBtn2");
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("C&ancel"), this), "preferencesCancelButton");
     helpButton_ =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "helpbtn");
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("&Help"), this), "preferencesHelpButton");
     okButton_->setDefault(true);  // Enter; Escape rejects (QDialog)
     cancelButton_->setAutoDefault(false);
     helpButton_->setAutoDefault(false);

@@ -132,7 +132,18 @@ void MainWindow::CreateControls() {
     make(kProgressText, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
     make(kProgressBar, PROGRESS_CLASSW, L"", WS_DISABLED);
     ::SendMessageW(Item(kProgressBar), PBM_SETRANGE32, 0, 1000);
-    make(kResult, WC_STATICW, L"", SS_CENTER | SS_NOPREFIX);
+    // SS_NOTIFY: the label takes the mouse, so its tip (why files failed) shows.
+    make(kResult, WC_STATICW, L"", SS_CENTER | SS_NOPREFIX | SS_NOTIFY);
+    resultTip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
+                                   0, 0, 0, hwnd_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tip{};
+    tip.cbSize = sizeof tip;
+    tip.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tip.hwnd = hwnd_;
+    tip.uId = reinterpret_cast<UINT_PTR>(Item(kResult));
+    tip.lpszText = const_cast<wchar_t*>(L"");
+    ::SendMessageW(resultTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tip));
+    ::SendMessageW(resultTip_, TTM_SETMAXTIPWIDTH, 0, S(480));
     table_.Create(hwnd_, &fonts_);
     plot_.Create(hwnd_, &fonts_);
 }
@@ -420,6 +431,13 @@ void MainWindow::showResult(const window::ResultLine& line) {
     resultRed_ = line.red;
     resultOffset_ = line.offset;
     ::SetWindowTextW(Item(kResult), Wide(line.text).c_str());
+    std::wstring detail = Wide(line.detail);
+    TTTOOLINFOW tip{};
+    tip.cbSize = sizeof tip;
+    tip.hwnd = hwnd_;
+    tip.uId = reinterpret_cast<UINT_PTR>(Item(kResult));
+    tip.lpszText = detail.data();
+    ::SendMessageW(resultTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tip));
     Layout();
     ::InvalidateRect(Item(kResult), nullptr, TRUE);
 }

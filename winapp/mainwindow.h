@@ -119,6 +119,7 @@ private:
     bool settingText_ = false;  // a box's text set by the logic, not typed
     bool busy_ = false;
     bool resultRed_ = false;
+    HWND resultTip_ = nullptr;  // the result's tip: why files failed
     int resultOffset_ = 0;      // pixels at 100 %
     bool marquee_ = false;
     HBRUSH faceBrush_ = nullptr;

@@ -291,7 +291,13 @@ void MainWindowLogic::convertEnded() {
         // A batch's result line is its count; say that it was stopped.
         if (outcome_.cancelled && ctx_->settings.BatchMode) text += "  " + ReturnCodeText(rc::Cancelled, ctx_->convert.MaxPoints);
         resultTop_ = NextResultLabelTop(resultTop_, kResultHomeTop);
-        shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop});
+        std::string detail;
+        for (const FileResult& f : outcome_.files) {
+            if (f.code <= rc::OK || f.reason.empty()) continue;
+            if (!detail.empty()) detail += "\n";
+            detail += FromCore(FileNamePart(f.source) + ": " + ReasonLine(RunResult{f.code, f.reason, f.line}));
+        }
+        shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop, std::move(detail)});
     }
     shell_.showProgressText({});
     previewTarget();

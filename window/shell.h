@@ -64,6 +64,9 @@ struct ResultLine {
     // 100 % (0, 8, 16, 24 or 32): it steps down after every Convert that
     // ran, so that successive results look distinct.
     int offset = 0;
+    // Why files failed, one "file: Line 12: reason" a line, for a tip on
+    // the result; empty when no run said why.
+    std::string detail = {};
     bool operator==(const ResultLine&) const = default;
 };
 

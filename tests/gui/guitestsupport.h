@@ -92,7 +92,7 @@ struct Harness {
     // Starts the Convert and waits for its outcome.
     bool convert() {
         QSignalSpyLite done(window.get());
-        auto* button = child<QPushButton>("convbtn");
+        auto* button = child<QPushButton>("convertButton");
         if (!button->isEnabled()) return false;
         QTest::mouseClick(button, Qt::LeftButton);
         if (!window->logic().converting()) return true;

@@ -32,8 +32,8 @@ QColor TextColour(QLabel* l) { return l->palette().color(QPalette::WindowText); 
 QString EnterPaths(Harness& h) {
     const QString source = h.sandbox.path("x.gz");
     if (!WriteBytes(source, "x")) return {};
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("x.gps"));
+    h.child<QLineEdit>("sourceEdit")->setText(source);
+    h.child<QLineEdit>("targetEdit")->setText(h.sandbox.path("x.gps"));
     return source;
 }
 
@@ -72,27 +72,27 @@ void ConvertTest::olexToRovaGolden() {
     const QString target = h.sandbox.path("out/routes \xC3\xA5.gps");
     QVERIFY(QDir().mkpath(h.sandbox.path("out")));
     QVERIFY(WriteBytes(source, ReadBytes(kData + "/olex2rova/routes.gz")));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(target);
+    h.child<QLineEdit>("sourceEdit")->setText(source);
+    h.child<QLineEdit>("targetEdit")->setText(target);
     QVERIFY(h.convert());
     QCOMPARE(ReadBytes(target), ReadBytes(kData + "/olex2rova/routes.gps"));
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
-    QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
-    QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("File Converted OK."));
+    QCOMPARE(TextColour(h.child<QLabel>("resultLabel")), QColor(Qt::black));
+    QCOMPARE(h.child<QLabel>("progressLabel")->text(), QString());
     QVERIFY(h.script.shown.empty());
-    QVERIFY(h.child<QPushButton>("convbtn")->isEnabled());
-    QVERIFY(!h.child<QPushButton>("cancelbtn")->isEnabled());
+    QVERIFY(h.child<QPushButton>("convertButton")->isEnabled());
+    QVERIFY(!h.child<QPushButton>("cancelButton")->isEnabled());
 }
 
 void ConvertTest::overwriteAnsweredNo() {
     Harness h(kRovaNow);
     MainWindow& w = h.open();
     w.show();
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
     const QString target = h.sandbox.path("old.olx");
     QVERIFY(WriteBytes(target, "old contents"));
-    h.child<QLineEdit>("ebsource")->setText(kData + "/rova2olex/writer_example.gps");
-    h.child<QLineEdit>("ebtarget")->setText(target);
+    h.child<QLineEdit>("sourceEdit")->setText(kData + "/rova2olex/writer_example.gps");
+    h.child<QLineEdit>("targetEdit")->setText(target);
     h.script.answers = {Answer::No};
     QVERIFY(h.convert());
     QCOMPARE(ReadBytes(target), QByteArray("old contents"));
@@ -103,8 +103,8 @@ void ConvertTest::overwriteAnsweredNo() {
     QCOMPARE(q.text, "Overwrite existing target file?\r\n" + target);
     QCOMPARE(q.buttons, unsigned(btnYes | btnNo));
     QCOMPARE(q.helpTopic, 10);
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
-    QCOMPARE(TextColour(h.child<QLabel>("rclbl")), QColor(Qt::black));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("Conversion Cancelled."));
+    QCOMPARE(TextColour(h.child<QLabel>("resultLabel")), QColor(Qt::black));
     // Escape on that question is No.
     QCOMPARE(Dialogs::escapeAnswer(btnYes | btnNo | btnAll), Answer::No);
 }
@@ -117,7 +117,7 @@ void ConvertTest::resultLabelTextColourAndSteps() {
     MainWindow& w = h.open();
     w.show();
     QVERIFY(!EnterPaths(h).isEmpty());
-    auto* rclbl = h.child<QLabel>("rclbl");
+    auto* rclbl = h.child<QLabel>("resultLabel");
     const struct {
         const char* text;
         bool red;
@@ -151,28 +151,28 @@ void ConvertTest::cancelStopsAndControlsComeBack() {
     QVERIFY(!EnterPaths(h).isEmpty());
     bool finished = false;
     connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
-    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("convertButton"), Qt::LeftButton);
     QVERIFY(w.logic().converting());
     // The window's thread is free: progress arrives while the run works.
-    QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("lblprogress")->text().startsWith("Working"); }, 5000));
-    QCOMPARE(h.child<QProgressBar>("progressbar")->maximum(), 0);  // share not known: busy bar
+    QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("progressLabel")->text().startsWith("Working"); }, 5000));
+    QCOMPARE(h.child<QProgressBar>("progressBar")->maximum(), 0);  // share not known: busy bar
     QVERIFY(QApplication::overrideCursor());
-    for (const char* name : {"convbtn", "rgmode", "cbbatchmode", "BtnBrowseSrc", "btnBrowseTarg", "btnusesrc"})
+    for (const char* name : {"convertButton", "modeGroup", "batchModeCheck", "browseSourceButton", "browseTargetButton", "useSourceNameButton"})
         QVERIFY2(!h.child<QWidget>(name)->isEnabled(), name);
-    QVERIFY(h.child<QLineEdit>("ebsource")->isReadOnly());
+    QVERIFY(h.child<QLineEdit>("sourceEdit")->isReadOnly());
     // A second Convert does not start while one runs.
-    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
-    QVERIFY(h.child<QPushButton>("cancelbtn")->isEnabled());
-    QTest::mouseClick(h.child<QPushButton>("cancelbtn"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("convertButton"), Qt::LeftButton);
+    QVERIFY(h.child<QPushButton>("cancelButton")->isEnabled());
+    QTest::mouseClick(h.child<QPushButton>("cancelButton"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("Conversion Cancelled."));
     QVERIFY(w.logic().lastOutcome().cancelled);
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
-    for (const char* name : {"convbtn", "rgmode", "cbbatchmode", "BtnBrowseSrc", "btnBrowseTarg", "btnusesrc"})
+    QCOMPARE(h.child<QLabel>("progressLabel")->text(), QString());
+    for (const char* name : {"convertButton", "modeGroup", "batchModeCheck", "browseSourceButton", "browseTargetButton", "useSourceNameButton"})
         QVERIFY2(h.child<QWidget>(name)->isEnabled(), name);
-    QVERIFY(!h.child<QPushButton>("cancelbtn")->isEnabled());
-    QVERIFY(!h.child<QLineEdit>("ebsource")->isReadOnly());
+    QVERIFY(!h.child<QPushButton>("cancelButton")->isEnabled());
+    QVERIFY(!h.child<QLineEdit>("sourceEdit")->isReadOnly());
 }
 
 void ConvertTest::enterConvertsAndEscapeCancels() {
@@ -193,21 +193,21 @@ void ConvertTest::enterConvertsAndEscapeCancels() {
     QVERIFY(!w.logic().converting());
     bool finished = false;
     connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
-    auto* target = h.child<QLineEdit>("ebtarget");
+    auto* target = h.child<QLineEdit>("targetEdit");
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Return);
     QVERIFY(w.logic().converting());
-    QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("lblprogress")->text().startsWith("Working"); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return h.child<QLabel>("progressLabel")->text().startsWith("Working"); }, 5000));
     // Enter in a box while it runs starts nothing more.
     QTest::keyClick(target, Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // a second one is harmless
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
     QCOMPARE(runs, 1);
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("Conversion Cancelled."));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // after the end too
     QVERIFY(!w.logic().converting());
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("Conversion Cancelled."));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("Conversion Cancelled."));
 }
 
 void ConvertTest::closingDuringAConvertCancelsThenSaves() {
@@ -225,7 +225,7 @@ void ConvertTest::closingDuringAConvertCancelsThenSaves() {
     w.show();
     const QString source = EnterPaths(h);
     QVERIFY(!source.isEmpty());
-    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("convertButton"), Qt::LeftButton);
     QVERIFY(w.logic().converting());
     QVERIFY(!w.close());  // not yet: the Convert is told to stop first
     QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
@@ -255,7 +255,7 @@ void ConvertTest::destroyingTheWindowDuringAConvert() {
     QVERIFY(!EnterPaths(h).isEmpty());
     bool finished = false;
     connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
-    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("convertButton"), Qt::LeftButton);
     QVERIFY(w.logic().converting());
     QVERIFY(QTest::qWaitFor([&] { return ran.load(); }, 5000));
     h.window.reset();
@@ -277,17 +277,17 @@ void ConvertTest::cancelledBatchSaysSo() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nConvMode=G\r\n[SETTINGS]\r\nBatchMode=1\r\n"));
     MainWindow& w = h.open();
     w.show();
-    h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/*.gps"));
-    h.child<QLineEdit>("ebtarget")->setText(h.sandbox.path("out/*.gz"));
+    h.child<QLineEdit>("sourceEdit")->setText(h.sandbox.path("in/*.gps"));
+    h.child<QLineEdit>("targetEdit")->setText(h.sandbox.path("out/*.gz"));
     bool finished = false;
     connect(&w, &MainWindow::convertFinished, this, [&] { finished = true; });
-    QTest::mouseClick(h.child<QPushButton>("convbtn"), Qt::LeftButton);
-    auto* bar = h.child<QProgressBar>("progressbar");
+    QTest::mouseClick(h.child<QPushButton>("convertButton"), Qt::LeftButton);
+    auto* bar = h.child<QProgressBar>("progressBar");
     QVERIFY(QTest::qWaitFor([&] { return bar->maximum() == 1000 && bar->value() == 250; }, 5000));
-    QTest::mouseClick(h.child<QPushButton>("cancelbtn"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("cancelButton"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return finished; }, 10000));
     QCOMPARE(started, 1);  // the second file never starts
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("0 Files Converted OK.  Conversion Cancelled."));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("0 Files Converted OK.  Conversion Cancelled."));
     QCOMPARE(bar->value(), 0);
     QVERIFY(h.script.shown.empty());
 }
@@ -315,7 +315,7 @@ void ConvertTest::messagesFromTheConversionThread() {
     QCOMPARE(h.script.shown[1].kind, ShownDialog::Warning);
     QCOMPARE(h.script.shown[1].text, QString::fromUtf8("Gr\xC3\xB8nn"));
     QCOMPARE(h.script.shown[2].kind, ShownDialog::Question);
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString("File Converted OK."));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("File Converted OK."));
 }
 
 DEDEVURU_GUI_TEST_MAIN(ConvertTest)

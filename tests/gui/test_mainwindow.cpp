@@ -47,17 +47,17 @@ void MainWindowTest::captions() {
     Harness h;
     MainWindow& w = h.open();
     QCOMPARE(w.windowTitle(), QString("ROVA Olex File Converter - V1.20"));
-    QCOMPARE(w.objectName(), QString("Mainfrm"));
+    QCOMPARE(w.objectName(), QString("mainWindow"));
     const std::pair<const char*, const char*> labels[] = {
-        {"Label2", "Olex <--> ROVA File Converter"}, {"Label1", "Source File"}, {"lbltarget", "Target File"}};
+        {"titleLabel", "Olex <--> ROVA File Converter"}, {"sourceLabel", "Source File"}, {"targetLabel", "Target File"}};
     for (auto [name, text] : labels) QCOMPARE(h.child<QLabel>(name)->text().remove('&'), QString(text));
     const std::pair<const char*, const char*> buttons[] = {
-        {"BtnBrowseSrc", "Browse..."},   {"btnBrowseTarg", "Browse..."},      {"btnusesrc", "Use Source Name"},
-        {"olexprefbtn", "Olex Preferences"}, {"convbtn", "Convert"},          {"rgmodeOlexToRova", "Olex to ROVA"},
-        {"rgmodeRovaToOlex", "ROVA to Olex"}, {"cbbatchmode", "Enable Batch Mode"}};
+        {"browseSourceButton", "Browse..."},   {"browseTargetButton", "Browse..."},      {"useSourceNameButton", "Use Source Name"},
+        {"preferencesButton", "Olex Preferences"}, {"convertButton", "Convert"},          {"olexToRovaButton", "Olex to ROVA"},
+        {"rovaToOlexButton", "ROVA to Olex"}, {"batchModeCheck", "Enable Batch Mode"}};
     for (auto [name, text] : buttons) QCOMPARE(h.child<QAbstractButton>(name)->text().remove('&'), QString(text));
-    QCOMPARE(h.child<QGroupBox>("rgmode")->title(), QString("Mode"));
-    QVERIFY(h.child<QLabel>("Label2")->font().bold());
+    QCOMPARE(h.child<QGroupBox>("modeGroup")->title(), QString("Mode"));
+    QVERIFY(h.child<QLabel>("titleLabel")->font().bold());
     QCOMPARE(w.preferencesDialog()->windowTitle(), QString("OlexPrefFrm"));
     QVERIFY(!w.preferencesDialog()->isVisible());
 }
@@ -67,25 +67,25 @@ void MainWindowTest::modeSwitchSwapsBoxesAndPrefsButton() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/trip.gz\r\nOutFile=/rova/old.gps\r\n"));
     MainWindow& w = h.open();
     w.show();
-    auto* src = h.child<QLineEdit>("ebsource");
-    auto* trg = h.child<QLineEdit>("ebtarget");
-    auto* prefs = h.child<QPushButton>("olexprefbtn");
+    auto* src = h.child<QLineEdit>("sourceEdit");
+    auto* trg = h.child<QLineEdit>("targetEdit");
+    auto* prefs = h.child<QPushButton>("preferencesButton");
     // At start-up the target is named after the source.
     QCOMPARE(src->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/olex/trip.gps"));
     QVERIFY(prefs->isHidden());
 
     trg->setText("/typed/rova.gps");
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);  // no change
+    QTest::mouseClick(h.child<QRadioButton>("olexToRovaButton"), Qt::LeftButton);  // no change
     QCOMPARE(trg->text(), QString("/typed/rova.gps"));
     // The typed target is kept: it becomes the source of the other direction.
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
     QVERIFY(w.logic().context().settings.ToOlex);
     QCOMPARE(src->text(), QString("/typed/rova.gps"));
     QCOMPARE(trg->text(), QString("/olex/trip.gz"));
     QVERIFY(!prefs->isHidden());
 
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QRadioButton>("olexToRovaButton"), Qt::LeftButton);
     QVERIFY(!w.logic().context().settings.ToOlex);
     QCOMPARE(src->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/typed/rova.gps"));
@@ -97,30 +97,30 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/olex/trip.gz\r\nOutFile=/rova/old.GPS\r\n"));
     MainWindow& w = h.open();
     w.show();
-    auto* batch = h.child<QCheckBox>("cbbatchmode");
-    auto* trg = h.child<QLineEdit>("ebtarget");
+    auto* batch = h.child<QCheckBox>("batchModeCheck");
+    auto* trg = h.child<QLineEdit>("targetEdit");
     QTest::mouseClick(batch, Qt::LeftButton);
     QVERIFY(w.logic().context().settings.BatchMode);
     QCOMPARE(trg->text(), QString("/olex/*.GPS"));
-    QVERIFY(h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target Folder and Extension"));
+    QVERIFY(h.child<QPushButton>("useSourceNameButton")->isHidden());
+    QCOMPARE(h.child<QLabel>("targetLabel")->text().remove('&'), QString("Target Folder and Extension"));
 
     QTest::mouseClick(batch, Qt::LeftButton);
     QVERIFY(!w.logic().context().settings.BatchMode);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/olex/trip.gz"));
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/olex/trip.gz"));
     QCOMPARE(trg->text(), QString("/olex/trip.GPS"));
-    QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
+    QVERIFY(!h.child<QPushButton>("useSourceNameButton")->isHidden());
+    QCOMPARE(h.child<QLabel>("targetLabel")->text().remove('&'), QString("Target File"));
 
     // A typed source names the target and stays in its box.
     QTest::mouseClick(batch, Qt::LeftButton);
-    h.child<QLineEdit>("ebsource")->setText("/trips/*.gz");
+    h.child<QLineEdit>("sourceEdit")->setText("/trips/*.gz");
     QTest::mouseClick(batch, Qt::LeftButton);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/trips/*.gz"));
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/trips/*.gz"));
     QCOMPARE(w.logic().context().settings.InFile, std::string("/trips/*.gz"));
     QCOMPARE(trg->text(), QString("/trips/*.GPS"));
-    QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
+    QVERIFY(!h.child<QPushButton>("useSourceNameButton")->isHidden());
+    QCOMPARE(h.child<QLabel>("targetLabel")->text().remove('&'), QString("Target File"));
 }
 
 void MainWindowTest::typedSourceThenUseSourceName() {
@@ -128,11 +128,11 @@ void MainWindowTest::typedSourceThenUseSourceName() {
     QVERIFY(WriteBytes(h.sandbox.iniPath(), "[GENERAL]\r\nInFile=/stored/a.gz\r\nOutFile=/r/x.gps\r\n"));
     MainWindow& w = h.open();
     w.show();
-    auto* src = h.child<QLineEdit>("ebsource");
+    auto* src = h.child<QLineEdit>("sourceEdit");
     src->clear();
     QTest::keyClicks(src, "/typed/b.gz");
-    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/typed/b.gps"));
+    QTest::mouseClick(h.child<QPushButton>("useSourceNameButton"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), QString("/typed/b.gps"));
     // The boxes agree: the typed source stays and is stored.
     QCOMPARE(src->text(), QString("/typed/b.gz"));
     QCOMPARE(w.logic().context().settings.InFile, std::string("/typed/b.gz"));
@@ -158,43 +158,43 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     const QStringList rova{"ROVA files (*.gps)", "Text files (*.txt)", "All files (*)"};
     const QStringList olex{"Olex files (*.gz)", "Text files (*.txt)", "All files (*)"};
     // ROVA to Olex: the source is the ROVA side, named after the Olex path at start.
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/b.TXT"));
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/rova/b.TXT"));
     answer = std::nullopt;
-    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
     QCOMPARE(calls.size(), std::size_t(1));
     QCOMPARE(calls[0].start, QString("/rova/b.TXT"));
     QCOMPARE(calls[0].filters, rova);
     QCOMPARE(calls[0].entry, 2);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/rova/b.TXT"));  // cancelled: unchanged
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/rova/b.TXT"));  // cancelled: unchanged
 
     answer = QString("/new/c.gps");
-    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/new/c.gps"));
+    QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/new/c.gps"));
     QCOMPARE(w.logic().context().settings.OutFile, std::string("/new/c.gps"));
 
     answer = QString("/new/d.olx");
-    QTest::mouseClick(h.child<QPushButton>("btnBrowseTarg"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("browseTargetButton"), Qt::LeftButton);
     QCOMPARE(calls.size(), std::size_t(3));
     QCOMPARE(calls[2].start, QString("/rova/b.GZ"));
     QCOMPARE(calls[2].filters, olex);
     QCOMPARE(calls[2].entry, 1);
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString("/new/d.olx"));
+    QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), QString("/new/d.olx"));
     QCOMPARE(w.logic().context().settings.InFile, std::string("/new/d.olx"));
 
     // Browse starts from what is typed, not from the stored path.
     answer = std::nullopt;
-    h.child<QLineEdit>("ebsource")->setText("/typed/e.txt");
-    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    h.child<QLineEdit>("sourceEdit")->setText("/typed/e.txt");
+    QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
     QCOMPARE(calls.back().start, QString("/typed/e.txt"));
     QCOMPARE(calls.back().entry, 2);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString("/typed/e.txt"));
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/typed/e.txt"));
 }
 
 void MainWindowTest::droppedFileFillsTheBox() {
     Harness h;
     MainWindow& w = h.open();
     w.show();
-    auto* box = h.child<PathEdit>("ebsource");
+    auto* box = h.child<PathEdit>("sourceEdit");
     QMimeData mime;
     mime.setUrls({QUrl("https://example.org/x.gz"), QUrl::fromLocalFile("/data/trip \xC3\xA5.gz")});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -215,13 +215,13 @@ void MainWindowTest::pathOutsideTheCodePageSurvivesTheSession() {
     h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(chosen); };
     MainWindow& w = h.open();
     w.show();
-    h.child<QLineEdit>("ebtarget")->setText("/x/y.gps");
-    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
-    QTest::mouseClick(h.child<QPushButton>("btnusesrc"), Qt::LeftButton);
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), chosen);
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gps"));
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), chosen);
+    h.child<QLineEdit>("targetEdit")->setText("/x/y.gps");
+    QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("useSourceNameButton"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), chosen);
+    QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), QString::fromUtf8("/\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/trip.gps"));
+    QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
+    QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), chosen);
     // The settings file holds code page 1252, where these letters do not exist.
     w.close();
     QVERIFY(ReadBytes(h.sandbox.iniPath()).startsWith("[GENERAL]\r\nInFile=/" "?????" "/trip.gz\r\nOutFile=/" "?????" "/trip.gps\r\n"));
@@ -271,9 +271,9 @@ void MainWindowTest::accessKeys() {
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_G, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebtarget"));
+    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("targetEdit"));
     QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("ebsource"));
+    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("sourceEdit"));
     QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
     QVERIFY2(QTest::qWaitFor([&] { return w.logic().context().settings.ToOlex; }, 2000),  // an access key clicks after a moment
              qPrintable(QApplication::focusWidget()->objectName()));
@@ -342,19 +342,19 @@ void MainWindowTest::fitsSmallScreensAndGrows() {
     QTest::qWait(20);
     QCOMPARE(w.size(), QSize(800, 600));
     CheckLayout(&w);
-    const int boxAt800 = h.child<QLineEdit>("ebsource")->width();
+    const int boxAt800 = h.child<QLineEdit>("sourceEdit")->width();
     const int plotAt800 = w.previewPlot()->width() * w.previewPlot()->height();
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
-    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QCheckBox>("batchModeCheck"), Qt::LeftButton);
     QTest::qWait(20);
     CheckLayout(&w);
 
     w.resize(1600, 1000);
     QTest::qWait(20);
     CheckLayout(&w);
-    QVERIFY2(h.child<QLineEdit>("ebsource")->width() >= boxAt800 + 300,
-             qPrintable(QString::number(h.child<QLineEdit>("ebsource")->width())));
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->width(), h.child<QLineEdit>("ebsource")->width());
+    QVERIFY2(h.child<QLineEdit>("sourceEdit")->width() >= boxAt800 + 300,
+             qPrintable(QString::number(h.child<QLineEdit>("sourceEdit")->width())));
+    QCOMPARE(h.child<QLineEdit>("targetEdit")->width(), h.child<QLineEdit>("sourceEdit")->width());
     QVERIFY(w.previewPlot()->width() * w.previewPlot()->height() >= 2 * plotAt800);
 }
 
@@ -365,36 +365,36 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("BtnBrowseSrc"));
+    QCOMPARE(QApplication::focusWidget(), h.child<QWidget>("browseSourceButton"));
     // Its focus frame is drawn before any key is pressed.
     QStyleOption first;
-    first.initFrom(h.child<QWidget>("BtnBrowseSrc"));
+    first.initFrom(h.child<QWidget>("browseSourceButton"));
     QVERIFY(first.state & QStyle::State_HasFocus);
     QVERIFY(first.state & QStyle::State_KeyboardFocusChange);
     // The Cancel button is disabled while no Convert runs, so skipped.
-    const char* order[] = {"btnBrowseTarg", "convbtn",     "ebsource",    "ebtarget",     "btnusesrc",
-                           "Helpbtn",       "rgmodeRovaToOlex", "olexprefbtn", "cbbatchmode", "BtnBrowseSrc"};
+    const char* order[] = {"browseTargetButton", "convertButton",     "sourceEdit",    "targetEdit",     "useSourceNameButton",
+                           "helpButton",       "rovaToOlexButton", "preferencesButton", "batchModeCheck", "browseSourceButton"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
     }
     // Back to the mode group; an arrow key chooses the other item there.
     for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeRovaToOlex"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rovaToOlexButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("olexToRovaButton"));
     QVERIFY(!w.logic().context().settings.ToOlex);
-    QVERIFY(h.child<QWidget>("olexprefbtn")->isHidden());
+    QVERIFY(h.child<QWidget>("preferencesButton")->isHidden());
     // Olex to ROVA: the hidden preferences button is no stop either.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cbbatchmode"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("batchModeCheck"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // after the designed order
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("cbkeepnames"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("keepNamesCheck"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("rgmodeOlexToRova"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("olexToRovaButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Helpbtn"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("helpButton"));
 }
 
 // Shown in "Olex to ROVA" mode only, reached by its access key, and kept in
@@ -405,13 +405,13 @@ void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto* keep = h.child<QCheckBox>("cbkeepnames");
+    auto* keep = h.child<QCheckBox>("keepNamesCheck");
     QCOMPARE(keep->text(), QString("&Keep Track Names"));
     QVERIFY(!keep->isHidden());
     QVERIFY(!keep->isChecked());
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeRovaToOlex"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
     QVERIFY(keep->isHidden());
-    QTest::mouseClick(h.child<QRadioButton>("rgmodeOlexToRova"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QRadioButton>("olexToRovaButton"), Qt::LeftButton);
     QVERIFY(!keep->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(keep->isChecked());  // an access key clicks after a short delay
@@ -423,7 +423,7 @@ void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
     QVERIFY(WriteBytes(again.sandbox.iniPath(), "[SETTINGS]\r\nKeepNames=1\r\n"));
     MainWindow& w2 = again.open();
     w2.show();
-    QVERIFY(again.child<QCheckBox>("cbkeepnames")->isChecked());
+    QVERIFY(again.child<QCheckBox>("keepNamesCheck")->isChecked());
     QVERIFY(w2.logic().context().settings.KeepNames);
 }
 

@@ -59,7 +59,7 @@ struct PrefsFixture {
             act();
             if (dlg->isVisible()) dlg->reject();
         });
-        QTest::mouseClick(h.child<QPushButton>("olexprefbtn"), Qt::LeftButton);
+        QTest::mouseClick(h.child<QPushButton>("preferencesButton"), Qt::LeftButton);
     }
     const Settings& settings() { return h.window->logic().context().settings; }
     Harness h;
@@ -72,35 +72,35 @@ void PrefsHelpTest::prefsShowsTheSettings() {
     bool shown = false;
     f.open([&] {
         shown = true;
-        QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("A,B"));
-        QCOMPARE(f.c<QLineEdit>("ebtrkLayers")->text(), QString("C2"));
-        QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentIndex(), 3);
-        QVERIFY(f.c<QCheckBox>("cbwptsonly")->isChecked());
-        QVERIFY(f.c<QCheckBox>("cbunixfile")->isChecked());
-        QVERIFY(!f.c<QCheckBox>("cbtrktimes")->isChecked());
+        QCOMPARE(f.c<QLineEdit>("waypointLayersEdit")->text(), QString("A,B"));
+        QCOMPARE(f.c<QLineEdit>("trackLayersEdit")->text(), QString("C2"));
+        QCOMPARE(f.c<QComboBox>("trackColourCombo")->currentIndex(), 3);
+        QVERIFY(f.c<QCheckBox>("singleRouteCheck")->isChecked());
+        QVERIFY(f.c<QCheckBox>("unixFileCheck")->isChecked());
+        QVERIFY(!f.c<QCheckBox>("trackTimesCheck")->isChecked());
     });
     QVERIFY(shown);
-    QCOMPARE(f.c<QLabel>("Label1")->text(), QString("ROVA to Olex Preferences"));
-    QCOMPARE(f.c<QCheckBox>("cbwptsonly")->text().remove('&'), QString("Write as Single Route Only"));
-    QCOMPARE(f.c<QCheckBox>("cbunixfile")->text().remove('&'), QString("Write as Unix format file"));
-    QCOMPARE(f.c<QLabel>("Label2")->text().remove('&'), QString("Waypoint Layer(s)"));
-    QCOMPARE(f.c<QLabel>("Label3")->text().remove('&'), QString("Trackpoint Layer(s)"));
-    QCOMPARE(f.c<QLabel>("Label4")->text().remove('&'), QString("Track Colour"));
+    QCOMPARE(f.c<QLabel>("preferencesTitle")->text(), QString("ROVA to Olex Preferences"));
+    QCOMPARE(f.c<QCheckBox>("singleRouteCheck")->text().remove('&'), QString("Write as Single Route Only"));
+    QCOMPARE(f.c<QCheckBox>("unixFileCheck")->text().remove('&'), QString("Write as Unix format file"));
+    QCOMPARE(f.c<QLabel>("waypointLayersLabel")->text().remove('&'), QString("Waypoint Layer(s)"));
+    QCOMPARE(f.c<QLabel>("trackLayersLabel")->text().remove('&'), QString("Trackpoint Layer(s)"));
+    QCOMPARE(f.c<QLabel>("trackColourLabel")->text().remove('&'), QString("Track Colour"));
     QStringList items;
-    for (int i = 0; i < f.c<QComboBox>("cbtrkcolour")->count(); ++i) items << f.c<QComboBox>("cbtrkcolour")->itemText(i);
+    for (int i = 0; i < f.c<QComboBox>("trackColourCombo")->count(); ++i) items << f.c<QComboBox>("trackColourCombo")->itemText(i);
     QCOMPARE(items, QStringList({"Black", "Blue", "Brown", "Green", "Purple", "Red", "Yellow"}));
-    QVERIFY(!f.c<QComboBox>("cbtrkcolour")->isEditable());
+    QVERIFY(!f.c<QComboBox>("trackColourCombo")->isEditable());
 }
 
 void PrefsHelpTest::prefsCancelStoresNothing() {
     PrefsFixture f;
     f.open([&] {
-        f.c<QLineEdit>("ebWptLayers")->setText("A");
-        f.c<QLineEdit>("ebtrkLayers")->setText("B");
-        f.c<QComboBox>("cbtrkcolour")->setCurrentIndex(5);
-        f.c<QCheckBox>("cbwptsonly")->setChecked(true);
-        f.c<QCheckBox>("cbunixfile")->setChecked(true);
-        QTest::mouseClick(f.c<QPushButton>("BitBtn2"), Qt::LeftButton);
+        f.c<QLineEdit>("waypointLayersEdit")->setText("A");
+        f.c<QLineEdit>("trackLayersEdit")->setText("B");
+        f.c<QComboBox>("trackColourCombo")->setCurrentIndex(5);
+        f.c<QCheckBox>("singleRouteCheck")->setChecked(true);
+        f.c<QCheckBox>("unixFileCheck")->setChecked(true);
+        QTest::mouseClick(f.c<QPushButton>("preferencesCancelButton"), Qt::LeftButton);
     });
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
     QCOMPARE(f.settings().WptLayers, std::string("J"));
@@ -109,21 +109,21 @@ void PrefsHelpTest::prefsCancelStoresNothing() {
     QVERIFY(!f.settings().WptsOnly);
     QCOMPARE(f.settings().LineEnd, std::string("\r\n"));
     f.open([&] {  // shows the stored values again
-        QCOMPARE(f.c<QLineEdit>("ebWptLayers")->text(), QString("J"));
-        QCOMPARE(f.c<QComboBox>("cbtrkcolour")->currentText(), QString("Blue"));
-        QVERIFY(!f.c<QCheckBox>("cbunixfile")->isChecked());
+        QCOMPARE(f.c<QLineEdit>("waypointLayersEdit")->text(), QString("J"));
+        QCOMPARE(f.c<QComboBox>("trackColourCombo")->currentText(), QString("Blue"));
+        QVERIFY(!f.c<QCheckBox>("unixFileCheck")->isChecked());
     });
 }
 
 void PrefsHelpTest::prefsOkStoresAndIsSaved() {
     PrefsFixture f;
     f.open([&] {
-        f.c<QLineEdit>("ebWptLayers")->setText(" a,b ");  // exactly as typed
-        f.c<QLineEdit>("ebtrkLayers")->setText(QString::fromUtf8("\xC3\xA5"));
-        f.c<QComboBox>("cbtrkcolour")->setCurrentIndex(6);
-        f.c<QCheckBox>("cbwptsonly")->setChecked(true);
-        f.c<QCheckBox>("cbunixfile")->setChecked(true);
-        QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
+        f.c<QLineEdit>("waypointLayersEdit")->setText(" a,b ");  // exactly as typed
+        f.c<QLineEdit>("trackLayersEdit")->setText(QString::fromUtf8("\xC3\xA5"));
+        f.c<QComboBox>("trackColourCombo")->setCurrentIndex(6);
+        f.c<QCheckBox>("singleRouteCheck")->setChecked(true);
+        f.c<QCheckBox>("unixFileCheck")->setChecked(true);
+        QTest::mouseClick(f.c<QPushButton>("okButton"), Qt::LeftButton);
     });
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
     QCOMPARE(f.settings().WptLayers, std::string(" a,b "));
@@ -144,11 +144,11 @@ void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
     f.open([&] {
         QApplication::setActiveWindow(f.dlg);
         QVERIFY(QTest::qWaitForWindowActive(f.dlg));
-        QVERIFY(!f.c<QCheckBox>("cbtrktimes")->isChecked());
-        QCOMPARE(f.c<QCheckBox>("cbtrktimes")->text(), QString("Write &times of track points"));
+        QVERIFY(!f.c<QCheckBox>("trackTimesCheck")->isChecked());
+        QCOMPARE(f.c<QCheckBox>("trackTimesCheck")->text(), QString("Write &times of track points"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-        QTRY_VERIFY(f.c<QCheckBox>("cbtrktimes")->isChecked());  // an access key clicks after a short delay
-        QTest::mouseClick(f.c<QPushButton>("OKbtn"), Qt::LeftButton);
+        QTRY_VERIFY(f.c<QCheckBox>("trackTimesCheck")->isChecked());  // an access key clicks after a short delay
+        QTest::mouseClick(f.c<QPushButton>("okButton"), Qt::LeftButton);
     });
     QVERIFY(f.settings().TrkTimes);
     f.h.window->close();
@@ -167,15 +167,15 @@ void PrefsHelpTest::prefsTrackTimesByItsAccessKey() {
 void PrefsHelpTest::prefsKeys() {
     PrefsFixture f;
     f.open([&] {
-        QVERIFY(f.c<QPushButton>("OKbtn")->isDefault());
-        f.c<QLineEdit>("ebWptLayers")->setText("C");
-        QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Escape);
+        QVERIFY(f.c<QPushButton>("okButton")->isDefault());
+        f.c<QLineEdit>("waypointLayersEdit")->setText("C");
+        QTest::keyClick(f.c<QLineEdit>("waypointLayersEdit"), Qt::Key_Escape);
     });
     QCOMPARE(f.dlg->result(), int(QDialog::Rejected));
     QCOMPARE(f.settings().WptLayers, std::string("J"));
     f.open([&] {
-        f.c<QLineEdit>("ebWptLayers")->setText("D");
-        QTest::keyClick(f.c<QLineEdit>("ebWptLayers"), Qt::Key_Return);
+        f.c<QLineEdit>("waypointLayersEdit")->setText("D");
+        QTest::keyClick(f.c<QLineEdit>("waypointLayersEdit"), Qt::Key_Return);
     });
     QCOMPARE(f.dlg->result(), int(QDialog::Accepted));
     QCOMPARE(f.settings().WptLayers, std::string("D"));
@@ -186,9 +186,9 @@ void PrefsHelpTest::prefsTabOrder() {
     f.open([&] {
         QApplication::setActiveWindow(f.dlg);
         QVERIFY(QTest::qWaitForWindowActive(f.dlg));
-        QCOMPARE(QApplication::focusWidget(), f.c<QWidget>("ebWptLayers"));
-        for (const char* name : {"ebtrkLayers", "cbtrkcolour", "OKbtn", "BitBtn2", "helpbtn", "cbwptsonly", "cbunixfile",
-                                 "cbtrktimes", "ebWptLayers"}) {
+        QCOMPARE(QApplication::focusWidget(), f.c<QWidget>("waypointLayersEdit"));
+        for (const char* name : {"trackLayersEdit", "trackColourCombo", "okButton", "preferencesCancelButton", "preferencesHelpButton", "singleRouteCheck", "unixFileCheck",
+                                 "trackTimesCheck", "waypointLayersEdit"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
         }
@@ -220,12 +220,12 @@ void PrefsHelpTest::helpWindowTopics() {
     PrefsFixture f;
     HelpViewer& help = f.h.help;
     QVERIFY(!help.window());
-    QTest::mouseClick(f.h.child<QPushButton>("Helpbtn"), Qt::LeftButton);
+    QTest::mouseClick(f.h.child<QPushButton>("helpButton"), Qt::LeftButton);
     QVERIFY(help.window() && help.window()->isVisible());
     QCOMPARE(help.window()->windowTitle(), QString("ROVA Olex Help"));
     QCOMPARE(help.currentPage(), QString("qrc:/help/main.html"));
     f.open([&] {
-        QTest::mouseClick(f.c<QPushButton>("helpbtn"), Qt::LeftButton);
+        QTest::mouseClick(f.c<QPushButton>("preferencesHelpButton"), Qt::LeftButton);
         QCOMPARE(help.currentPage(), QString("qrc:/help/prefs.html"));
         QVERIFY(f.dlg->isVisible());  // the dialog stays open
     });

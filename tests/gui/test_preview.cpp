@@ -149,7 +149,7 @@ void PreviewTest::appearsAndFollowsTheSource() {
     Harness h;
     MainWindow& w = h.open();
     w.show();
-    auto* src = h.child<QLineEdit>("ebsource");
+    auto* src = h.child<QLineEdit>("sourceEdit");
     src->setText(kData + "/olex2rova/tracks.gz");  // as Browse or a drop sets it
     QVERIFY(WaitFor(w, kSource, "tracks.gz"));
     CHECK_ROWS(w, kSource, kTracksGz);
@@ -171,7 +171,7 @@ void PreviewTest::typedTextIsReadAfterAPause() {
     h.deps.logic.summarize = standIn.fn();
     MainWindow& w = h.open();
     w.show();
-    auto* src = h.child<QLineEdit>("ebsource");
+    auto* src = h.child<QLineEdit>("sourceEdit");
     QVERIFY(src->text().isEmpty());
     QTest::keyClicks(src, "/x/abc.gz");
     // Each key would have started a read without the pause.
@@ -186,7 +186,7 @@ void PreviewTest::missingAndBadFilesSayWhy() {
     Harness h;
     MainWindow& w = h.open();
     w.show();
-    auto* src = h.child<QLineEdit>("ebsource");
+    auto* src = h.child<QLineEdit>("sourceEdit");
     src->setText(h.sandbox.path("nowhere/trip.gz"));
     QVERIFY(WaitFor(w, kSource, "trip.gz"));
     QVERIFY(w.previewPanel()->failed(kSource));
@@ -216,13 +216,13 @@ void PreviewTest::browsingTheSameFileReadsItAgain() {
     h.deps.chooseFile = [&](QWidget*, const QString&, const QStringList&, int) { return std::optional<QString>(path); };
     MainWindow& w = h.open();
     w.show();
-    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
     QVERIFY(WaitFor(w, kSource, "trip.olx"));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("1"));
 
     QVERIFY(WriteBytes(path, "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Brunsirkel\n"
                              "\nRute uten navn\nPlottsett 8\n3601.0 601.0 1262304060 Brunsirkel\n"));
-    QTest::mouseClick(h.child<QPushButton>("BtnBrowseSrc"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
     QVERIFY2(QTest::qWaitFor([&] { return w.previewPanel()->text(kSource, PreviewRow::Waypoints) == "2"; }, 10000),
              qPrintable(Describe(w.previewPanel(), kSource)));
 }
@@ -236,8 +236,8 @@ void PreviewTest::batchModeShowsThePatternsFirstFile() {
     QVERIFY(WriteBytes(h.sandbox.path("in/c.gps"), "not matched"));
     MainWindow& w = h.open();
     w.show();
-    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
-    auto* src = h.child<QLineEdit>("ebsource");
+    QTest::mouseClick(h.child<QCheckBox>("batchModeCheck"), Qt::LeftButton);
+    auto* src = h.child<QLineEdit>("sourceEdit");
     src->setText(h.sandbox.path("in/*.gz"));
     QVERIFY(WaitFor(w, kSource, "a.gz"));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("11"));
@@ -249,7 +249,7 @@ void PreviewTest::batchModeShowsThePatternsFirstFile() {
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Notes), QString("No file matches the pattern."));
 
     // Batch mode off again: the box's text is a file name once more.
-    QTest::mouseClick(h.child<QCheckBox>("cbbatchmode"), Qt::LeftButton);
+    QTest::mouseClick(h.child<QCheckBox>("batchModeCheck"), Qt::LeftButton);
     src->setText(h.sandbox.path("in/b.gz"));
     QVERIFY(WaitFor(w, kSource, "b.gz"));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("2"));
@@ -264,8 +264,8 @@ void PreviewTest::targetBesideTheSourceAfterConvert() {
     const QString target = h.sandbox.path("out/tracks.gps");
     QVERIFY(WriteBytes(source, ReadBytes(kData + "/olex2rova/tracks.gz")));
     QVERIFY(QDir().mkpath(h.sandbox.path("out")));
-    h.child<QLineEdit>("ebsource")->setText(source);
-    h.child<QLineEdit>("ebtarget")->setText(target);
+    h.child<QLineEdit>("sourceEdit")->setText(source);
+    h.child<QLineEdit>("targetEdit")->setText(target);
     QVERIFY(WaitFor(w, kSource, "tracks.gz"));
     QVERIFY(h.convert());
     QCOMPARE(ReadBytes(target), ReadBytes(kData + "/olex2rova/tracks.gps"));
@@ -280,15 +280,15 @@ void PreviewTest::targetBesideTheSourceAfterConvert() {
     CHECK_ROWS(w, kSource, kTracksGz);
 
     // Another source: the target shown belonged to the old one.
-    h.child<QLineEdit>("ebsource")->setText(kData + "/rova2olex/writer_example.gps");
+    h.child<QLineEdit>("sourceEdit")->setText(kData + "/rova2olex/writer_example.gps");
     QVERIFY(WaitFor(w, kSource, "writer_example.gps"));
     QCOMPARE(w.previewPanel()->text(kTarget, PreviewRow::File), QString());
 
     // A Convert that fails writes no target, so none is shown.
-    h.child<QLineEdit>("ebsource")->setText(h.sandbox.path("in/missing.gz"));
-    h.child<QLineEdit>("ebtarget")->setText(target);
+    h.child<QLineEdit>("sourceEdit")->setText(h.sandbox.path("in/missing.gz"));
+    h.child<QLineEdit>("targetEdit")->setText(target);
     QVERIFY(h.convert());
-    QVERIFY(h.child<QLabel>("rclbl")->palette().color(QPalette::WindowText) == QColor(Qt::red));
+    QVERIFY(h.child<QLabel>("resultLabel")->palette().color(QPalette::WindowText) == QColor(Qt::red));
     QTest::qWait(200);
     QCOMPARE(w.previewPanel()->text(kTarget, PreviewRow::File), QString());
 }
@@ -301,7 +301,7 @@ void PreviewTest::newerSourceCancelsTheOlderRead() {
     w.show();
     int shown = 0;
     connect(&w, &MainWindow::previewShown, this, [&] { ++shown; });
-    auto* src = h.child<QLineEdit>("ebsource");
+    auto* src = h.child<QLineEdit>("sourceEdit");
     src->setText("/data/slow.gz");
     QVERIFY(QTest::qWaitFor([&] { return standIn.slowStarted == 1; }, 5000));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Format), QString("Reading..."));
@@ -334,7 +334,7 @@ void PreviewTest::destroyingTheWindowDuringARead() {
     h.deps.logic.summarize = standIn.fn();
     MainWindow& w = h.open();
     w.show();
-    h.child<QLineEdit>("ebsource")->setText("/data/slow.gz");
+    h.child<QLineEdit>("sourceEdit")->setText("/data/slow.gz");
     QVERIFY(QTest::qWaitFor([&] { return standIn.slowStarted == 1; }, 5000));
     QElapsedTimer t;
     t.start();
@@ -351,7 +351,7 @@ void PreviewTest::previewTakesNoTabStopAndFitsTheScreen() {
     w.show();
     // The longest texts the panel shows: a reason naming a long path, a long name.
     const QString deep = h.sandbox.path(QString("folder-with-a-long-name/").repeated(6) + "a-file-with-a-long-name-too.gz");
-    h.child<QLineEdit>("ebsource")->setText(deep);
+    h.child<QLineEdit>("sourceEdit")->setText(deep);
     QVERIFY(QTest::qWaitFor([&] { return w.previewPanel()->failed(kSource); }, 10000));
     QTest::qWait(50);
     for (QWidget* c : w.previewPanel()->findChildren<QWidget*>()) QCOMPARE(c->focusPolicy(), Qt::NoFocus);
@@ -373,7 +373,7 @@ void PreviewTest::thinnedDrawingSaysSo() {
     };
     MainWindow& w = h.open();
     w.show();
-    h.child<QLineEdit>("ebsource")->setText("/x/big.gz");
+    h.child<QLineEdit>("sourceEdit")->setText("/x/big.gz");
     QVERIFY(WaitFor(w, kSource, "big.gz"));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Waypoints), QString("2000"));
     QCOMPARE(w.previewPanel()->text(kSource, PreviewRow::Notes),

@@ -46,16 +46,16 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(QSettings(h.sandbox.systemRegistryFile(), QSettings::IniFormat).value("exename").toString(),
              h.sandbox.path("bin/dedevuru-gui"));
 
-    QVERIFY(h.child<QRadioButton>("rgmodeOlexToRova")->isChecked());
-    QVERIFY(!h.child<QRadioButton>("rgmodeRovaToOlex")->isChecked());
-    QVERIFY(!h.child<QCheckBox>("cbbatchmode")->isChecked());
-    QCOMPARE(h.child<QLineEdit>("ebsource")->text(), QString());
-    QCOMPARE(h.child<QLineEdit>("ebtarget")->text(), QString());
-    QVERIFY(h.child<QPushButton>("olexprefbtn")->isHidden());
-    QVERIFY(!h.child<QPushButton>("btnusesrc")->isHidden());
-    QCOMPARE(h.child<QLabel>("lbltarget")->text().remove('&'), QString("Target File"));
-    QCOMPARE(h.child<QLabel>("rclbl")->text(), QString());
-    QCOMPARE(h.child<QLabel>("lblprogress")->text(), QString());
+    QVERIFY(h.child<QRadioButton>("olexToRovaButton")->isChecked());
+    QVERIFY(!h.child<QRadioButton>("rovaToOlexButton")->isChecked());
+    QVERIFY(!h.child<QCheckBox>("batchModeCheck")->isChecked());
+    QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString());
+    QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), QString());
+    QVERIFY(h.child<QPushButton>("preferencesButton")->isHidden());
+    QVERIFY(!h.child<QPushButton>("useSourceNameButton")->isHidden());
+    QCOMPARE(h.child<QLabel>("targetLabel")->text().remove('&'), QString("Target File"));
+    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString());
+    QCOMPARE(h.child<QLabel>("progressLabel")->text(), QString());
     const Settings& c = w.logic().context().settings;
     QCOMPARE(c.LineEnd, std::string("\r\n"));
     QCOMPARE(c.WptLayers, std::string("J"));

@@ -61,7 +61,7 @@ public:
 
 namespace dedevuru::window {
 inline void PrintTo(const ResultLine& r, std::ostream* os) {
-    *os << "{\"" << r.text << "\", " << (r.red ? "red" : "black") << ", " << r.offset << "}";
+    *os << "{\"" << r.text << "\", " << (r.red ? "red" : "black") << ", " << r.offset << ", \"" << r.detail << "\"}";
 }
 }  // namespace dedevuru::window
 

@@ -106,6 +106,23 @@ TEST(Convert, GoldenFileThroughTheWindow) {
     EXPECT_TRUE(w.shell.shown.empty());
 }
 
+// Why a file failed reaches the result as its tip: the file, the line and
+// the reason; a run that converts leaves none.
+TEST(Convert, ResultCarriesTheReasonOfAFailure) {
+    Window w;
+    w.open();
+    w.logic->modeChosen(true);
+    WriteFile(w.dir / "bad.gps", "F Lat Lon Signal\r\nT N58 E10 1\r\nT N58 E10 x\r\n");
+    EnterPaths(w, w.dir / "bad.gps", w.dir / "bad.olx");
+    w.logic->convert();
+    EXPECT_EQ(w.shell.result, (ResultLine{"Could not open source file.", true, 8,
+                                          "bad.gps: Line 3: 'x' is not a valid integer value"}));
+
+    EnterPaths(w, TestData("rova2olex/writer_example.gps"), w.dir / "good.olx");
+    w.logic->convert();
+    EXPECT_EQ(w.shell.result, (ResultLine{"File Converted OK.", false, 16, ""}));
+}
+
 // The batch error prompt: OK goes on, Abort stops, All stops asking.
 struct PromptCase {
     const char* name;
