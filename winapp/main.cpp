@@ -5,8 +5,8 @@
 #include <objbase.h>
 
 #include "core/frontend.h"
-#include "core/platform.h"
-#include "core/sourcedate.h"
+#include "core/io/platform.h"
+#include "core/io/sourcedate.h"
 #include "helpviewer.h"
 #include "mainwindow.h"
 #include "winshell.h"
@@ -41,6 +41,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
         deps.special = &special;
         deps.clock = clock;
         deps.exePath = exePath;
+        ReadEnvironmentSwitches(deps.limits);
 
         win::MainWindow window(std::move(deps), help);
         if (window.Create(nCmdShow)) {

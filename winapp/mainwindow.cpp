@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "boxes.h"
-#include "core/platform.h"
+#include "core/io/platform.h"
 #include "preferencesdialog.h"
 #include "resources.h"
 

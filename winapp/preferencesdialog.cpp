@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 #include "uifont.h"
 
 namespace dedevuru::win {

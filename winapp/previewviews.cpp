@@ -8,7 +8,7 @@
 
 #include <commctrl.h>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 namespace dedevuru::win {
 

@@ -5,7 +5,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 
 namespace dedevuru::win {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/platform.h"
+#include "core/io/platform.h"
 #include "winshell.h"
 
 namespace dedevuru::win {
