@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 namespace dedevuru {
 
 namespace {
@@ -16,9 +18,12 @@ void PutLE32(std::string& out, uint32_t v) {
 }
 }  // namespace
 
-GzipSink::GzipSink(ByteSink& under) : under_(&under) { Init(); }
+GzipSink::GzipSink(ByteSink& under) : under_(&under), strm_(std::make_unique<z_stream>()) { Init(); }
 
-GzipSink::GzipSink(std::unique_ptr<ByteSink> under) : owned_(std::move(under)), under_(owned_.get()) { Init(); }
+GzipSink::GzipSink(std::unique_ptr<ByteSink> under)
+    : owned_(std::move(under)), under_(owned_.get()), strm_(std::make_unique<z_stream>()) {
+    Init();
+}
 
 void GzipSink::Init() {
     // ID1 ID2, CM deflate, FLG none, MTIME 0, XFL 0, OS 0.
@@ -30,7 +35,7 @@ void GzipSink::Init() {
 // The compressor and its buffers (some hundred kilobytes) are set up when
 // the first data comes: a run that fails before its first point has none.
 void GzipSink::StartDeflate() {
-    if (deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(strm_.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw WriteError("cannot start gzip compression");
     ready_ = true;
     out_.reset(new char[kOutputPiece]);  // written by deflate before it is read: not cleared
@@ -38,7 +43,7 @@ void GzipSink::StartDeflate() {
 
 GzipSink::~GzipSink() {
     helper_.Stop();
-    if (ready_) deflateEnd(&strm_);
+    if (ready_) deflateEnd(strm_.get());
 }
 
 void GzipSink::Write(std::string_view bytes) {
@@ -54,20 +59,21 @@ void GzipSink::Write(std::string_view bytes) {
 
 // Runs on the helper thread, or on the caller's while the helper is idle;
 // the helper's hand-over orders the two.
-void GzipSink::Deflate(std::string& in, int flush) {
+void GzipSink::Deflate(std::string& in, bool last) {
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
     if (!ready_) StartDeflate();
-    strm_.next_in = reinterpret_cast<Bytef*>(in.data());
-    strm_.avail_in = static_cast<uInt>(in.size());
+    strm_->next_in = reinterpret_cast<Bytef*>(in.data());
+    strm_->avail_in = static_cast<uInt>(in.size());
     for (;;) {
-        strm_.next_out = reinterpret_cast<Bytef*>(out_.get());
-        strm_.avail_out = static_cast<uInt>(kOutputPiece);
-        int ret = deflate(&strm_, flush);
+        strm_->next_out = reinterpret_cast<Bytef*>(out_.get());
+        strm_->avail_out = static_cast<uInt>(kOutputPiece);
+        int ret = deflate(strm_.get(), flush);
         if (ret == Z_STREAM_ERROR) throw WriteError("gzip compression failed");
-        std::size_t produced = kOutputPiece - strm_.avail_out;
+        std::size_t produced = kOutputPiece - strm_->avail_out;
         if (produced > 0) under_->Write(std::string_view(out_.get(), produced));
-        if (flush == Z_FINISH) {
+        if (last) {
             if (ret == Z_STREAM_END) break;
-        } else if (strm_.avail_in == 0 && strm_.avail_out != 0) {
+        } else if (strm_->avail_in == 0 && strm_->avail_out != 0) {
             break;
         }
     }
@@ -97,7 +103,7 @@ void GzipSink::Close() {
     helper_.Finish();
     helper_.Stop();
     Count(in_);
-    Deflate(in_, Z_FINISH);
+    Deflate(in_, true);
     std::string trailer;
     PutLE32(trailer, crc_);
     PutLE32(trailer, length_);

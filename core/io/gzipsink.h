@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include <zlib.h>
 
 #include "core/io/pipeline.h"
 #include "core/io/sink.h"
+
+struct z_stream_s;
 
 namespace dedevuru {
 
@@ -40,11 +41,12 @@ private:
     void HandOff();  // gives the full input piece to the helper
     void Count(const std::string& in);  // the trailer's CRC-32 and length
     void StartDeflate();
-    void Deflate(std::string& in, int flush);
+    // Compresses in; last ends the deflate stream.
+    void Deflate(std::string& in, bool last);
 
     std::unique_ptr<ByteSink> owned_;
     ByteSink* under_;
-    z_stream strm_{};
+    std::unique_ptr<z_stream_s> strm_;  // zlib's state, inside gzipsink.cpp
     bool ready_ = false;   // deflate state allocated
     bool closed_ = false;
     uint32_t crc_ = 0;
@@ -52,7 +54,7 @@ private:
     std::string in_;       // the piece being filled
     std::unique_ptr<char[]> out_;
     // Compresses the full pieces; last, so it stops before what it uses goes.
-    Consumer<std::string> helper_{[this](std::string& piece) { Deflate(piece, Z_NO_FLUSH); }};
+    Consumer<std::string> helper_{[this](std::string& piece) { Deflate(piece, false); }};
 };
 
 }  // namespace dedevuru

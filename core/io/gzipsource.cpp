@@ -8,6 +8,14 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef DEDEVURU_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#else
+// Without ISA-L the fast path is never taken; the type only has to exist.
+struct inflate_state {};
+#endif
+#include <zlib.h>
+
 #include "core/io/platform.h"
 #include "core/text/fields.h"
 
@@ -21,7 +29,17 @@ constexpr std::size_t kGzipInBlock = 1 << 16;
 }  // namespace
 
 GzipLineSource::GzipLineSource(FrontEnd& ui, std::size_t maxLine, double progressSeconds)
-    : ui_(ui), maxLine_(maxLine), meter_(ui, progressSeconds) {}
+    : ui_(ui), maxLine_(maxLine), meter_(ui, progressSeconds) {
+    zs_ = std::make_unique<z_stream>();
+}
+
+bool GzipLineSource::HasIsal() {
+#ifdef DEDEVURU_HAVE_ISAL
+    return true;
+#else
+    return false;
+#endif
+}
 
 GzipLineSource::~GzipLineSource() { Abandon(); }
 
@@ -109,8 +127,8 @@ void GzipLineSource::Start() {
     inRead_ = 0;
     lineNo_ = 0;
     ParseHeader(false);
-    zs_ = z_stream{};
-    int ret = inflateInit2(&zs_, -15);
+    *zs_ = z_stream{};
+    int ret = inflateInit2(zs_.get(), -15);
     if (ret == Z_MEM_ERROR) throw std::bad_alloc();
     if (ret != Z_OK) throw SourceError(zError(ret), true);
     zsInit_ = true;
@@ -138,8 +156,8 @@ void GzipLineSource::Start() {
 
 // The header of a member has been read: its deflate data starts at inPos_.
 void GzipLineSource::StartMember() {
-    zs_.next_in = Input(inPos_);
-    zs_.avail_in = static_cast<uInt>(inLen_ - inPos_);
+    zs_->next_in = Input(inPos_);
+    zs_->avail_in = static_cast<uInt>(inLen_ - inPos_);
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
     deflateStart_ = inRead_ - (inLen_ - inPos_);
@@ -167,9 +185,9 @@ void GzipLineSource::StartMember() {
 bool GzipLineSource::NextMember(Batch& b) {
     memberEnded_ = false;
 #ifdef DEDEVURU_HAVE_ISAL
-    inPos_ = inLen_ - (isalDone_ ? isal_->avail_in : zs_.avail_in);
+    inPos_ = inLen_ - (isalDone_ ? isal_->avail_in : zs_->avail_in);
 #else
-    inPos_ = inLen_ - zs_.avail_in;
+    inPos_ = inLen_ - zs_->avail_in;
 #endif
     if (!isalDone_) {
         unsigned char t[8];
@@ -207,7 +225,7 @@ bool GzipLineSource::NextMember(Batch& b) {
         b.error = std::string("the header of a member after the first: ") + e.what();
         return false;
     }
-    if (inflateReset(&zs_) != Z_OK) throw SourceError("zlib reset failed", false);
+    if (inflateReset(zs_.get()) != Z_OK) throw SourceError("zlib reset failed", false);
     StartMember();
     return true;
 }
@@ -332,30 +350,30 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
     if (!src_.Seek(deflateStart_)) throw SourceError(std::strerror(errno), false);
     inRead_ = deflateStart_;
     inPos_ = inLen_ = 0;
-    if (inflateReset(&zs_) != Z_OK) throw SourceError("zlib reset failed", false);
-    zs_.next_in = Input(0);
-    zs_.avail_in = 0;
+    if (inflateReset(zs_.get()) != Z_OK) throw SourceError("zlib reset failed", false);
+    zs_->next_in = Input(0);
+    zs_->avail_in = 0;
     crc_ = crc32(0L, Z_NULL, 0);
     size_ = 0;
     uint64_t skip = handedOut_;
     while (skip > 0) {
         // The batch's own room serves as scratch space.
         uInt room = static_cast<uInt>(std::min<uint64_t>(skip, b.capacity));
-        zs_.next_out = b.bytes.get();
-        zs_.avail_out = room;
-        while (zs_.avail_out > 0) {
-            if (zs_.avail_in == 0) {
+        zs_->next_out = b.bytes.get();
+        zs_->avail_out = room;
+        while (zs_->avail_out > 0) {
+            if (zs_->avail_in == 0) {
                 if (!ReadInput()) {
                     b.end = End::Cut;
                     return false;
                 }
-                zs_.next_in = Input(0);
-                zs_.avail_in = static_cast<uInt>(inLen_);
+                zs_->next_in = Input(0);
+                zs_->avail_in = static_cast<uInt>(inLen_);
             }
-            int ret = inflate(&zs_, Z_NO_FLUSH);
-            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
+            int ret = inflate(zs_.get(), Z_NO_FLUSH);
+            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_->avail_in == 0)) continue;
             // zlib refuses data ISA-L took: it ends here, as a damaged block.
-            b.error = ret == Z_STREAM_END ? "the data ends early" : zs_.msg ? zs_.msg : zError(ret);
+            b.error = ret == Z_STREAM_END ? "the data ends early" : zs_->msg ? zs_->msg : zError(ret);
             b.end = End::Error;
             return false;
         }
@@ -373,43 +391,43 @@ bool GzipLineSource::RestartWithZlib(Batch& b) {
 // when every piece is inflated on its own: all pieces before it are complete.
 void GzipLineSource::FillBatchZlib(Batch& b) {
     {
-        zs_.next_out = b.bytes.get();
-        zs_.avail_out = static_cast<uInt>(b.capacity);
+        zs_->next_out = b.bytes.get();
+        zs_->avail_out = static_cast<uInt>(b.capacity);
         End end = End::None;
         for (;;) {
-            if (zs_.avail_out == 0) {
+            if (zs_->avail_out == 0) {
                 // zlib keeps its own window: it goes on in the larger storage.
                 const std::size_t full = b.capacity;
                 if (!Grow(b, full)) break;
-                zs_.next_out = b.bytes.get() + full;
-                zs_.avail_out = static_cast<uInt>(b.capacity - full);
+                zs_->next_out = b.bytes.get() + full;
+                zs_->avail_out = static_cast<uInt>(b.capacity - full);
             }
-            if (zs_.avail_in == 0) {
+            if (zs_->avail_in == 0) {
                 if (!ReadInput()) {
                     end = End::Cut;  // the file ends inside the deflate data
                     break;
                 }
-                zs_.next_in = Input(0);
-                zs_.avail_in = static_cast<uInt>(inLen_);
+                zs_->next_in = Input(0);
+                zs_->avail_in = static_cast<uInt>(inLen_);
             }
-            int ret = inflate(&zs_, Z_NO_FLUSH);
+            int ret = inflate(zs_.get(), Z_NO_FLUSH);
             if (ret == Z_STREAM_END) {
                 memberEnded_ = true;
                 break;
             }
-            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_.avail_in == 0)) continue;
-            b.error = zs_.msg ? zs_.msg : zError(ret);
+            if (ret == Z_OK || (ret == Z_BUF_ERROR && zs_->avail_in == 0)) continue;
+            b.error = zs_->msg ? zs_->msg : zError(ret);
             end = End::Error;
             break;
         }
-        std::size_t made = static_cast<std::size_t>(zs_.next_out - b.bytes.get());
+        std::size_t made = static_cast<std::size_t>(zs_->next_out - b.bytes.get());
         if (end == End::Error) made -= made % 4096;
         crc_ = crc32(crc_, b.bytes.get(), static_cast<uInt>(made));
         size_ += static_cast<uint32_t>(made);
         handedOut_ += made;
         CutIntoPieces(made, b.lens, b.count);
         b.end = end;
-        b.inDone = inRead_ - zs_.avail_in;
+        b.inDone = inRead_ - zs_->avail_in;
     }
 }
 
@@ -546,7 +564,7 @@ void GzipLineSource::Abandon() {
     StopInflating();
     isal_ = nullptr;
     isalState_.reset();
-    if (zsInit_) inflateEnd(&zs_);
+    if (zsInit_) inflateEnd(zs_.get());
     zsInit_ = false;
     src_.Close();
     current_ = nullptr;

@@ -9,13 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#ifdef DEDEVURU_HAVE_ISAL
-#include <isa-l/igzip_lib.h>
-#else
-// Without ISA-L the fast path is never taken; the type only has to exist.
-struct inflate_state {};
-#endif
-#include <zlib.h>
+// The inflaters' states stay inside gzipsource.cpp.
+struct inflate_state;
+struct z_stream_s;
 
 #include "core/bounds.h"
 #include "core/frontend.h"
@@ -104,13 +100,7 @@ public:
     static constexpr std::size_t kMinBatchStorage = std::size_t{4} * 4096;
 
     // Whether this build inflates with ISA-L at all.
-    static constexpr bool HasIsal() {
-#ifdef DEDEVURU_HAVE_ISAL
-        return true;
-#else
-        return false;
-#endif
-    }
+    static bool HasIsal();
 
 private:
     // Data: the last member ended well; Damaged: a trailer or a later
@@ -162,14 +152,14 @@ private:
 
     // Used by the inflating side only, until it has stopped.
     SourceBytes src_;
-    z_stream zs_{};
+    std::unique_ptr<z_stream_s> zs_;
     bool zsInit_ = false;
     std::vector<unsigned char> in_;      // a block read from a file
     const unsigned char* inData_ = nullptr;  // the block at hand: in_, or a block of the bytes in memory
     std::size_t inPos_ = 0;  // next unconsumed byte of in_ (header parsing)
     std::size_t inLen_ = 0;
     bool memberEnded_ = false;  // the deflate data of the member ended; its trailer follows
-    uLong crc_ = 0;      // of the member's data
+    unsigned long crc_ = 0;  // of the member's data (zlib's uLong)
     uint32_t size_ = 0;  // the member's decompressed length modulo 2^32
     uint64_t inRead_ = 0;  // compressed bytes read from the file
     uint64_t deflateStart_ = 0;  // file offset of the member's deflate data
