@@ -48,7 +48,7 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
     ui.Busy(true);
     Guard guard{ctx};
 
-    std::vector<std::string> files = Getfilelist(S);
+    std::vector<std::string> files = MatchingFiles(S);
     std::size_t count = files.size();
     // Single mode converts the named file once, even if its name holds
     // wildcard characters that match several files.

@@ -355,7 +355,7 @@ PreviewRequest MainWindowLogic::previewRequest(const std::string& path, bool pat
         try {
             r.File = path;
             if (pattern) {
-                std::vector<std::string> names = Getfilelist(path);
+                std::vector<std::string> names = MatchingFiles(path);
                 r.PatternFiles = names.size();
                 r.File = names.empty() ? std::string() : FolderPart(path) + names.front();
             }

@@ -77,7 +77,7 @@ bool WildcardMatch(std::string_view mask, std::string_view name) {
     return mi == m.size();
 }
 
-std::vector<std::string> Getfilelist(const std::string& pattern) {
+std::vector<std::string> MatchingFiles(const std::string& pattern) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::string folder = FolderPart(pattern);

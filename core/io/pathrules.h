@@ -27,6 +27,6 @@ std::string ShortenedName(std::string_view name, std::size_t maxBytes);
 bool WildcardMatch(std::string_view mask, std::string_view name);
 // Names (no folder) of the regular files matching the pattern's mask in its
 // folder, in name order. Folders, "." and ".." are never listed.
-std::vector<std::string> Getfilelist(const std::string& pattern);
+std::vector<std::string> MatchingFiles(const std::string& pattern);
 
 }  // namespace dedevuru

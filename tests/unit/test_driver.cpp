@@ -85,13 +85,13 @@ TEST(FileList, WildcardsFilesOnlyInNameOrder) {
     TempDir dir;
     for (const char* n : {"b.gz", "A.GZ", "c.gps", "a.gz.bak"}) WriteFile(dir / n, "x");
     std::filesystem::create_directory(dir / "folder.gz");
-    EXPECT_EQ(Getfilelist(dir / "*.gz"), (std::vector<std::string>{"A.GZ", "b.gz"}));
-    EXPECT_EQ(Getfilelist(dir / "*.*"), (std::vector<std::string>{"A.GZ", "a.gz.bak", "b.gz", "c.gps"}));
-    EXPECT_EQ(Getfilelist(dir / "c.gps"), (std::vector<std::string>{"c.gps"}));
-    EXPECT_TRUE(Getfilelist(dir / "nothing*").empty());
-    EXPECT_TRUE(Getfilelist(dir / "folder.gz").empty());
-    EXPECT_TRUE(Getfilelist(dir.str()).empty());
-    EXPECT_TRUE(Getfilelist(dir / "missing/*.gz").empty());
+    EXPECT_EQ(MatchingFiles(dir / "*.gz"), (std::vector<std::string>{"A.GZ", "b.gz"}));
+    EXPECT_EQ(MatchingFiles(dir / "*.*"), (std::vector<std::string>{"A.GZ", "a.gz.bak", "b.gz", "c.gps"}));
+    EXPECT_EQ(MatchingFiles(dir / "c.gps"), (std::vector<std::string>{"c.gps"}));
+    EXPECT_TRUE(MatchingFiles(dir / "nothing*").empty());
+    EXPECT_TRUE(MatchingFiles(dir / "folder.gz").empty());
+    EXPECT_TRUE(MatchingFiles(dir.str()).empty());
+    EXPECT_TRUE(MatchingFiles(dir / "missing/*.gz").empty());
 }
 
 // Stand-in runs: record each call and return the code scripted for the

@@ -65,7 +65,7 @@ TEST(NativeNames, OutsideCodePage1252ThroughABatchConvert) {
 
     // The listing gives the name as UTF-8.
     const std::string pattern = dir.str() + "*.gz";
-    EXPECT_EQ(Getfilelist(pattern), std::vector<std::string>{Utf8(stem + u8".gz")});
+    EXPECT_EQ(MatchingFiles(pattern), std::vector<std::string>{Utf8(stem + u8".gz")});
 
     Job job(false);
     job.ctx.settings.BatchMode = true;
@@ -156,11 +156,11 @@ TEST(WindowsPaths, ListingWithBackslashesAndSlashes) {
     std::string slashed = backslashed;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const std::vector<std::string> gz = {"B.GZ", "a.gz"};
-    EXPECT_EQ(Getfilelist(backslashed + "*.gz"), gz);
-    EXPECT_EQ(Getfilelist(slashed + "*.GZ"), gz);
-    EXPECT_EQ(Getfilelist(backslashed + "?.gps"), std::vector<std::string>{"c.gps"});
-    EXPECT_EQ(Getfilelist(slashed + "C.GPS"), std::vector<std::string>{"c.gps"});
-    EXPECT_TRUE(Getfilelist(backslashed + "missing\\*.gz").empty());
+    EXPECT_EQ(MatchingFiles(backslashed + "*.gz"), gz);
+    EXPECT_EQ(MatchingFiles(slashed + "*.GZ"), gz);
+    EXPECT_EQ(MatchingFiles(backslashed + "?.gps"), std::vector<std::string>{"c.gps"});
+    EXPECT_EQ(MatchingFiles(slashed + "C.GPS"), std::vector<std::string>{"c.gps"});
+    EXPECT_TRUE(MatchingFiles(backslashed + "missing\\*.gz").empty());
 }
 
 TEST(WindowsPaths, BatchNamesTargetsInTheTargetFolder) {
