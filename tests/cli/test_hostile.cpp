@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -467,7 +468,11 @@ std::string OwnerOf(const std::string& path) {
 // run has a time limit, so a run that waits for ever fails instead.
 TEST(Hostile, TargetsAndOutputsThatMustNotBeLostOrHang) {
     const bool root = ::geteuid() == 0;
-    const bool setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
+    // Another user must reach the program too: a clone below a folder only
+    // its owner may enter (mktemp -d makes such) cannot be run as one.
+    const bool setpriv = ::access("/usr/bin/setpriv", X_OK) == 0 &&
+                         std::system(("/usr/bin/setpriv --reuid=1234 --regid=1234 --clear-groups /usr/bin/test -x '" +
+                                      kExe + "'").c_str()) == 0;
     const std::string longest = std::string(251, 'n');  // with ".gps": 255 bytes
     using Check = std::function<void(const std::string&)>;
     struct Case {
@@ -548,7 +553,7 @@ TEST(Hostile, TargetsAndOutputsThatMustNotBeLostOrHang) {
              EXPECT_EQ(OwnerOf(d + "t.olx"), "1234:1234");
              EXPECT_NE(ReadFile(d + "t.olx"), "old");
          },
-         {root && setpriv ? nullptr : "running as another user needs root and setpriv", "",
+         {root && setpriv ? nullptr : "running as another user needs root, setpriv and a program that user may run", "",
           {"/usr/bin/setpriv", "--reuid=1234", "--regid=1234", "--clear-groups"}}},
         {"info --json with no room for it", none, {"info", "--json", "@s.gps"}, 21, "",
          "dedevuru: cannot write the output: No space left on device", none, {nullptr, " > /dev/full", {}}},
