@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -183,7 +184,11 @@ void MainWindow::buildControls() {
     for (QWidget* w : {static_cast<QWidget*>(titleLabel_), static_cast<QWidget*>(modeGroup_)})
         w->setFocusPolicy(Qt::NoFocus);
 
-    resize(QSize(542, 405).expandedTo(sizeHint()));
+    // The size it asks for, but never more than the screen has room for:
+    // on 800 x 600 the window starts at its smaller minimum and fits.
+    QSize size = QSize(542, 405).expandedTo(sizeHint());
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSizeHint());
+    resize(size);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
