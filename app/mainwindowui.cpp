@@ -15,20 +15,12 @@
 #include <QVBoxLayout>
 
 #include "mainwindow.h"
+#include "named.h"
 #include "pathedit.h"
 #include "previewpanel.h"
 #include "previewplot.h"
 
 namespace dedevuru::gui {
-
-namespace {
-// The object names are those of the designed form.
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
 
 void MainWindow::buildControls() {
     setObjectName("mainWindow");

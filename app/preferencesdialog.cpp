@@ -12,18 +12,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "named.h"
 #include "window/mainwindowlogic.h"
 
 namespace dedevuru::gui {
-
-namespace {
-// The object names are those of the designed form.
-template <class W>
-W* Named(W* w, const char* name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
 
 PreferencesDialog::PreferencesDialog(std::function<void(int)> help, QWidget* parent)
     : QDialog(parent), help_(std::move(help)) {

@@ -359,41 +359,33 @@ void MainWindow::setChecked(Check check, bool on) {
     ::CheckDlgButton(hwnd_, check == Check::BatchMode ? kBatchMode : kKeepNames, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
+std::vector<MainWindow::Id> MainWindow::ControlIds(Control control) {
+    switch (control) {
+        case Control::Mode: return {kModeGroup, kOlexToRova, kRovaToOlex};
+        case Control::BatchMode: return {kBatchMode};
+        case Control::KeepNames: return {kKeepNames};
+        case Control::BrowseSource: return {kBrowseSource};
+        case Control::BrowseTarget: return {kBrowseTarget};
+        case Control::UseSourceName: return {kUseSource};
+        case Control::Preferences: return {kPreferences};
+        case Control::Convert: return {kConvert};
+        case Control::Cancel: return {kCancel};
+        case Control::Progress: return {kProgressBar};
+    }
+    return {};
+}
+
 void MainWindow::showControl(Control control, bool visible) {
-    auto apply = [&](Id id) {
+    for (Id id : ControlIds(control)) {
         HWND h = Item(id);
         // A control that hides with the focus hands it on.
         if (!visible && ::GetFocus() == h) ::SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
         ::ShowWindow(h, visible ? SW_SHOWNA : SW_HIDE);
-    };
-    switch (control) {
-        case Control::Mode: apply(kModeGroup); apply(kOlexToRova); apply(kRovaToOlex); break;
-        case Control::BatchMode: apply(kBatchMode); break;
-        case Control::KeepNames: apply(kKeepNames); break;
-        case Control::BrowseSource: apply(kBrowseSource); break;
-        case Control::BrowseTarget: apply(kBrowseTarget); break;
-        case Control::UseSourceName: apply(kUseSource); break;
-        case Control::Preferences: apply(kPreferences); break;
-        case Control::Convert: apply(kConvert); break;
-        case Control::Cancel: apply(kCancel); break;
-        case Control::Progress: apply(kProgressBar); break;
     }
 }
 
 void MainWindow::enableControl(Control control, bool enabled) {
-    auto apply = [&](Id id) { ::EnableWindow(Item(id), enabled); };
-    switch (control) {
-        case Control::Mode: apply(kModeGroup); apply(kOlexToRova); apply(kRovaToOlex); break;
-        case Control::BatchMode: apply(kBatchMode); break;
-        case Control::KeepNames: apply(kKeepNames); break;
-        case Control::BrowseSource: apply(kBrowseSource); break;
-        case Control::BrowseTarget: apply(kBrowseTarget); break;
-        case Control::UseSourceName: apply(kUseSource); break;
-        case Control::Preferences: apply(kPreferences); break;
-        case Control::Convert: apply(kConvert); break;
-        case Control::Cancel: apply(kCancel); break;
-        case Control::Progress: apply(kProgressBar); break;
-    }
+    for (Id id : ControlIds(control)) ::EnableWindow(Item(id), enabled);
 }
 
 // ---- MainWindowShell: Convert ----------------------------------------------------

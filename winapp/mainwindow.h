@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "helpviewer.h"
 #include "previewviews.h"
@@ -104,6 +105,8 @@ private:
     void OnPreviewDone(PreviewRead* read);
     void FinishThreads();
     HWND Item(Id id) const { return controls_[static_cast<std::size_t>(id - kBrowseSource)]; }
+    // The controls that make up one of the logic's controls.
+    static std::vector<Id> ControlIds(window::Control control);
     int S(int n) const { return Scale(n, fonts_.dpi()); }
 
     window::WindowDeps deps_;
