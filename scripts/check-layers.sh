@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Holds the includes to the order of the layers: each folder may include
 # only its own headers and those of the layers below it, and no toolkit
-# reaches below the shells. Run by every build (target check_layers).
+# reaches below the shells. A folder with sources but no rule fails too, so a
+# new folder cannot slip past. Run by every build (target check_layers).
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]
 set -euo pipefail
 cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
@@ -13,14 +14,33 @@ rules=(
   "core/io|core core/text core/io"
   "formats/olex|core core/text core/io formats/olex"
   "formats/rova|core core/text core/io formats/rova"
-  "convert|core core/text core/io formats/olex formats/rova convert"
+  "formats/gpx|core core/text core/io formats/gpx"
+  "convert|core core/text core/io formats/olex formats/rova formats/gpx convert"
   "settings|core core/text core/io settings"
   "window|core core/text core/io convert settings window"
   "cli|core core/text core/io convert settings cli"
   "app|core core/text core/io convert settings window app"
   "winapp|core core/text core/io convert settings window winapp"
+  "winapp/tests|core core/text core/io convert settings window winapp"
+  "bench|core core/text core/io formats/olex formats/rova formats/gpx convert"
+  "tests/support|core core/text core/io"
+  "tests/unit|core core/text core/io formats/olex formats/rova formats/gpx convert settings"
+  "tests/cli|core core/text core/io formats/olex formats/rova formats/gpx convert settings cli ../unit"
+  "tests/window|core core/text core/io convert settings window"
+  "tests/gui|core core/text core/io convert settings window app"
+  "tests/fuzz|core core/text core/io formats/olex formats/rova formats/gpx convert"
 )
 status=0
+# Every folder that holds sources has a rule (build folders aside).
+while IFS= read -r folder; do
+  known=0
+  for rule in "${rules[@]}"; do [ "${rule%%|*}" = "$folder" ] && known=1; done
+  if ((!known)); then
+    echo "$folder: holds sources but has no layer rule in $0" >&2
+    status=1
+  fi
+done < <(find . \( -path './build*' -o -path './.git' -o -path './out' -o -path './dist' \) -prune -o \
+              -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sed 's|^\./||' | sort -u)
 for rule in "${rules[@]}"; do
   folder=${rule%%|*}
   allowed=" ${rule#*|} "
@@ -35,7 +55,7 @@ for rule in "${rules[@]}"; do
       fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
     case "$folder" in
-      app|winapp) ;;
+      app|winapp|winapp/tests|tests/gui) ;;
       *) if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
            echo "$file: includes Qt, which only the Qt window may" >&2
            status=1

@@ -299,7 +299,9 @@ TEST(Command, OverwriteQuestionOnTerminal) {
                                "[y = yes, n = no, a = all]", "a\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("2 Files Converted OK."), std::string::npos);
-    EXPECT_EQ(r.out.find("Overwrite existing target file?"), r.out.rfind("Overwrite existing target file?"));
+    const auto asked = r.out.find("Overwrite existing target file?");
+    ASSERT_NE(asked, std::string::npos) << r.out;  // asked once, for the first file only
+    EXPECT_EQ(r.out.find("Overwrite existing target file?", asked + 1), std::string::npos) << r.out;
     EXPECT_NE(ReadFile(out / "second.gps"), "old");
 }
 
