@@ -195,14 +195,15 @@ std::string Reason(CLI::App& app, const CLI::ParseError& e) {
     return name + " is an option of " + owners + (owners.find(' ') == std::string::npos ? " only" : "");
 }
 
-int UsageError(const std::string& reason, const std::string& usage) {
-    std::fprintf(stderr, "dedevuru: %s\n\n%s", reason.c_str(), usage.c_str());
+int UsageError(std::FILE* err, const std::string& reason, const std::string& usage) {
+    std::fprintf(err, "dedevuru: %s\n\n%s", reason.c_str(), usage.c_str());
     return kUsageStatus;
 }
 
 }  // namespace
 
-ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::string& version) {
+ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::string& version, std::FILE* out,
+                               std::FILE* err) {
     Invocation inv;
     CLI::App app("  dedevuru olex-to-rova [OPTIONS] SOURCE TARGET\n"
                  "  dedevuru rova-to-olex [OPTIONS] SOURCE TARGET\n"
@@ -223,7 +224,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
 
     ParsedArguments result;
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsSubcommand(app, args[0])) {
-        result.status = UsageError("unknown subcommand '" + args[0] + "'", ShortUsage(app));
+        result.status = UsageError(err, "unknown subcommand '" + args[0] + "'", ShortUsage(app));
         return result;
     }
     try {
@@ -231,16 +232,16 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(HelpOf(app).c_str(), stdout);
+        std::fputs(HelpOf(app).c_str(), out);
         return result;
     } catch (const CLI::CallForAllHelp&) {
-        std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+        std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), out);
         return result;
     } catch (const CLI::CallForVersion& e) {
-        std::printf("dedevuru %s\n", e.what());
+        std::fprintf(out, "dedevuru %s\n", e.what());
         return result;
     } catch (const CLI::ParseError& e) {
-        result.status = UsageError(Reason(app, e), ShortUsage(app));
+        result.status = UsageError(err, Reason(app, e), ShortUsage(app));
         return result;
     }
     if (info->parsed()) {

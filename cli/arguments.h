@@ -2,6 +2,7 @@
 // info, their options, help texts and usage errors.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct ParsedArguments {
     std::optional<Invocation> run;
     int status = 0;
 };
-ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::string& version);
+// Help and the version go to out, usage errors to err.
+ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::string& version,
+                               std::FILE* out = stdout, std::FILE* err = stderr);
 
 }  // namespace dedevuru

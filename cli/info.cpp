@@ -103,18 +103,19 @@ nlohmann::ordered_json Json(const FileSummary& s) {
     return j;
 }
 
-// Puts text on stdout at once; false with *err when the output cannot take
+// Puts text on out at once; false with *err when the output cannot take
 // it (a full disk, a closed pipe), so the command does not end as if it had.
-bool Put(const std::string& text, int* err) {
+bool Put(std::FILE* out, const std::string& text, int* err) {
     errno = 0;
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
+    if (std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0) return true;
     *err = errno != 0 ? errno : EIO;
     return false;
 }
 
 }  // namespace
 
-int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, const Limits& limits) {
+int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, const Limits& limits, std::FILE* out,
+            std::FILE* errors) {
     SilentFrontEnd silent;
     int status = 0;
     bool first = true;
@@ -130,14 +131,14 @@ int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, cons
             text = (first ? "" : "\n") + HumanText(s);
             first = false;
         }
-        if (int err = 0; !Put(text, &err)) {
+        if (int err = 0; !Put(out, text, &err)) {
             // As a conversion whose target cannot be written.
-            std::fprintf(stderr, "dedevuru: cannot write the output: %s\n", std::strerror(err));
+            std::fprintf(errors, "dedevuru: cannot write the output: %s\n", std::strerror(err));
             return rc::TargetOpen & 0xFF;
         }
         if (s.Code > 0) {
-            std::fprintf(stderr, "dedevuru: %s: %s\n", file.c_str(), FailureText(s).c_str());
-            std::fflush(stderr);
+            std::fprintf(errors, "dedevuru: %s: %s\n", file.c_str(), FailureText(s).c_str());
+            std::fflush(errors);
             status = s.Code & 0xFF;
         }
     }

@@ -74,6 +74,8 @@ timeout 300 wine "$build/winapp/dedevuru_winapp_tests.exe" --gtest_brief=1 2>&1 
 ((status == 0)) || { echo "test-windows: the window's unit tests failed" >&2; exit "$status"; }
 timeout 300 wine "$build/tests/window/dedevuru_window_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
 ((status == 0)) || { echo "test-windows: the window logic's tests failed" >&2; exit "$status"; }
+timeout 300 wine "$build/tests/dedevuru_command_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r' || status=$?
+((status == 0)) || { echo "test-windows: the command's in-process tests failed" >&2; exit "$status"; }
 
 # The command itself: golden files through a folder whose name is outside
 # code page 1252, given on the command line (relative to the clone).
