@@ -19,11 +19,13 @@ using dedevuru::testing::TempDir;
 using dedevuru::testing::TestData;
 using dedevuru::testing::WriteFile;
 
-void SetEnvironment(const char* name, const char* value) {
+void SetEnvironment(const std::string& name, const std::string& value) {
 #ifdef _WIN32
-    _putenv_s(name, value);
+    static std::string entry;  // _putenv keeps the string itself
+    entry = name + "=" + value;
+    _putenv(entry.c_str());
 #else
-    ::setenv(name, value, 1);
+    ::setenv(name.c_str(), value.c_str(), 1);
 #endif
 }
 
