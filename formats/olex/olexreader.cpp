@@ -112,6 +112,9 @@ void OlexReader::KeywordLine(std::string_view line) {
         HandOnTrackText();
         routeTitle_.clear();
         if (pointPending_) EmitWaypoint();
+        // A new block: text of the last one (a track's name) is no comment
+        // of the next mark.
+        rec_.Comment.clear();
         setName_.clear();
         if (value == "Slepestrek" || value == "ARPA-strek") {
             StartTrack();
