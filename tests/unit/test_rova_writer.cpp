@@ -150,7 +150,7 @@ TEST(RovaText, NamesWithCommasOrTabsReadBackToTheSamePoint) {
         {"a\tb", "a b", true},
         {"\tab", "ab", true},  // leading blanks are dropped
         {"ab\tc", "ab c", true},
-        {"5\t,2", "5 _2", true},
+        {"5\t,2", "5 ,2", true},  // the comma is the line's fifth character
         {"W12", "W12", false},
     };
     for (const Case& c : cases) {
