@@ -60,6 +60,7 @@ public:
         } catch (const GzipHeaderError& e) {
             return failed("Not a valid gzip file:\r\n" + source_ + "\r\n" + e.what(), e);
         } catch (const GzipDamagedError& e) {
+            damaged_ = true;
             return failed("The gzip file is damaged or cut short:\r\n" + source_ + "\r\n" + e.what(), e);
         } catch (const SourceError& e) {
             if (!e.opening()) return failed("Could not read the file:\r\n" + source_ + "\r\n" + e.what(), e);
@@ -78,6 +79,9 @@ public:
     }
 
     bool Deliverable(bool complete, int32_t code) const override {
+        // Points of damaged gzip data may be invented: the target is left
+        // alone (the written lines are in its temporary file only).
+        if (damaged_) return false;
         // A failed source keeps the waypoints written; the routes and tracks
         // it kept would be cut short.
         if (writer_->WaypointsWritten() > 0) return true;
@@ -103,6 +107,7 @@ private:
     const InMemory* memory_;
     std::optional<RovaWriter> writer_;
     std::optional<OlexReader> reader_;  // after writer_: goes first
+    bool damaged_ = false;  // the gzip source failed its check
 };
 
 }  // namespace

@@ -112,8 +112,21 @@ void Fail(FileSummary& s, int32_t code, std::string reason) {
     s.Reason = std::move(reason);
 }
 
+// What was read from damaged gzip data may be invented: none of it is
+// shown, nor an extent made of it.
+void ForgetData(FileSummary& s) {
+    s.Waypoints = s.Routes = s.RoutePoints = s.Tracks = s.TrackPoints = 0;
+    s.FirstTime.reset();
+    s.LastTime.reset();
+    s.South.reset();
+    s.North.reset();
+    s.West.reset();
+    s.East.reset();
+}
+
 // As the Olex-to-ROVA run reads: the same errors end with the same codes.
-void ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
+// False when the gzip data is damaged (what was read counts for nothing).
+bool ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
               SummarySink& sink, FileSummary& s) {
     OlexReader reader(ctx, sink);
     try {
@@ -121,28 +134,29 @@ void ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_v
         ReadOlexSource(ctx, reader, path, gzip, bytes);
     } catch (const RunCancelled&) {
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
-        return;
+        return true;
     } catch (const GzipHeaderError& e) {
         Fail(s, rc::SourceOpen, std::string("Not a valid gzip file: ") + e.what());
-        return;
+        return true;
     } catch (const GzipDamagedError& e) {
         Fail(s, rc::SourceOpen, std::string("The gzip file is damaged or cut short: ") + e.what());
-        return;
+        return false;
     } catch (const std::exception& e) {
         // SourceError, OlexLineError, LineTooLongError, and anything
         // unforeseen; a bad line fails the source wherever it lies.
         Fail(s, rc::SourceOpen, e.what());
-        return;
+        return true;
     }
     if (s.Waypoints == 0 && s.TrackPoints == 0 && reader.ResultCode != rc::TooManyWaypoints) {
         Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
-        return;
+        return true;
     }
     const int32_t code = reader.ResultCode;
-    if (code == rc::OK) return;
+    if (code == rc::OK) return true;
     s.Warnings.push_back(ReturnCodeText(code, ctx.convert.MaxPoints));
     if (code == rc::SourceFormat) Fail(s, code, "a \"Rutetype Strek\" line before any track");
     if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.convert.MaxPoints) + " waypoints");
+    return true;
 }
 
 // As the ROVA-to-Olex run reads: the same reading (rovasource.h).
@@ -219,13 +233,18 @@ FileSummary Summarize(const Context& settings, const std::string& path, std::opt
     if (geometry) thinner.emplace(maxGeometryPoints);
     SummarySink sink(s, thinner ? &*thinner : nullptr, s.Format == FileFormat::Rova);
     try {
+        bool sound = true;
         if (s.Format == FileFormat::Rova) {
             ReadRova(sc.ctx, path, bytes, sink, s);
         } else {
-            ReadOlex(sc.ctx, path, bytes, s.Format == FileFormat::OlexGzip, sink, s);
+            sound = ReadOlex(sc.ctx, path, bytes, s.Format == FileFormat::OlexGzip, sink, s);
         }
         sink.Finish();
-        if (thinner) *geometry = thinner->Take();
+        if (!sound) {
+            ForgetData(s);
+        } else if (thinner) {
+            *geometry = thinner->Take();
+        }
     } catch (const std::bad_alloc&) {
         Fail(s, rc::SourceOpen, "out of memory");
     }

@@ -76,7 +76,8 @@ struct FileSummary {
     // (12 a misplaced "Rutetype", 100 the waypoint limit), whose counts are
     // then those of what was read. rc::Cancelled when settings.CancelFlag
     // stopped the reading. Reason then says why. Notices (negative codes of
-    // a conversion) appear only among the warnings.
+    // a conversion) appear only among the warnings. Damaged gzip data
+    // counts for nothing: no counts, times, box or drawing.
     int32_t Code = rc::OK;
     std::string Reason;
 };

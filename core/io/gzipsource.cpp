@@ -143,6 +143,7 @@ void GzipLineSource::Start() {
     nextLf_ = 0;
     ended_ = failed_ = false;
     endKind_ = End::None;
+    memberFailed_ = false;
     damage_.clear();
     chunk_ = nullptr;
     chunkLen_ = chunkPos_ = 0;
@@ -180,8 +181,9 @@ void GzipLineSource::StartMember() {
 
 // The deflate data of a member has ended: checks its trailer (ISA-L has
 // done so itself) and starts the next member. False, with the end of the
-// batch set, when there is none: the end of the file, bytes that do not
-// start a member (ignored, as gzip -dc does), or damage.
+// batch set, when there is none: the end of the file, zero padding (ignored
+// with a warning), or damage: a failed trailer (memberFailed), a bad header
+// of the next member, or other bytes after the last member.
 bool GzipLineSource::NextMember(Batch& b) {
     memberEnded_ = false;
 #ifdef DEDEVURU_HAVE_ISAL
@@ -195,6 +197,7 @@ bool GzipLineSource::NextMember(Batch& b) {
             const int v = NextByte();
             if (v < 0) {
                 b.end = End::Damaged;
+                b.memberFailed = true;
                 b.error = "the trailer is missing";
                 return false;
             }
@@ -204,18 +207,29 @@ bool GzipLineSource::NextMember(Batch& b) {
         const uint32_t len = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
         if (crc != static_cast<uint32_t>(crc_) || len != size_) {
             b.end = End::Damaged;
+            b.memberFailed = true;
             b.error = "the trailer does not match the data";
             return false;
         }
     }
+    const uint64_t after = inRead_ - (inLen_ - inPos_);  // file offset of the next byte
     const int first = NextByte();
     if (first < 0) {
         b.end = End::Data;
         return false;
     }
     if (first != 0x1F || NextByte() != 0x8B) {
-        b.end = End::Data;
-        b.garbage = true;
+        // Zero padding (tape blocks) is no data; anything else may be a
+        // member whose header was damaged, whose data would be lost unseen.
+        bool zeros = first == 0;
+        for (int v = zeros ? NextByte() : -1; v >= 0 && zeros; v = NextByte()) zeros = v == 0;
+        if (zeros) {
+            b.end = End::Data;
+            b.garbage = true;
+        } else {
+            b.end = End::Damaged;
+            b.error = "the bytes from offset " + std::to_string(after) + " on start no gzip member";
+        }
         return false;
     }
     try {
@@ -254,6 +268,7 @@ void GzipLineSource::FillBatch(Batch& b) {
     b.error.clear();
     b.failure = nullptr;
     b.garbage = false;
+    b.memberEnd = b.memberFailed = false;
     try {
         if (memberEnded_ && !NextMember(b)) {
             b.inDone = inRead_ - (inLen_ - inPos_);
@@ -269,6 +284,7 @@ void GzipLineSource::FillBatch(Batch& b) {
             }
         }
         if (!isal_) FillBatchZlib(b);
+        b.memberEnd = memberEnded_ && b.end == End::None;
     } catch (...) {
         b.count = 0;
         b.failure = std::current_exception();
@@ -455,9 +471,10 @@ bool GzipLineSource::NextPiece() {
                     meter_.Finish();
                     return false;
                 case End::Damaged:
-                    // A line the member ended with was handed out; its
-                    // trailer fails the file all the same.
-                    ended_ = true;
+                    // The file fails; an unfinished line is not used: it
+                    // may go on into the data that failed or was not reached.
+                    ended_ = failed_ = true;
+                    memberFailed_ = current_->memberFailed;
                     endKind_ = End::Damaged;
                     damage_ = current_->error;
                     return false;
@@ -558,6 +575,31 @@ void GzipLineSource::Close() {
     Abandon();
     if (end == End::Damaged) throw GzipDamagedError(damage_);
     if (end != End::Data) throw GzipDamagedError("the deflate data does not end properly");
+}
+
+void GzipLineSource::CheckMember() {
+    chunkPos_ = chunkLen_;
+    try {
+        for (;;) {
+            // The rest of the batch at hand is passed over; once the batch
+            // that ends the member is passed, the next piece comes from a
+            // later member only if this one's trailer matched.
+            const bool lastOfMember = current_ && current_->memberEnd;
+            if (current_) nextPiece_ = current_->count;
+            if (!NextPiece()) break;
+            if (lastOfMember) return;
+            chunkPos_ = chunkLen_;
+        }
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    // The end of the data: bytes after a member that was checked (padding,
+    // a bad header of another member, other bytes) leave it good.
+    if (endKind_ == End::Data || (endKind_ == End::Damaged && !memberFailed_)) return;
+    const std::string why = endKind_ == End::Damaged ? damage_ : "the deflate data does not end properly";
+    Abandon();
+    throw GzipDamagedError(why);
 }
 
 void GzipLineSource::Abandon() {

@@ -28,8 +28,8 @@ public:
 };
 
 // A gzip member does not end with a matching trailer, or a member after it
-// does not start with a good header: the file is cut short or its data is
-// damaged.
+// does not start with a good header, or bytes other than zeros follow the
+// last member: the file is cut short or its data is damaged.
 class GzipDamagedError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -39,9 +39,11 @@ public:
 // lines (a line may go on from one member into the next, as for gzip -dc);
 // each header checked here, raw inflate in pieces of at most 4096 bytes, the
 // CRC-32 and length of each member's data checked against its trailer.
-// Bytes after a member that do not start another one are ignored with a
-// warning, as gzip -dc ignores trailing garbage; a damaged header of a later
-// member is damage. Good members are inflated with ISA-L (several times faster than zlib). When it
+// Zero bytes after the last member (padding) are ignored with a warning;
+// any other bytes after it, and a damaged header of a later member, are
+// damage. A member's data is handed out before its trailer is checked (it
+// is streamed): whoever keeps what was read must wait for Close() or
+// CheckMember() to know whether it was sound. Good members are inflated with ISA-L (several times faster than zlib). When it
 // meets anything but a good end (damaged data, a cut, a wrong trailer), the
 // batch it was making is made again by zlib, which inflates the member anew
 // from the start of its deflate data and skips what was handed out already
@@ -80,6 +82,11 @@ public:
     void Close();
     // Releases everything without checking the trailer.
     void Abandon();
+    // Reads on to the end of the member that the last line came from and
+    // checks its trailer: throws GzipDamagedError when that member (or any
+    // it reads) is damaged or cut short. Reading ends here; release the
+    // source with Abandon().
+    void CheckMember();
 
     // Inflate with zlib alone from the next Open on (Inflater::Zlib).
     void ForceZlib(bool on) { forceZlib_ = on; }
@@ -104,7 +111,8 @@ public:
 
 private:
     // Data: the last member ended well; Damaged: a trailer or a later
-    // header is wrong (error says which); Cut: the file ends inside deflate
+    // header is wrong, or bytes after the last member are (error says
+    // which); Cut: the file ends inside deflate
     // data; Error: the decompressor refused the data.
     enum class End { None, Data, Damaged, Cut, Error, Failure };
     struct Batch {
@@ -118,7 +126,9 @@ private:
         int32_t lens[kPieces];
         int count = 0;
         End end = End::None;         // what follows the last piece
-        bool garbage = false;        // End::Data with bytes after the last member
+        bool garbage = false;        // End::Data with zero bytes after the last member
+        bool memberEnd = false;      // End::None: the data ends with the end of its member
+        bool memberFailed = false;   // End::Damaged: the trailer of the member before failed
         std::string error;           // the decompressor's description (End::Error), the damage (End::Damaged)
         std::exception_ptr failure;  // a read failure (End::Failure)
         uint64_t inDone = 0;         // compressed bytes used up to the end of this batch
@@ -183,6 +193,7 @@ private:
     bool ended_ = false;   // the end of the pieces has been reached
     bool failed_ = false;  // ...through damaged or cut-off data
     End endKind_ = End::None;  // how they ended
+    bool memberFailed_ = false;  // ...with a member's trailer that failed
     std::string damage_;       // why, for End::Damaged
     const unsigned char* chunk_ = nullptr;
     int32_t chunkLen_ = 0;

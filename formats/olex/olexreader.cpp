@@ -112,6 +112,9 @@ void OlexReader::KeywordLine(std::string_view line) {
         HandOnTrackText();
         routeTitle_.clear();
         if (pointPending_) EmitWaypoint();
+        // A new block: text of the last one (a track's name) is no comment
+        // of the next mark.
+        rec_.Comment.clear();
         setName_.clear();
         if (value == "Slepestrek" || value == "ARPA-strek") {
             StartTrack();
@@ -229,24 +232,35 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
         } else {
             src.Open(path);
         }
+        // Lines come before their member's trailer is checked: where reading
+        // stops early, the member is checked before its lines count. A line
+        // that fails in a damaged member fails for the damage.
         bool atLimit = false;
-        for (;;) {
-            nextLine();
-            const std::string_view raw = src.ReadLineView();
-            if (raw.empty()) break;
-            std::string_view line = TrimControls(raw);
-            if (line.empty()) continue;
-            if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
-                reader.ResultCode = rc::TooManyWaypoints;
-                reader.LimitLine = lineNo;
-                atLimit = true;
-                break;
+        try {
+            for (;;) {
+                nextLine();
+                const std::string_view raw = src.ReadLineView();
+                if (raw.empty()) break;
+                std::string_view line = TrimControls(raw);
+                if (line.empty()) continue;
+                if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
+                    reader.ResultCode = rc::TooManyWaypoints;
+                    reader.LimitLine = lineNo;
+                    atLimit = true;
+                    break;
+                }
+                classify(line);
             }
-            classify(line);
+        } catch (const OlexLineError&) {
+            src.CheckMember();
+            throw;
+        } catch (const LineTooLongError&) {
+            src.CheckMember();
+            throw;
         }
-        // Stopping at the limit leaves the member unread on purpose: its
-        // trailer cannot be checked and says nothing about the data used.
+        // At the limit the members after this one are left unread.
         if (atLimit) {
+            src.CheckMember();
             src.Abandon();
         } else {
             src.Close();

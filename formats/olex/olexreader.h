@@ -89,6 +89,10 @@ private:
 // rc::TooManyWaypoints), and ends by handing on a pending point. Throws
 // SourceError, GzipHeaderError, GzipDamagedError, LineTooLongError,
 // OlexLineError, RunCancelled and whatever the sink throws.
+// A gzip source hands points on before the member holding them is checked:
+// GzipDamagedError means some of them came from damaged data (also when a
+// line of it failed, or reading stopped at the limit), and nothing the sink
+// got may be kept. Without it, every point handed on came from sound data.
 void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, bool gzip,
                     std::optional<std::string_view> bytes = std::nullopt);
 

@@ -17,6 +17,9 @@ namespace {
 // Buffered bytes are handed to the sink once they pass this size.
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// Written for a comma where a reader would take it for the separator.
+constexpr char kCommaStandIn = '_';
+
 const char* const kHeader[] = {
     "H  SOFTWARE NAME & VERSION",
     "I  ROVA 5.12 01 FREEWARE VERSION",
@@ -212,6 +215,15 @@ void RovaText::WriteWaypoint(const PointRecord& rec, WaypointForm form) {
     const std::size_t name = buf_.size();
     AppendPadRight(buf_, ident, 10);
     BlankControlsFrom(name);
+    // Readers take a line's separator from its first four characters: a
+    // comma there ("W 5,2-1") would make the line comma-separated and lose
+    // the point. Tabs are blanked above already.
+    for (std::size_t i = name; i < name + 2; ++i) {
+        if (buf_[i] == ',') {
+            buf_[i] = kCommaStandIn;
+            namesChanged_ = true;
+        }
+    }
     if (form == WaypointForm::Full) {
         buf_.push_back(' ');
         AppendDegMinColumn(buf_, rec.Lat, 13);

@@ -42,7 +42,9 @@ public:
     bool TrkStarted() const { return trkStarted_; }
     // Some name, title or comment held a control character (a line end, the
     // end-of-data byte 1A, ...), written as a space: left in, it would end
-    // the line or the data for whoever reads the file.
+    // the line or the data for whoever reads the file. Or a waypoint name
+    // held a comma in its first two characters, written as "_": there it
+    // would make the line read as comma-separated.
     bool NamesChanged() const { return namesChanged_; }
 
     // Hands everything buffered to the sink (throws WriteError).

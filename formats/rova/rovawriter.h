@@ -52,7 +52,7 @@ public:
 
     uint64_t WaypointsWritten() const { return waypoints_; }
     // Some name, title or comment held a control character, written as a
-    // space (RovaText::NamesChanged).
+    // space, or a waypoint name a leading comma (RovaText::NamesChanged).
     bool NamesChanged() const { return out_.NamesChanged(); }
 
     std::vector<OlexRoute> Routes;  // the route started last is the last

@@ -18,14 +18,27 @@
 //   (notices aside) and counts what the conversion wrote, wherever both
 //   read the source alike (the summary tells the format by content);
 // - the round trip: what one direction writes, the other reads back to the
-//   same counts of waypoints and track points, without an error.
+//   same counts of waypoints and track points, without an error (the Olex
+//   run writes the point pending at the waypoint limit, one past it: the
+//   reading back allows it);
+// - every full "W" line and every "T" line the Olex-to-ROVA run writes (also
+//   into a partial target) reads back through the ROVA reader to the name,
+//   position and time its columns show;
+// - a gzip source that zlib finds damaged (a member's data or trailer, or
+//   bytes after the last member that are not zeros) never ends a run with
+//   success or a notice, and its target holds nothing but what the members
+//   before the damage give on their own.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 #include "core/frontend.h"
 #include "core/context.h"
@@ -33,6 +46,11 @@
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 #include "convert/summary.h"
+#include "core/pointsink.h"
+#include "core/text/calendar.h"
+#include "core/text/coordtext.h"
+#include "formats/rova/rovareader.h"
+#include "formats/rova/rovatext.h"
 
 namespace {
 
@@ -72,12 +90,15 @@ const char kOtherRova[] =
     "F ID--------------- Latitude      Longitude      Symbol---------- Date       Time     Comment\r\n"
     "W LONGIDENT-0123456 N6000.000 E00500.000 Anker            12/31/09 23:59:00 Other\r\n";
 
+// The waypoint limit of the runs: low, so that inputs reach it.
+constexpr int32_t kMaxPoints = 50;
+
 struct Run {
     QuietFrontEnd ui;
     dedevuru::FixedClock clock{45000};
     dedevuru::Context ctx{ui, clock};
     explicit Run(bool lowBounds) {
-        ctx.convert.MaxPoints = 50;
+        ctx.convert.MaxPoints = kMaxPoints;
         ctx.convert.OverwriteAll = true;
         // Helpers work on the calling thread: the results are the same, and a
         // thread made and ended for every run would cost more than the run.
@@ -103,8 +124,9 @@ int32_t RovaToOlex(Run& r, std::string_view source, const std::string& targetNam
     return dedevuru::RovaToOlex(r.ctx, Folder() + "in.gps", Folder() + targetName, &io).code;
 }
 
-dedevuru::FileSummary Summary(std::string_view bytes, const std::string& name) {
+dedevuru::FileSummary Summary(std::string_view bytes, const std::string& name, int32_t maxPoints = kMaxPoints) {
     Run settings(false);
+    settings.ctx.convert.MaxPoints = maxPoints;
     return dedevuru::SummarizeBytes(settings.ctx, Folder() + name, bytes);
 }
 
@@ -155,8 +177,9 @@ bool CheckOlexSummary(std::string_view source, bool gzip, int32_t code, const st
 // A ROVA source against its Olex target (waypoint blocks carry the
 // waypoint layer mask, track point lines two fields); the summary, when the
 // source reads as ROVA.
-bool CheckRovaSummary(std::string_view source, int32_t code, const std::string& olex, dedevuru::FileSummary& s) {
-    s = Summary(source, "in.gps");
+bool CheckRovaSummary(std::string_view source, int32_t code, const std::string& olex, dedevuru::FileSummary& s,
+                      int32_t maxPoints = kMaxPoints) {
+    s = Summary(source, "in.gps", maxPoints);
     if (s.Format != dedevuru::FileFormat::Rova) return false;
     if (s.Code != SummaryCode(code)) __builtin_trap();
     if (code > 0) return false;
@@ -166,15 +189,82 @@ bool CheckRovaSummary(std::string_view source, int32_t code, const std::string& 
     return true;
 }
 
+// The waypoints and track points a ROVA reader finds.
+struct PointsRead : dedevuru::PointSink {
+    std::vector<dedevuru::PointRecord> waypoints, trackPoints;
+    void BeginRoute(std::string_view) override {}
+    void RetitleRoute(std::string_view) override {}
+    void Waypoint(const dedevuru::PointRecord& rec) override { waypoints.push_back(rec); }
+    void BeginTrack(std::string_view) override {}
+    void RenameTrack(std::string_view) override {}
+    void TrackPoint(const dedevuru::PointRecord& rec) override { trackPoints.push_back(rec); }
+};
+
+std::string DegMin(double radians, std::size_t width) {
+    std::string s;
+    dedevuru::AppendDegMinColumn(s, radians, width);
+    return s;
+}
+
+// Each full "W" line (the waypoints come before every route section) and
+// each "T" line of a ROVA text the Olex-to-ROVA run wrote, read by the ROVA
+// reader: the name of the line's name column (without the blanks that pad
+// it), and the position and time that, written again, are the line's own
+// columns. A reader that splits a line otherwise, or leaves a point out,
+// fails this.
+void LinesReadBackAsWritten(std::string_view rova) {
+    if (rova.empty()) return;
+    QuietFrontEnd ui;
+    dedevuru::FixedClock clock{45000};
+    dedevuru::Context ctx{ui, clock};
+    ctx.convert.MaxPoints = 1 << 30;
+    PointsRead read;
+    dedevuru::RovaReader reader(ctx, read);
+    std::vector<std::string_view> w, t;
+    bool routes = false;
+    std::size_t start = 0;
+    while (start < rova.size()) {
+        std::size_t end = rova.find("\r\n", start);
+        if (end == std::string_view::npos) __builtin_trap();  // every line ends with CR LF
+        const std::string_view line = rova.substr(start, end - start);
+        start = end + 2;
+        try {
+            reader.ProcessRovaLine(line);
+        } catch (...) {
+            __builtin_trap();
+        }
+        if (Starts(line, "R ")) routes = true;
+        if (Starts(line, "W ") && !routes) w.push_back(line);
+        if (Starts(line, "T ")) t.push_back(line);
+    }
+    if (read.waypoints.size() != w.size() || read.trackPoints.size() != t.size()) __builtin_trap();
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const dedevuru::PointRecord& p = read.waypoints[i];
+        std::string_view name = w[i].substr(2, 10);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (p.Ident != name) __builtin_trap();
+        if (w[i].substr(13, 28) != DegMin(p.Lat, 13) + " " + DegMin(p.Lon, 14)) __builtin_trap();
+        std::string time;
+        dedevuru::AppendDateTimeText(time, p.Time);
+        if (w[i].substr(59, time.size()) != time) __builtin_trap();
+    }
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const std::string text = dedevuru::TrackPointText(read.trackPoints[i]);
+        if (t[i].substr(2, text.size()) != text) __builtin_trap();
+    }
+}
+
 // What the Olex-to-ROVA run wrote, read back by the ROVA-to-Olex run: its
 // waypoints outside route sections and its track points, and nothing fails.
 void RoundTripFromOlex(const std::string& rova, const dedevuru::FileSummary& olex) {
     if (rova.empty()) return;
+    // The Olex run stops at its limit and still writes the point pending then.
     Run back(false);
+    back.ctx.convert.MaxPoints = kMaxPoints + 1;
     std::string written;
     const int32_t code = RovaToOlex(back, rova, "r.olx", written);
     dedevuru::FileSummary s;
-    if (!CheckRovaSummary(rova, code, written, s) || s.Code != 0) __builtin_trap();
+    if (!CheckRovaSummary(rova, code, written, s, kMaxPoints + 1) || s.Code != 0) __builtin_trap();
     if (s.Waypoints != olex.Waypoints || s.TrackPoints != olex.TrackPoints) __builtin_trap();
 }
 
@@ -216,6 +306,83 @@ void AllThroughFiles(Run& r) {
     r.ctx.limits.TrackListSpillBytes = 0;
 }
 
+// How zlib finds a gzip file: every member sound and nothing but zeros
+// after the last; or damaged, with the data of the members before the
+// damage; or unknown (a header CRC, which the gzip source does not check).
+struct GzipVerdict {
+    enum { Sound, Damaged, Unknown } kind = Sound;
+    std::string soundData;
+};
+
+GzipVerdict JudgeGzip(std::string_view gz) {
+    GzipVerdict v;
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + 15) != Z_OK) __builtin_trap();
+    std::string member;
+    std::size_t pos = 0;
+    for (;;) {
+        inflateReset(&zs);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data() + pos));
+        zs.avail_in = static_cast<uInt>(gz.size() - pos);
+        member.clear();
+        int ret;
+        do {
+            unsigned char out[16384];
+            zs.next_out = out;
+            zs.avail_out = sizeof out;
+            ret = inflate(&zs, Z_NO_FLUSH);
+            member.append(reinterpret_cast<const char*>(out), sizeof out - zs.avail_out);
+        } while (ret == Z_OK);
+        if (ret != Z_STREAM_END) {
+            const bool headerCrc = zs.msg && std::strcmp(zs.msg, "header crc mismatch") == 0;
+            v.kind = headerCrc ? GzipVerdict::Unknown : GzipVerdict::Damaged;
+            break;
+        }
+        v.soundData += member;
+        pos = gz.size() - zs.avail_in;
+        if (pos < gz.size() && gz[pos] == '\x1F') continue;  // another member
+        for (; pos < gz.size(); ++pos) {
+            if (gz[pos] != '\0') {
+                v.kind = GzipVerdict::Damaged;
+                break;
+            }
+        }
+        break;
+    }
+    inflateEnd(&zs);
+    return v;
+}
+
+std::string GzipOf(const std::string& data) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) __builtin_trap();
+    std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END) __builtin_trap();
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// A damaged gzip source never ends a run with success or a notice, and a
+// target it delivers (a line error or the limit in a sound member) is the
+// one the sound members give alone: nothing of the damaged member is in it.
+void DamagedGzipDeliversNothingOfTheDamage(std::string_view input, int32_t code, const std::string& target,
+                                           bool allThroughFiles) {
+    const GzipVerdict v = JudgeGzip(input);
+    if (v.kind != GzipVerdict::Damaged) return;
+    if (code <= 0) __builtin_trap();
+    if (target.empty()) return;
+    Run alone(false);
+    if (allThroughFiles) AllThroughFiles(alone);
+    std::string sound;
+    OlexToRova(alone, GzipOf(v.soundData), "in.gz", sound);
+    if (sound != target) __builtin_trap();
+}
+
 // An Olex source through the Olex-to-ROVA run, and what turn picks (a
 // quarter of the inputs each):
 // 0. the usual bounds against every track point and route through the
@@ -234,6 +401,8 @@ void OlexChecks(std::string_view input, bool gzip, unsigned turn, std::string& a
     Run first(false);
     if (turn % 4 >= 2) AllThroughFiles(first);
     const int32_t ca = OlexToRova(first, input, name, a);
+    LinesReadBackAsWritten(a);
+    if (gzip) DamagedGzipDeliversNothingOfTheDamage(input, ca, a, turn % 4 >= 2);
     dedevuru::FileSummary s;
     if (CheckOlexSummary(input, gzip, ca, a, s) && ca <= 0) RoundTripFromOlex(a, s);
     switch (turn % 4) {

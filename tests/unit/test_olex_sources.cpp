@@ -338,7 +338,8 @@ TEST(OlexGzipSource, TrailerAndDamage) {
 
 // A file of several members is one stream of lines, as gzip -dc gives it:
 // a line may go on into the next member, and each trailer is checked.
-// Bytes after a member that start no other are ignored with a warning.
+// Zero bytes after the last member are ignored with a warning; other bytes
+// there may be a member whose header was damaged: the file is damaged.
 TEST(OlexGzipSource, EveryMemberIsRead) {
     const std::string a = testing::Gzip("Rute x\n3600 300 0 An");
     const std::string b = testing::Gzip("ker\n3601 300 0 Anker\n");
@@ -355,13 +356,17 @@ TEST(OlexGzipSource, EveryMemberIsRead) {
     } cases[] = {
         {"two members", a + b, both, false, false},
         {"an empty member between", a + testing::Gzip("") + b, both, false, false},
-        {"garbage after the last", a + b + "garbage\n3602 300 0 Anker\n", both, false, true},
-        {"a lone signature byte after", a + b + "\x1F", both, false, true},
+        {"garbage after the last", a + b + "garbage\n3602 300 0 Anker\n", both, true, false},
+        {"a lone signature byte after", a + b + "\x1F", both, true, false},
+        {"zeros, then another byte", a + b + std::string(3000, '\0') + "x", both, true, false},
+        {"zero padding after the last", a + b + std::string(3000, '\0'), both, false, true},
         {"the second trailer wrong", a + badCrc, both, true, false},
         {"the second member cut", a + b.substr(0, 12), {"Rute x\n"}, true, false},
-        {"the second header cut", a + h.substr(0, 6), {"Rute x\n", "3600 300 0 An"}, true, false},
-        {"the second header bad", a + h.substr(0, 3) + "\xE0" + h.substr(4) + b.substr(10),
-         {"Rute x\n", "3600 300 0 An"}, true, false},
+        // A line that would go on into a member that fails is not handed out.
+        {"the second header cut", a + h.substr(0, 6), {"Rute x\n"}, true, false},
+        {"the second header bad", a + h.substr(0, 3) + "\xE0" + h.substr(4) + b.substr(10), {"Rute x\n"}, true,
+         false},
+        {"bytes after a line without its end", a + "garbage", {"Rute x\n"}, true, false},
     };
     for (const Case& c : cases) {
         for (bool zlibOnly : {false, true}) {
@@ -496,7 +501,6 @@ TEST(OlexGzipSource, SmallSourceOfSeveralBatchesReadsByteExact) {
 
 const std::string kDamaged = "The gzip file is damaged or cut short:\r\n";
 const std::string kNotGzip = "Not a valid gzip file:\r\n";
-const std::string kLineError = "Error in the file:\r\n";
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -530,7 +534,6 @@ TEST_P(GzipDamage, CutsAreReported) {
     std::vector<std::size_t> cuts;
     for (std::size_t len = 0; len < gz.size(); ++len)
         if (len < 48 || len + 24 >= gz.size() || len % 11 == 0) cuts.push_back(len);
-    int partial = 0;
     for (std::size_t len : cuts) {
         WriteFile(src, gz.substr(0, len));
         WriteFile(target, "old");
@@ -539,16 +542,9 @@ TEST_P(GzipDamage, CutsAreReported) {
         ASSERT_EQ(code, rc::SourceOpen) << len;
         ASSERT_EQ(run.ui.messages.size(), 1u) << len;
         EXPECT_TRUE(StartsWith(run.ui.messages[0], (len < 10 ? kNotGzip : kDamaged) + src + "\r\n")) << len;
-        // Either the waypoints read before the cut, or the old target untouched.
-        std::string out = ReadFile(target);
-        if (out == "old") continue;
-        ++partial;
-        EXPECT_EQ(out.rfind(testing::RovaHeaderBytes(), 0), 0u) << len;
-        EXPECT_FALSE(LinesStartingWith(out, "W ").empty()) << len;
-        EXPECT_TRUE(LinesStartingWith(out, "R ").empty()) << len;
-        EXPECT_TRUE(LinesStartingWith(out, "T ").empty()) << len;
+        // The member was never checked: nothing read from it is delivered.
+        EXPECT_EQ(ReadFile(target), "old") << len;
     }
-    EXPECT_GT(partial, 0);
     WriteFile(src, gz);
     Runner run(GetParam(), true);
     EXPECT_EQ(run(src, target), rc::OK);
@@ -568,6 +564,7 @@ TEST_P(GzipDamage, FlippedBytesAreReported) {
         std::string bad = gz;
         bad[at] = static_cast<char>(bad[at] ^ 0x5A);
         WriteFile(src, bad);
+        WriteFile(target, "old");
         Runner run(GetParam(), true);
         int32_t code = run(src, target);
         if (code == rc::OK) {
@@ -575,19 +572,19 @@ TEST_P(GzipDamage, FlippedBytesAreReported) {
             EXPECT_TRUE(ReadFile(target) == goodOut) << at;
             continue;
         }
-        // A damaged byte that makes a bad line before any point: no data.
-        ASSERT_TRUE(code == rc::SourceOpen || code == rc::NoData) << at << ": " << code;
+        // Whatever the damaged data inflates to (bad lines, invented points),
+        // the reason is the damage, and the old target stays.
+        ASSERT_EQ(code, rc::SourceOpen) << at;
         ASSERT_FALSE(run.ui.messages.empty()) << at;
         const std::string& last = run.ui.messages.back();
-        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n") || StartsWith(last, kLineError + src + "\r\n"))
-            << at << ": " << last;
+        EXPECT_TRUE(StartsWith(last, kDamaged + src + "\r\n")) << at << ": " << last;
+        EXPECT_EQ(ReadFile(target), "old") << at;
         if (run.ui.messages.size() == 2) {
             EXPECT_EQ(run.ui.messages[0].rfind("Decompress Error ", 0), 0u) << at;
             EXPECT_TRUE(EndsWith(run.ui.messages[0], "\r\n" + src)) << at;  // names the file
             ++decompressErrors;
         }
         EXPECT_LE(run.ui.messages.size(), 2u) << at;
-        EXPECT_TRUE(LinesStartingWith(ReadFile(target), "R ").empty()) << at;
     }
     EXPECT_GT(decompressErrors, 0);
 }

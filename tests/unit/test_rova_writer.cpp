@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/olex/olexfields.h"
+#include "formats/rova/rovareader.h"
 #include "formats/rova/rovatext.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
@@ -116,6 +117,63 @@ TEST(RovaText, ControlCharactersInTextsBecomeSpaces) {
         w.Flush();
         EXPECT_EQ(sink.data(), c.bytes) << c.what;
         EXPECT_EQ(w.NamesChanged(), c.changed) << c.what;
+    }
+}
+
+// The waypoints a ROVA reader finds.
+struct WaypointsRead : PointSink {
+    std::vector<PointRecord> points;
+    void BeginRoute(std::string_view) override {}
+    void RetitleRoute(std::string_view) override {}
+    void Waypoint(const PointRecord& rec) override { points.push_back(rec); }
+    void BeginTrack(std::string_view) override {}
+    void RenameTrack(std::string_view) override {}
+    void TrackPoint(const PointRecord&) override {}
+};
+
+// A comma among a line's first four characters makes readers split it at
+// commas, and a tab at tabs: the point would be lost. Such a character in a
+// name's first two columns (the line's third and fourth) is replaced; after
+// them it is harmless and stays. Every line must read back to its point.
+TEST(RovaText, NamesWithCommasOrTabsReadBackToTheSamePoint) {
+    const double time = DayCount(2010, 1, 1, 12, 30, 15);
+    struct Case {
+        std::string ident;
+        const char* written;  // the name column as written and read back
+        bool changed;
+    } cases[] = {
+        {",2-1", "_2-1", true},
+        {"5,2-1", "5_2-1", true},
+        {",,", "__", true},
+        {"ab,c", "ab,c", false},
+        {"abc,", "abc,", false},
+        {"a\tb", "a b", true},
+        {"\tab", "ab", true},  // leading blanks are dropped
+        {"ab\tc", "ab c", true},
+        {"5\t,2", "5 ,2", true},  // the comma is the line's fifth character
+        {"W12", "W12", false},
+    };
+    for (const Case& c : cases) {
+        StringSink sink;
+        RovaText w(sink);
+        w.WriteHeader();
+        w.WriteWaypoint(Point(c.ident, 3623.45678L, -312.5L, 4, time, "Kai|x"), RovaText::WaypointForm::Full);
+        w.Flush();
+        EXPECT_EQ(w.NamesChanged(), c.changed) << c.ident;
+
+        testing::ScriptedFrontEnd ui;
+        FixedClock clock(0);
+        Context ctx(ui, clock);
+        WaypointsRead read;
+        RovaReader reader(ctx, read);
+        for (const std::string& line : testing::SplitCrLf(sink.data())) reader.ProcessRovaLine(line);
+        ASSERT_EQ(read.points.size(), 1u) << c.ident;
+        const PointRecord& p = read.points[0];
+        EXPECT_EQ(p.Ident, c.written);
+        EXPECT_NEAR(p.Lat, Minutes(3623.45678L), 1e-12) << c.ident;
+        EXPECT_NEAR(p.Lon, Minutes(-312.5L), 1e-12) << c.ident;
+        EXPECT_NEAR(p.Time, time, 1e-8) << c.ident;
+        EXPECT_EQ(p.Comment, "Kai|x") << c.ident;
     }
 }
 

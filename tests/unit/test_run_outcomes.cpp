@@ -13,6 +13,7 @@
 #include "convert/driver.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
+#include "convert/summary.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -189,6 +190,84 @@ TEST_F(Outcomes, FailureAfterSomePointsDeliversThem) {
     EXPECT_EQ(ReadFile(dir / "out.olx"), "Rute uten navn\r\nPlottsett 512\r\n3480.00000 600.00000 1700000000 Brunsirkel\r\n"
                                          "Navn P1\r\n\r\n");
     EXPECT_EQ(Listing(dir), (std::vector<std::string>{"out.gps", "out.olx", "src.gps", "src.olx"}));
+}
+
+// Gzip data is handed on before its member's trailer is checked; a damaged
+// member may inflate to invented points. None of them may reach the target
+// or the file's summary: the old target stays, the reason is the damage
+// (also where a line of the damaged member fails), and only a line error in
+// a member that checks out delivers the points before it, as in plain text.
+TEST(GzipOutcomes, DamagedGzipDataNeverReachesTheTarget) {
+    TempDir dir;
+    const std::string marks =
+        "Rute a\n3600 300 1262304000 Anker\n3601 300 1262304000 Anker\n3602 300 1262304000 Anker\n";
+    const std::string badLine = "Rute a\n3600 300 1262304000 Anker\n3601 bad 1262304000 Anker\n";
+    auto badCrc = [](std::string gz) {
+        gz[gz.size() - 8] = static_cast<char>(gz[gz.size() - 8] ^ 1);
+        return gz;
+    };
+    std::string badData = testing::Gzip(marks);
+    for (std::size_t i = 12; i < 20; ++i) badData[i] = static_cast<char>(0xFF);
+    const std::string good = testing::Gzip(marks);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t code;
+        std::string reason;     // found in the message
+        std::size_t delivered;  // waypoint lines of the target; 0: the old target stays
+        int32_t maxPoints = 1000;
+    } cases[] = {
+        {"the trailer fails", badCrc(good), rc::SourceOpen, "the trailer does not match", 0},
+        {"the deflate data fails", badData, rc::SourceOpen, "damaged or cut short", 0},
+        {"a line error in a member whose trailer fails", badCrc(testing::Gzip(badLine)), rc::SourceOpen,
+         "the trailer does not match", 0},
+        {"a line across members, the first fails", badCrc(testing::Gzip("Rute a\n3600 300 12623")) +
+         testing::Gzip("04000 Anker\n"), rc::SourceOpen, "the trailer does not match", 0},
+        {"a sound member, then a damaged one", good + badCrc(good), rc::SourceOpen, "the trailer does not match", 0},
+        {"the waypoint limit inside a damaged member", badCrc(good), rc::SourceOpen, "the trailer does not match", 0,
+         1},
+        {"a line error in a sound member before a damaged one", testing::Gzip(badLine) + badCrc(good),
+         rc::SourceOpen, "line 3: ", 1},
+        // The first mark pending, the second reaches the limit and is written.
+        {"the waypoint limit in a sound member before a damaged one", good + badCrc(good), rc::TooManyWaypoints, "",
+         2, 1},
+        {"bytes after the last member", good + "garbage",  rc::SourceOpen,
+         "the bytes from offset " + std::to_string(good.size()) + " on start no gzip member", 0},
+        {"a member whose signature is damaged", good + "\x1E" + good.substr(1), rc::SourceOpen,
+         "start no gzip member", 0},
+        {"zero padding after the last member", good + std::string(512, '\0'), rc::OK, "", 3},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "src.gz", c.bytes);
+        WriteFile(dir / "out.gps", "old");
+        ScriptedFrontEnd ui;
+        FixedClock clock(0);
+        Context ctx(ui, clock);
+        ctx.convert.OverwriteAll = true;
+        ctx.convert.MaxPoints = c.maxPoints;
+        EXPECT_EQ(OlexToRova(ctx, dir / "src.gz", dir / "out.gps").code, c.code) << c.what;
+        const std::string target = ReadFile(dir / "out.gps");
+        if (c.delivered == 0) {
+            EXPECT_EQ(target, "old") << c.what;
+        } else {
+            // Full waypoint lines; a route section lists its entries as "W " + name.
+            std::size_t full = 0;
+            for (const std::string& w : testing::LinesStartingWith(target, "W ")) if (w.size() > 12) ++full;
+            EXPECT_EQ(full, c.delivered) << c.what;
+        }
+        if (!c.reason.empty()) {
+            ASSERT_FALSE(ui.messages.empty()) << c.what;
+            EXPECT_NE(ui.messages.back().find(c.reason), std::string::npos) << c.what << ": " << ui.messages.back();
+        }
+        // The summary tells the same, and nothing read from damaged data.
+        const FileSummary s = SummarizeFile(ctx, dir / "src.gz");
+        EXPECT_EQ(s.Code, c.code) << c.what;
+        if (c.code == rc::SourceOpen && c.delivered == 0) {
+            EXPECT_NE(s.Reason.find("damaged"), std::string::npos) << c.what << ": " << s.Reason;
+            EXPECT_EQ(s.Waypoints + s.TrackPoints, 0u) << c.what;
+            EXPECT_FALSE(s.South || s.FirstTime) << c.what;
+        }
+    }
 }
 
 TEST_F(Outcomes, ReadFailureShowsTheLineAndTheReason) {
