@@ -34,7 +34,7 @@ int RunConvert(const Invocation& inv, Clock& clock, const Limits& limits) {
 
     ConvertRuns runs = DefaultRuns();
     // The reason of a failed file once, on a line of its own.
-    runs.failed = [&ui](const FileResult& file) { ui.Report(FailureLine(file)); };
+    runs.failed = [&ui](const FileResult& file) { ui.ReportFailure(file); };
     ConvertOutcome outcome = Convert(ctx, inv.source, inv.target, runs);
     if (outcome.refused) return kUsageStatus;
     std::printf("%s\n", outcome.text.c_str());

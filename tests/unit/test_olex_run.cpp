@@ -409,6 +409,30 @@ TEST(OlexToRovaRun, KeptTrackNames) {
     }
 }
 
+// Kept names that differ only by control characters are one name as
+// written ("A B" twice would be one track to a ROVA reader): the second is
+// numbered, and the run notes the changed names. More tracks than the names
+// remembered end with a notice, never silently.
+TEST(OlexToRovaRun, KeptTrackNamesStayDistinctOrSaySo) {
+    const std::string pt = "3623.45678 312.34567 1262304000 Brunsirkel\n";
+    const std::string olex = "Rute Slepestrek\n" + pt + "Navn A\tB\nLinjefarge Gul\n" + pt + "Navn A B\n" +
+                             "Linjefarge Gul\n" + pt + "Navn C\nLinjefarge Gul\n" + pt + "Navn D\n";
+    TempDir dir;
+    WriteFile(dir / "in.olx", olex);
+    struct Case {
+        std::size_t remembered;
+        int32_t code;
+    } cases[] = {{100, rc::NamesChanged}, {2, rc::NamesMayRepeat}};
+    for (const Case& c : cases) {
+        Runner run(true);
+        run.ctx.settings.KeepNames = true;
+        run.ctx.limits.KeptTrackNames = c.remembered;
+        EXPECT_EQ(run(dir / "in.olx", dir / "out.gps"), c.code) << c.remembered;
+        EXPECT_EQ(TrackNames(ReadFile(dir / "out.gps")), (std::vector<std::string>{"A B", "A B (2)", "C", "D"}))
+            << c.remembered;
+    }
+}
+
 // The real export: each danger area keeps its name and text, and converted
 // back to Olex the area has its name line again.
 TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {
