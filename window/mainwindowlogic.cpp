@@ -221,8 +221,8 @@ void MainWindowLogic::useSourceName() {
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(shell_.boxText(Box::Target));
     // A box without an extension (empty on a first start; a lone "." is
-    // none either) would give a target without one.
-    if (x.size() <= 1) x = ctx_->settings.ToOlex ? ".gz" : ".gps";
+    // none either) would give a target without one. No source, no name.
+    if (x.size() <= 1 && !src.empty()) x = ctx_->settings.ToOlex ? ".gz" : ".gps";
     storePath(ctx_->settings.ToOlex, src.substr(0, src.size() - e.size()) + x);
     showPaths();
 }

@@ -364,11 +364,13 @@ TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
     // The failed file with its line and reason, once, then the prompt with
     // the code's text and the names, which leaves the reason to that line.
     const std::string fileLine = dir / "b.olx" + ":3: 'x' is not a valid floating point value\n";
-    std::size_t failure = r.err.find("\n" + fileLine);
+    const std::size_t failure = r.err.find(fileLine);
     ASSERT_NE(failure, std::string::npos) << r.err;
+    EXPECT_TRUE(failure == 0 || r.err[failure - 1] == '\n') << r.err;
     EXPECT_EQ(r.err.find(fileLine, failure + fileLine.size()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 3"), std::string::npos) << r.err;  // the reason once
     const std::string prompt = "Could not open source file.\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps";
-    EXPECT_EQ(r.err.find(prompt, failure), failure + 1 + fileLine.size()) << r.err;
+    EXPECT_EQ(r.err.find(prompt, failure), failure + fileLine.size()) << r.err;
     EXPECT_TRUE(FileExists(out / "a.gps"));
     EXPECT_TRUE(FileExists(out / "c.gps"));
 

@@ -442,11 +442,13 @@ TEST_F(ConvertAction, BatchCountsNoticesButNotCancels) {
 
     // A front end that tells the notices at the end gets none per file; the
     // outcome still holds every file's code.
+    TempDir out2;
+    WriteFile(out2 / "e.gps", "old");
     ui.warnings.clear();
     ui.answers = {Answer::No};
     ConvertRuns atEnd = fake.Runs();
     atEnd.batchNoticesAtEnd = true;
-    o = Convert(ctx, dir / "*.gz", out / "*.gps", atEnd);
+    o = Convert(ctx, dir / "*.gz", out2 / "*.gps", atEnd);
     EXPECT_EQ(o.text, "3 Files Converted OK.");
     EXPECT_TRUE(ui.warnings.empty());
     ASSERT_EQ(o.files.size(), 5u);
