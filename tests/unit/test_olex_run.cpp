@@ -417,13 +417,19 @@ TEST(OlexToRovaRun, KeptTrackNamesStayDistinctOrSaySo) {
     const std::string pt = "3623.45678 312.34567 1262304000 Brunsirkel\n";
     const std::string olex = "Rute Slepestrek\n" + pt + "Navn A\tB\nLinjefarge Gul\n" + pt + "Navn A B\n" +
                              "Linjefarge Gul\n" + pt + "Navn C\nLinjefarge Gul\n" + pt + "Navn D\n";
+    // A mark of an unknown symbol: a notice that names that may repeat outrank.
+    const std::string unknownSymbol = "Rute uten navn\nPlottsett 8\n3600 300 1262304000 Ukjent\nNavn B\n\n";
     TempDir dir;
-    WriteFile(dir / "in.olx", olex);
     struct Case {
         std::size_t remembered;
+        bool unknownSymbol;
         int32_t code;
-    } cases[] = {{100, rc::NamesChanged}, {2, rc::NamesMayRepeat}};
+    } cases[] = {{100, false, rc::NamesChanged},
+                 {2, false, rc::NamesMayRepeat},
+                 {100, true, rc::SymbolsUnrecognised},
+                 {2, true, rc::NamesMayRepeat}};
     for (const Case& c : cases) {
+        WriteFile(dir / "in.olx", olex + (c.unknownSymbol ? unknownSymbol : ""));
         Runner run(true);
         run.ctx.settings.KeepNames = true;
         run.ctx.limits.KeptTrackNames = c.remembered;
