@@ -119,7 +119,7 @@ private:
     QRadioButton* olexToRovaButton_;
     QRadioButton* rovaToOlexButton_;
     QCheckBox* batchModeCheck_;
-    QCheckBox* keepNamesCheck_;  // Olex to ROVA only
+    QCheckBox* keepNamesCheck_;
     QLabel* sourceLabel_;
     PathEdit* sourceEdit_;
     QPushButton* browseSourceButton_;

@@ -47,8 +47,8 @@ void MainWindow::buildControls() {
     }
     batchModeCheck_ = Named(new QCheckBox("Enable &Batch Mode", this), "batchModeCheck");
     connect(batchModeCheck_, &QCheckBox::clicked, this, &MainWindow::batchModeClicked);
-    keepNamesCheck_ = Named(new QCheckBox("&Keep Track Names", this), "keepNamesCheck");
-    keepNamesCheck_->setToolTip("Name each track by its Olex name instead of Track-N");
+    keepNamesCheck_ = Named(new QCheckBox("&Keep Names", this), "keepNamesCheck");
+    keepNamesCheck_->setToolTip("Olex to ROVA: name each track by its Olex name instead of Track-N; ROVA to Olex: name each waypoint by its comment's name part instead of its ID");
     connect(keepNamesCheck_, &QCheckBox::clicked, this, &MainWindow::keepNamesClicked);
 
     sourceLabel_ = Named(new QLabel("&Source File", this), "sourceLabel");

@@ -102,12 +102,12 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
         "-n,--no-overwrite", [&inv] { inv.policy = OverwritePolicy::Never; }, "Never overwrite existing targets");
     yes->excludes(no)->disable_flag_override();
     no->disable_flag_override();
-    if (!toOlex) {
-        sub->add_flag("--keep-names", inv.keepNames,
-                      "Name each track by its Olex name (\"Navn\") and put its\n"
-                      "text in the comment of its first point, instead of Track-N")
-            ->disable_flag_override();
-    }
+    sub->add_flag("--keep-names", inv.keepNames,
+                  toOlex ? "Name each waypoint by its comment's part before the\n"
+                           "first '|' (when not empty), instead of by its ID"
+                         : "Name each track by its Olex name (\"Navn\") and put its\n"
+                           "text in the comment of its first point, instead of Track-N")
+        ->disable_flag_override();
     if (toOlex) {
         sub->add_flag("--single-route", inv.singleRoute, "Write all waypoints as one single route")
             ->disable_flag_override();

@@ -31,7 +31,7 @@ int RunConvert(const Invocation& inv, const CommandStreams& io, Clock& clock, co
 
     ConvertRuns runs = DefaultRuns();
     // The reason of a failed file once, on a line of its own.
-    runs.failed = [&ui](const FileResult& file) { ui.Report(FailureLine(file)); };
+    runs.failed = [&ui](const FileResult& file) { ui.ReportFailure(file); };
     ConvertOutcome outcome = Convert(ctx, inv.source, inv.target, runs);
     if (outcome.refused) return kUsageStatus;
     std::fprintf(io.out, "%s\n", outcome.text.c_str());

@@ -31,7 +31,17 @@ TerminalFrontEnd::TerminalFrontEnd(OverwritePolicy policy, std::FILE* in, std::F
                                    bool errIsTerminal)
     : policy_(policy), in_(in), err_(err), inIsTerminal_(inIsTerminal), errIsTerminal_(errIsTerminal) {}
 
-TerminalFrontEnd::~TerminalFrontEnd() { ClearProgress(); }
+TerminalFrontEnd::~TerminalFrontEnd() {
+    ClearProgress();
+    PrintHeldMessage();
+}
+
+void TerminalFrontEnd::PrintHeldMessage() {
+    if (held_.empty()) return;
+    std::fprintf(err_, "%s\n", held_.c_str());
+    std::fflush(err_);
+    held_.clear();
+}
 
 void TerminalFrontEnd::ClearProgress() {
     if (progressShown_) {
@@ -66,23 +76,34 @@ void TerminalFrontEnd::DrawProgress() {
 
 void TerminalFrontEnd::Message(const std::string& text) {
     ClearProgress();
-    std::fprintf(err_, "%s\n", TerminalText(text).c_str());
-    std::fflush(err_);
+    PrintHeldMessage();
+    held_ = TerminalText(text);
 }
 
 void TerminalFrontEnd::Warning(const std::string& text) {
     ClearProgress();
+    PrintHeldMessage();
     std::fprintf(err_, "Warning: %s\n", TerminalText(text).c_str());
     std::fflush(err_);
 }
 
+void TerminalFrontEnd::ReportFailure(const FileResult& file) {
+    // A failure at a line: its message ("line 6: ...") says what the failure
+    // line says; the failure line alone names file, line and reason.
+    if (file.line > 0 && !file.reason.empty() && held_.find(TerminalText(file.reason)) != std::string::npos)
+        held_.clear();
+    Report(FailureLine(file));
+}
+
 void TerminalFrontEnd::Report(const std::string& line) {
     ClearProgress();
+    PrintHeldMessage();
     std::fprintf(err_, "%s\n", line.c_str());
     std::fflush(err_);
 }
 
 void TerminalFrontEnd::Progress(const std::string& text) {
+    if (!text.empty()) PrintHeldMessage();
     if (!errIsTerminal_) return;
     progressText_ = text;
     if (text.empty()) {
@@ -137,6 +158,7 @@ Answer TerminalFrontEnd::Prompt(const std::string& text, unsigned buttons) {
 
 Answer TerminalFrontEnd::Question(const std::string& text, unsigned buttons, int /*helpTopic*/) {
     ClearProgress();
+    PrintHeldMessage();
     bool overwriteQuestion = (buttons & btnYes) != 0;
     if (overwriteQuestion) {
         if (policy_ == OverwritePolicy::Always) return (buttons & btnAll) ? Answer::All : Answer::Yes;

@@ -26,8 +26,15 @@ public:
     void ProgressShare(double share) override;
     // A line of the command's own, on stderr.
     void Report(const std::string& line);
+    // A failed file's line (FailureLine), in place of the message its run
+    // showed last when that message already holds the same reason: the
+    // reason is printed once.
+    void ReportFailure(const FileResult& file);
 
 private:
+    // A message waits until something else is printed (or the end), so
+    // that ReportFailure can put the failure's own line in its place.
+    void PrintHeldMessage();
     void ClearProgress();
     void DrawProgress();
     Answer Prompt(const std::string& text, unsigned buttons);
@@ -41,6 +48,7 @@ private:
     std::string progressText_;  // the last progress text
     double share_ = -1;         // the last share, negative when not known
     std::string drawn_;         // what the progress line shows now
+    std::string held_;          // a message not printed yet, in terminal form
 };
 
 // The progress line for a text and a share: the text, followed by the share

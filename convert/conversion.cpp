@@ -69,8 +69,10 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
         }
         direction.Finish(true);
         file.Commit();
-        // Notices are told only when nothing graver is.
-        if (result.ok()) result.code = direction.Notice();
+        // Notices are told only when nothing graver is; track names that
+        // may repeat are graver than any other notice.
+        if (result.ok() || (result.code < rc::Cancelled && direction.Notice() == rc::NamesMayRepeat))
+            result.code = direction.Notice();
         return result;
     } catch (const RunCancelled&) {
         return RunResult(rc::Cancelled);

@@ -1,9 +1,30 @@
 // The Convert action; see driver.h.
 #include "convert/driver.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/platform.h"
 #include "core/text/fields.h"
 
 namespace dedevuru {
+
+namespace {
+
+// Why a source path that names no regular file cannot be converted: the
+// same words as the file summary gives. kNoSuchSource when nothing is there.
+std::string NotAFileReason(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(platform::FsPath(path), ec).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none)
+        return kNoSuchSource;
+    if (type == std::filesystem::file_type::directory) return std::strerror(EISDIR);
+    return "it is not a regular file";
+}
+
+}  // namespace
 
 std::string ReasonLine(const RunResult& r) {
     std::string text = r.reason;
@@ -90,7 +111,7 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
         // a notice code too: a refused overwrite converted nothing.
         const bool notice = code < 0 && code != rc::Cancelled;
         if (code == 0 || notice) ++ctx.convert.ConvertedCount;
-        if (ctx.settings.BatchMode && notice && !ctx.convert.SkipErrorPrompts)
+        if (ctx.settings.BatchMode && notice && !ctx.convert.SkipErrorPrompts && !runs.batchNoticesAtEnd)
             ui.Warning(ReturnCodeText(code, ctx.convert.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T);
         if (code > 0) {
             ++out.failedCount;
@@ -121,10 +142,15 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
         out.text = ReturnCodeText(rc::Cancelled, ctx.convert.MaxPoints);
         out.red = false;
     } else if (!out.ran) {
-        // No file at the source path: nothing ran, and code 11's text fits;
-        // the message names the file, as the runs' own messages do.
-        ui.Message("File does not exist:\r\n" + sourceText);
-        out.files.push_back(FileResult{sourceText, targetText, rc::SourceOpen, kNoSuchSource, 0});
+        // No regular file at the source path: nothing ran, and code 11's
+        // text fits; the message names the file, as the runs' own messages
+        // do, and says what is there instead (a folder, a pipe).
+        const std::string why = NotAFileReason(sourceText);
+        if (why == kNoSuchSource)
+            ui.Message("File does not exist:\r\n" + sourceText);
+        else
+            ui.Message("Could not open the file:\r\n" + sourceText + "\r\n" + why);
+        out.files.push_back(FileResult{sourceText, targetText, rc::SourceOpen, why, 0});
         if (runs.failed) runs.failed(out.files.back());
         out.lastCode = rc::SourceOpen;
         out.lastFailedCode = rc::SourceOpen;

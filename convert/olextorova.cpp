@@ -98,7 +98,10 @@ public:
         }
     }
 
-    int32_t Notice() const override { return writer_->NamesChanged() ? rc::NamesChanged : rc::OK; }
+    int32_t Notice() const override {
+        if (writer_->NamesMayRepeat()) return rc::NamesMayRepeat;
+        return writer_->NamesChanged() ? rc::NamesChanged : rc::OK;
+    }
 
 private:
     Context& ctx_;

@@ -47,6 +47,12 @@ constexpr std::size_t kWaypointSpillBytes = std::size_t{8} << 20;
 // the names new after that share one counter (formats/olex/setcounters.h).
 constexpr std::size_t kSetCounterBytes = std::size_t{8} << 20;
 
+// Kept track names remembered to keep each one distinct (8 bytes of hash
+// each, a table of 32 MiB at most with its spare room, 48 MiB while it
+// grows); no real file comes near. Beyond, later names may repeat earlier
+// ones, and the run says so.
+constexpr std::size_t kKeptTrackNames = std::size_t{1} << 21;
+
 // A source line longer than the limit; reading ends there. Carries the line's
 // number (from 1) and its first bytes, for the message.
 class LineTooLongError : public std::runtime_error {

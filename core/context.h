@@ -76,6 +76,7 @@ struct Limits {
     std::size_t TrackListSpillBytes = kTrackListSpillBytes;
     std::size_t WaypointSpillBytes = kWaypointSpillBytes;
     std::size_t SetCounterBytes = kSetCounterBytes;
+    std::size_t KeptTrackNames = kKeptTrackNames;
     // Least time in seconds between two progress reports of a run.
     double ProgressSeconds = 0.25;
     // Threads a run may use; 1 does every helper's work on the calling

@@ -127,7 +127,7 @@ void MainWindow::CreateControls() {
     make(kRovaToOlex, WC_BUTTONW, L"&ROVA to Olex", BS_AUTORADIOBUTTON);
     make(kPreferences, WC_BUTTONW, L"Olex &Preferences", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
     make(kBatchMode, WC_BUTTONW, L"Enable &Batch Mode", WS_TABSTOP | BS_AUTOCHECKBOX);
-    make(kKeepNames, WC_BUTTONW, L"&Keep Track Names", WS_TABSTOP | BS_AUTOCHECKBOX);
+    make(kKeepNames, WC_BUTTONW, L"&Keep Names", WS_TABSTOP | BS_AUTOCHECKBOX);
     make(kTitle, WC_STATICW, Wide(window::kWindowTitle).c_str(), SS_CENTER | SS_NOPREFIX | WS_GROUP);
     make(kProgressText, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
     make(kProgressBar, PROGRESS_CLASSW, L"", WS_DISABLED);

@@ -30,7 +30,7 @@ Sizes Measure(const UiFonts& f, auto textWidth) {
     s.titleHeight = s.line * 16 / 11 + Scale(6, dpi);
     s.modeHeight = std::max(Scale(41, dpi), s.line + s.radio + Scale(12, dpi));
     const int box = Scale(24, dpi);  // a check box or radio button before its text
-    s.optionsWidth = std::max({Scale(89, dpi), textWidth(L"Enable Batch Mode") + box, textWidth(L"Keep Track Names") + box});
+    s.optionsWidth = std::max({Scale(89, dpi), textWidth(L"Enable Batch Mode") + box, textWidth(L"Keep Names") + box});
     s.browseWidth = s.optionsWidth;
     s.modeWidth = 2 * (std::max(textWidth(L"Olex to ROVA"), textWidth(L"ROVA to Olex")) + box + Scale(16, dpi));
     return s;

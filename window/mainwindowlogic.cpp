@@ -2,6 +2,8 @@
 #include "window/mainwindowlogic.h"
 
 #include <exception>
+#include <functional>
+#include <map>
 
 #include "convert/drawnnote.h"
 #include "core/text/cp1252.h"
@@ -21,11 +23,25 @@ std::string FromCore(const std::string& s) { return IsValidUtf8(s) ? s : Cp1252T
 const char* const kRovaFilter[] = {"ROVA files (*.gps)", "*.gps", "Text files (*.txt)", "*.txt", "All files (*.*)", "*.*"};
 const char* const kOlexFilter[] = {"Olex files (*.gz)", "*.gz", "Text files (*.txt)", "*.txt", "All files (*.*)", "*.*"};
 
+// A file converted with a notice; Cancelled (a refused overwrite) is none.
+bool IsNotice(int32_t code) { return code < rc::OK && code != rc::Cancelled; }
+
 std::optional<GeoBox> SummaryBox(const FileSummary& s) {
     if (!s.South || !s.North || !s.West || !s.East) return std::nullopt;
     return GeoBox{*s.South, *s.North, *s.West, *s.East};
 }
 }  // namespace
+
+std::string BatchNoticeText(const std::vector<FileResult>& files, int32_t maxPoints) {
+    std::map<int32_t, int, std::greater<>> counts;  // -2 before -3: as the codes are listed
+    for (const FileResult& f : files)
+        if (IsNotice(f.code)) ++counts[f.code];
+    if (counts.empty()) return {};
+    std::string text = "Converted with notices:";
+    for (const auto& [code, count] : counts)
+        text += "\r\n" + std::to_string(count) + (count == 1 ? " file: " : " files: ") + ReturnCodeText(code, maxPoints);
+    return text + "\r\n\r\nThe tip of the result line names the files.";
+}
 
 int NextResultLabelTop(int top, int homeTop) {
     top += 8;
@@ -88,6 +104,8 @@ MainWindowLogic::MainWindowLogic(MainWindowShell& shell, WindowDeps deps)
     : shell_(shell), deps_(std::move(deps)), ui_(std::make_unique<ShellFrontEnd>(shell)),
       ctx_(std::make_unique<Context>(*ui_, *deps_.clock)) {
     ctx_->limits = deps_.limits;
+    // A batch's notices come in one box at its end, not one box per file.
+    deps_.runs.batchNoticesAtEnd = true;
     // Only what this window changed is written, so a second window open at
     // the same time keeps its changes too.
     if (!deps_.save) deps_.save = [this](const Settings& c, const std::string& p, std::string* r) {
@@ -186,7 +204,8 @@ void MainWindowLogic::showPaths() {
     if (ctx_->settings.BatchMode) target = FolderPart(shell_.boxText(Box::Source)) + "*" + ExtensionOf(target);
     shell_.setBoxText(Box::Target, target);
     shell_.showControl(Control::Preferences, toOlex);
-    shell_.showControl(Control::KeepNames, !toOlex);
+    // Names are kept both ways: tracks' to ROVA, waypoints' back to Olex.
+    shell_.showControl(Control::KeepNames, true);
     previewSource();
 }
 
@@ -201,6 +220,9 @@ void MainWindowLogic::useSourceName() {
     std::string src = shell_.boxText(Box::Source);
     std::string e = ExtensionOf(src);
     std::string x = ExtensionOf(shell_.boxText(Box::Target));
+    // A box without an extension (empty on a first start; a lone "." is
+    // none either) would give a target without one. No source, no name.
+    if (x.size() <= 1 && !src.empty()) x = ctx_->settings.ToOlex ? ".gz" : ".gps";
     storePath(ctx_->settings.ToOlex, src.substr(0, src.size() - e.size()) + x);
     showPaths();
 }
@@ -292,12 +314,22 @@ void MainWindowLogic::convertEnded() {
         if (outcome_.cancelled && ctx_->settings.BatchMode) text += "  " + ReturnCodeText(rc::Cancelled, ctx_->convert.MaxPoints);
         resultTop_ = NextResultLabelTop(resultTop_, kResultHomeTop);
         std::string detail;
-        for (const FileResult& f : outcome_.files) {
-            if (f.code <= rc::OK || f.reason.empty()) continue;
+        auto addDetail = [&detail](const std::string& line) {
             if (!detail.empty()) detail += "\n";
-            detail += FromCore(FileNamePart(f.source) + ": " + ReasonLine(RunResult{f.code, f.reason, f.line}));
+            detail += FromCore(line);
+        };
+        const bool batch = ctx_->settings.BatchMode;
+        for (const FileResult& f : outcome_.files) {
+            if (batch && IsNotice(f.code))
+                addDetail(FileNamePart(f.source) + ": " + ReturnCodeText(f.code, ctx_->convert.MaxPoints));
+            if (f.code <= rc::OK || f.reason.empty()) continue;
+            addDetail(FileNamePart(f.source) + ": " + ReasonLine(RunResult{f.code, f.reason, f.line}));
         }
         shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop, std::move(detail)});
+        if (batch && !closePending_) {
+            const std::string notices = BatchNoticeText(outcome_.files, ctx_->convert.MaxPoints);
+            if (!notices.empty()) shell_.warning(FromCore(notices));
+        }
     }
     shell_.showProgressText({});
     previewTarget();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "convert/driver.h"   // ConvertRuns, ConvertOutcome
 #include "settings/inifile.h"      // SettingsSnapshot
@@ -33,6 +34,11 @@ constexpr int kResultHomeTop = 320;
 // Where the result label goes after a Convert that ran (not after a refused
 // one): 8 pixels further down each time, back home once past home + 32.
 int NextResultLabelTop(int top, int homeTop);
+
+// The one box that tells a batch's notices when it ends: per notice (in
+// the order of the codes, -2 first) how many files had it. Empty when no
+// file had one.
+std::string BatchNoticeText(const std::vector<FileResult>& files, int32_t maxPoints);
 
 // The filters of the Browse dialogs, and the entry preselected by the
 // extension of the path the dialog starts from (".GPS"/".GZ" 1, ".TXT" 2,

@@ -27,7 +27,7 @@ enum class Box { Source, Target };
 enum class Control {
     Mode,           // the mode group (both items)
     BatchMode,      // "Enable &Batch Mode"
-    KeepNames,      // "&Keep Track Names" (Olex to ROVA only)
+    KeepNames,      // "&Keep Names" (tracks to ROVA, waypoints to Olex)
     BrowseSource,   // "Bro&wse..." beside the source box
     BrowseTarget,   // "Brows&e..." beside the target box
     UseSourceName,  // "&Use Source Name" (hidden in batch mode)

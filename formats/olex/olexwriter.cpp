@@ -42,6 +42,7 @@ OlexWriter::OlexWriter(ByteSink& sink, Context& ctx, std::string spillFolder)
       lineEnd_(ctx.settings.LineEnd),
       wptsOnly_(ctx.settings.WptsOnly),
       trackTimes_(ctx.settings.TrkTimes),
+      keepNames_(ctx.settings.KeepNames),
       wptLayerMask_(std::to_string(LayerMask(ctx.settings.WptLayers))),
       trkLayerMask_(std::to_string(LayerMask(ctx.settings.TrkLayers))),
       heldBackMax_(ctx.limits.WaypointSpillBytes),
@@ -72,8 +73,20 @@ void OlexWriter::WriteOlexLine(std::string_view text) {
     MaybeFlush();
 }
 
+std::string SingleRouteTitle(std::string_view title) {
+    // "Rute Slepestrek" and "Rute ARPA-strek" open a track point list for
+    // every reader; a target named so would lose the marks' names, symbols
+    // and texts on reading back. One byte more makes it a route title.
+    std::string seen(title);
+    BlankControls(seen);
+    const std::string folded = FoldCase(TrimSpaces(seen));
+    std::string result(title);
+    if (folded == "SLEPESTREK" || folded == "ARPA-STREK") result.push_back('_');
+    return result;
+}
+
 void OlexWriter::BeginSingleRoute(std::string_view title) {
-    routeLine_.assign("Rute ").append(title);
+    routeLine_.assign("Rute ").append(SingleRouteTitle(title));
     trackSinceRoute_ = false;
     WriteOlexLine(routeLine_);
 }
@@ -99,8 +112,18 @@ void OlexWriter::AppendWaypointBlock(std::string& out, const PointRecord& rec) {
     AppendBlanked(out, symbol);
     out.append(lineEnd_);
     out.append("Navn ");
-    AppendBlanked(out, rec.Ident);
-    if (!rec.Comment.empty()) out.append(MarkTextLines(rec.Comment, lineEnd_, &namesChanged_));
+    // With names kept, a comment's name part ("BUOYA" of "BUOYA|text", as
+    // Olex marks come to ROVA) is the name again, and only the text after
+    // "|" is the mark's text, as for a track.
+    const std::size_t bar = keepNames_ ? rec.Comment.find('|') : std::string::npos;
+    const std::string_view kept = std::string_view(rec.Comment).substr(0, bar);
+    if (keepNames_ && !TrimSpaces(kept).empty()) {
+        AppendBlanked(out, kept);
+        if (bar != std::string::npos) out.append(MarkTextLines(rec.Comment, lineEnd_, &namesChanged_));
+    } else {
+        AppendBlanked(out, rec.Ident);
+        if (!rec.Comment.empty()) out.append(MarkTextLines(rec.Comment, lineEnd_, &namesChanged_));
+    }
     out.append(lineEnd_);
     out.append(lineEnd_);
 }

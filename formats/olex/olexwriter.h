@@ -25,6 +25,11 @@ namespace dedevuru {
 // written as spaces, and *blanked (when given) is then set.
 std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bool* blanked = nullptr);
 
+// The title of the single route: the given one, except that a title read as
+// a track point list ("Slepestrek", "ARPA-strek", in any letter case and
+// with blanks around) gets a "_" after it.
+std::string SingleRouteTitle(std::string_view title);
+
 class OlexWriter : public PointSink {
 public:
     // Takes the line end, single-route mode, layer masks, track colour and
@@ -37,7 +42,7 @@ public:
     // The text followed by the line end; a control character in the text
     // is written as a space, as in every text from a source or a file name.
     void WriteOlexLine(std::string_view text);
-    // Single-route mode: the route line "Rute " + title that holds the
+    // Single-route mode: the route line "Rute " + SingleRouteTitle(title) that holds the
     // waypoints. Written now, and again before waypoints that follow a track,
     // which would otherwise be read as points of that track.
     void BeginSingleRoute(std::string_view title);
@@ -47,6 +52,9 @@ public:
     // A waypoint's block, followed by an empty line; held back while a track
     // is open. A waypoint without time gets the current time; the symbol is
     // written as rec.SymbolText spells it, or by its index when that is empty.
+    // The name is the ID; with names kept (ctx.settings.KeepNames) it is the
+    // comment's part before the first "|" when that is not blank, and the
+    // mark's text is then only what follows the "|".
     void Waypoint(const PointRecord& rec) override;
     // Closes the open track with its name (when it has one), writes the
     // waypoints held back, and then the header of a new track, named name or
@@ -104,6 +112,7 @@ private:
     std::string lineEnd_;
     bool wptsOnly_;
     bool trackTimes_;
+    bool keepNames_;
     std::string wptLayerMask_;
     std::string trkLayerMask_;
     std::string trackHeader_;  // the four lines that open a track

@@ -195,12 +195,12 @@ void RovaWriter::WriteTracks() {
     std::size_t sinceCheck = 0x10000;  // a look at the start, then every 65536 points
     // Kept names can repeat; ROVA readers tell tracks apart by name.
     std::optional<DistinctNames> distinct;
-    if (ctx_.settings.KeepNames) distinct.emplace();
+    if (ctx_.settings.KeepNames) distinct.emplace(ctx_.limits.KeptTrackNames);
     std::string comment;
     TrackOverflow.ForEach(Tracks, [&](std::string_view name, std::size_t count) {
         if (count == 0) return;  // a track without points is not written
         if (distinct) {
-            comment = DistinctTrackComment(*distinct, name);
+            comment = DistinctTrackComment(*distinct, name, &trackNamesBlanked_);
             name = comment;
         }
         std::size_t taken = 0;
@@ -219,6 +219,7 @@ void RovaWriter::WriteTracks() {
         }
         out_.EndTrack();
     });
+    if (distinct) namesMayRepeat_ = distinct->MayRepeat();
 }
 
 

@@ -53,7 +53,10 @@ public:
     uint64_t WaypointsWritten() const { return waypoints_; }
     // Some name, title or comment held a control character, written as a
     // space, or a waypoint name a leading comma (RovaText::NamesChanged).
-    bool NamesChanged() const { return out_.NamesChanged(); }
+    bool NamesChanged() const { return out_.NamesChanged() || trackNamesBlanked_; }
+    // With names kept, more tracks than could be told apart: some track
+    // names may repeat (DistinctNames::MayRepeat).
+    bool NamesMayRepeat() const { return namesMayRepeat_; }
 
     std::vector<OlexRoute> Routes;  // the route started last is the last
     std::vector<OlexTrack> Tracks;  // the track started last is the last
@@ -69,6 +72,8 @@ private:
     RovaText out_;
     bool keepNames_;
     bool lastTrackDescribed_ = false;
+    bool trackNamesBlanked_ = false;
+    bool namesMayRepeat_ = false;
     uint64_t waypoints_ = 0;
     PointRecord routeRec_;  // carries the route number and texts of the route sections
 };

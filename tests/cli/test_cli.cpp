@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "process.h"
 #include "testsupport.h"
 
@@ -364,11 +366,13 @@ TEST(Command, BatchReportsFailuresAndExitsWithTheLastFailedCode) {
     // The failed file with its line and reason, once, then the prompt with
     // the code's text and the names, which leaves the reason to that line.
     const std::string fileLine = dir / "b.olx" + ":3: 'x' is not a valid floating point value\n";
-    std::size_t failure = r.err.find("\n" + fileLine);
+    const std::size_t failure = r.err.find(fileLine);
     ASSERT_NE(failure, std::string::npos) << r.err;
+    EXPECT_TRUE(failure == 0 || r.err[failure - 1] == '\n') << r.err;
     EXPECT_EQ(r.err.find(fileLine, failure + fileLine.size()), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 3"), std::string::npos) << r.err;  // the reason once
     const std::string prompt = "Could not open source file.\n\nSource = " + dir / "b.olx" + "\nTarget = " + out / "b.gps";
-    EXPECT_EQ(r.err.find(prompt, failure), failure + 1 + fileLine.size()) << r.err;
+    EXPECT_EQ(r.err.find(prompt, failure), failure + fileLine.size()) << r.err;
     EXPECT_TRUE(FileExists(out / "a.gps"));
     EXPECT_TRUE(FileExists(out / "c.gps"));
 
@@ -462,7 +466,60 @@ TEST(Command, KeepNames) {
     EXPECT_NE(ReadFile(dir / "a.gps").find(" 1 Fare|Aktiv\r\n"), std::string::npos);
     r = Dedevuru({"olex-to-rova", dir / "a.olx", dir / "b.gps"});
     EXPECT_NE(ReadFile(dir / "b.gps").find(" 1 Track-0\r\n"), std::string::npos);
-    EXPECT_EQ(Dedevuru({"rova-to-olex", "--keep-names", dir / "a.gps", dir / "c.olx"}).status, 2);
+}
+
+// A mark's name goes to ROVA as its comment's first part; back to Olex with
+// --keep-names it is the name again, without it the ID names the mark.
+TEST(Command, KeepNamesBackToOlex) {
+    TempDir dir;
+    WriteFile(dir / "m.olx", "Rute uten navn\nPlottsett 8\n3623.45678 312.34567 1262304000 Brunsirkel\n"
+                             "Navn BUOYA\nMTekst 0:Red\n\n");
+    ProcessResult r = Dedevuru({"olex-to-rova", dir / "m.olx", dir / "m.gps"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(ReadFile(dir / "m.gps").find(" BUOYA|Red\r\n"), std::string::npos);
+    r = Dedevuru({"rova-to-olex", "--keep-names", dir / "m.gps", dir / "kept.olx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(dir / "kept.olx").find("\r\nNavn BUOYA\r\nMTekst 0:Red."), std::string::npos)
+        << ReadFile(dir / "kept.olx");
+    r = Dedevuru({"rova-to-olex", dir / "m.gps", dir / "ids.olx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string ids = ReadFile(dir / "ids.olx");
+    EXPECT_EQ(ids.find("Navn BUOYA"), std::string::npos) << ids;
+    EXPECT_NE(ids.find("\r\nNavn 8-1\r\nMTekst 0:Red."), std::string::npos) << ids;
+}
+
+// What stands at a single source path that is no file is said, as info
+// says it, not taken for a missing file; the reason of a failed line is
+// printed once, as file:line: reason.
+TEST(Command, SourcesThatAreNoFileAndFailedLinesAreToldOnce) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.olx").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.olx");
+    std::filesystem::create_directory(dir / "folder.gps");
+    WriteFile(dir / "bad.olx", "Rute uten navn\n3600 300 0 Anker\n12.5 x 1 Anker\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;  // once on stderr
+        std::string absent;  // nowhere on stderr
+    } cases[] = {
+        {{"olex-to-rova", dir / "pipe.olx", dir / "p.gps"}, dir / "pipe.olx" + ": it is not a regular file\n",
+         "does not exist"},
+        {{"olex-to-rova", dir / "folder.olx", dir / "f.gps"}, dir / "folder.olx" + ": Is a directory\n",
+         "does not exist"},
+        {{"rova-to-olex", dir / "folder.gps", dir / "f.olx"}, dir / "folder.gps" + ": Is a directory\n",
+         "does not exist"},
+        {{"olex-to-rova", dir / "bad.olx", dir / "bad.gps"},
+         dir / "bad.olx" + ":3: 'x' is not a valid floating point value\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = Dedevuru(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, 11) << what;
+        const std::size_t at = r.err.find(c.reason);
+        ASSERT_NE(at, std::string::npos) << what << "\n" << r.err;
+        EXPECT_EQ(r.err.find(c.reason, at + 1), std::string::npos) << what << "\n" << r.err;
+        EXPECT_EQ(r.err.find(c.absent), std::string::npos) << what << "\n" << r.err;
+    }
 }
 
 }  // namespace

@@ -187,12 +187,12 @@ TEST(Hostile, MembersLineErrorsAndNoticesEndHonestly) {
          {"olex-to-rova", "-y", "@g.gz", "@t.gps"}, 0, "File Converted OK.\n",
          "Warning: Trailing garbage ignored after the gzip data:\n", "@t.gps", {"Harbour"}},
         {"an Olex line in error before any point", {{"bad.olx", "Rute x\n3600 300  Anker\n3601 301 0 Anker\n"}},
-         {"olex-to-rova", "-y", "@bad.olx", "@t.gps"}, 11, "Could not open source file.\n", "line 2: ", "@t.gps",
+         {"olex-to-rova", "-y", "@bad.olx", "@t.gps"}, 11, "Could not open source file.\n", "@bad.olx:2: ", "@t.gps",
          {"old"}},
         {"info on it", {{"bad.olx", "Rute x\n3600 300  Anker\n3601 301 0 Anker\n"}}, {"info", "@bad.olx"}, 11, "",
          "line 2: ", "", {}},
         {"a ROVA line in error before any point", {{"bad.gps", "F,ID,Lat,Lon,SI\r\nW,A,58,10,x\r\nW,B,59,11,1\r\n"}},
-         {"rova-to-olex", "-y", "@bad.gps", "@t.olx"}, 11, "Could not open source file.\n", "Line 2 of ", "@t.olx",
+         {"rova-to-olex", "-y", "@bad.gps", "@t.olx"}, 11, "Could not open source file.\n", "@bad.gps:2: ", "@t.olx",
          {"old"}},
         {"info on it", {{"bad.gps", "F,ID,Lat,Lon,SI\r\nW,A,58,10,x\r\nW,B,59,11,1\r\n"}}, {"info", "@bad.gps"}, 11,
          "", "line 2: ", "", {}},
@@ -235,7 +235,7 @@ TEST(Hostile, PositionsOffTheGlobeOrUnreadable) {
     WriteFile(dir / "off.olx", std::string(kOlexMark) + "Rute uten navn\n99999 99999 1262304000 Anker\n");
     ProcessResult r = Dedevuru({"olex-to-rova", dir / "off.olx", dir / "off.gps"});
     EXPECT_EQ(r.status, 11);
-    EXPECT_NE(r.err.find("line 7: the position is not on the globe"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir / "off.olx" + ":7: the position is not on the globe"), std::string::npos) << r.err;
     std::string rova = ReadFile(dir / "off.gps");
     EXPECT_NE(rova.find("W 8-1 "), std::string::npos);
     EXPECT_EQ(rova.find("666"), std::string::npos);

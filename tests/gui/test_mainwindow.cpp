@@ -38,7 +38,7 @@ private slots:
     void droppedFileFillsTheBox();
     void pathOutsideTheCodePageSurvivesTheSession();
     void tabOrderAndFirstFocus();
-    void keepNamesInOlexToRovaModeIsSaved();
+    void keepNamesInBothModesIsSaved();
     void accessKeys();
     void fitsSmallScreensAndGrows();
 };
@@ -373,7 +373,8 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     QVERIFY(first.state & QStyle::State_KeyboardFocusChange);
     // The Cancel button is disabled while no Convert runs, so skipped.
     const char* order[] = {"browseTargetButton", "convertButton",     "sourceEdit",    "targetEdit",     "useSourceNameButton",
-                           "helpButton",       "rovaToOlexButton", "preferencesButton", "batchModeCheck", "browseSourceButton"};
+                           "helpButton",       "rovaToOlexButton", "preferencesButton", "batchModeCheck", "keepNamesCheck",
+                           "browseSourceButton"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
@@ -397,20 +398,20 @@ void MainWindowTest::tabOrderAndFirstFocus() {
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("helpButton"));
 }
 
-// Shown in "Olex to ROVA" mode only, reached by its access key, and kept in
-// the settings file, which has no such key until it is first turned on.
-void MainWindowTest::keepNamesInOlexToRovaModeIsSaved() {
+// Shown in both modes, reached by its access key, and kept in the settings
+// file, which has no such key until it is first turned on.
+void MainWindowTest::keepNamesInBothModesIsSaved() {
     Harness h;
     MainWindow& w = h.open();
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto* keep = h.child<QCheckBox>("keepNamesCheck");
-    QCOMPARE(keep->text(), QString("&Keep Track Names"));
+    QCOMPARE(keep->text(), QString("&Keep Names"));
     QVERIFY(!keep->isHidden());
     QVERIFY(!keep->isChecked());
     QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
-    QVERIFY(keep->isHidden());
+    QVERIFY(!keep->isHidden());
     QTest::mouseClick(h.child<QRadioButton>("olexToRovaButton"), Qt::LeftButton);
     QVERIFY(!keep->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);

@@ -241,7 +241,7 @@ void PrefsHelpTest::helpWindowTopics() {
 void PrefsHelpTest::helpPagesHoldTheTexts() {
     QString codes = QString::fromUtf8(ReadBytes(":/help/codes.html"));
     QVERIFY(!codes.isEmpty());
-    for (int32_t code : {-4, -3, -2, -1, 0, 1, 10, 11, 12, 20, 21, 30, 31, 32, 100, 101, 104, 102})
+    for (int32_t code : {-5, -4, -3, -2, -1, 0, 1, 10, 11, 12, 20, 21, 30, 31, 32, 100, 101, 104, 102})
         QVERIFY2(codes.contains(QString::fromStdString(ReturnCodeText(code))), ReturnCodeText(code).c_str());
     QString prefs = QString::fromUtf8(ReadBytes(":/help/prefs.html"));
     for (const char* word : {"Svart", "Bl&aring;", "Brun", "Gr&oslash;nn", "Lilla", "R&oslash;d", "Gul", "A1", "J2", "A3"})

@@ -6,6 +6,10 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "convert/driver.h"
 #include "testsupport.h"
@@ -40,7 +44,8 @@ TEST(ReturnCodes, Texts) {
         {102, "Unknown error."},
         {-3, "Points without a readable position were left out."},
         {-4, "Control characters in names or comments were replaced by spaces."},
-        {-5, "Unknown error."},
+        {-5, "Too many tracks to keep every name distinct; some track names may repeat."},
+        {-6, "Unknown error."},
     };
     for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
     EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");
@@ -191,10 +196,32 @@ TEST_F(ConvertAction, SingleModeOutcomes) {
     EXPECT_TRUE(ui.progress.back().empty());
 }
 
+// No file at the source path, or something that is no file (a folder, a
+// pipe): nothing runs, and the message says which.
 TEST_F(ConvertAction, MissingSourceIsNamed) {
-    ConvertOutcome out = Convert(ctx, dir / "missing.gz", dir / "out.gps", fake.Runs());
-    EXPECT_EQ(out.text, "Could not open source file.");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"File does not exist:\r\n" + dir / "missing.gz"});
+    std::filesystem::create_directory(dir / "folder.gz");
+    struct Case {
+        const char* source;
+        std::string message;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"missing.gz", "File does not exist:\r\n" + dir / "missing.gz", "the file does not exist"},
+        {"folder.gz", "Could not open the file:\r\n" + dir / "folder.gz" + "\r\nIs a directory", "Is a directory"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((dir / "pipe.gz").c_str(), 0600), 0);
+    cases.push_back({"pipe.gz", "Could not open the file:\r\n" + dir / "pipe.gz" + "\r\nit is not a regular file",
+                     "it is not a regular file"});
+#endif
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        ConvertOutcome out = Convert(ctx, dir / c.source, dir / "out.gps", fake.Runs());
+        EXPECT_EQ(out.text, "Could not open source file.") << c.source;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.source;
+        ASSERT_EQ(out.files.size(), 1u) << c.source;
+        EXPECT_EQ(out.files[0].reason, c.reason) << c.source;
+    }
     EXPECT_TRUE(fake.calls.empty());
 }
 
@@ -412,6 +439,21 @@ TEST_F(ConvertAction, BatchCountsNoticesButNotCancels) {
                                         "Points without a readable position were left out.\r\n\r\nSource = " +
                                             dir / "b.gz" + "\r\nTarget = " + out / "b.gps"}));
     EXPECT_EQ(testing::ReadFile(out / "e.gps"), "old");
+
+    // A front end that tells the notices at the end gets none per file; the
+    // outcome still holds every file's code.
+    TempDir out2;
+    WriteFile(out2 / "e.gps", "old");
+    ui.warnings.clear();
+    ui.answers = {Answer::No};
+    ConvertRuns atEnd = fake.Runs();
+    atEnd.batchNoticesAtEnd = true;
+    o = Convert(ctx, dir / "*.gz", out2 / "*.gps", atEnd);
+    EXPECT_EQ(o.text, "3 Files Converted OK.");
+    EXPECT_TRUE(ui.warnings.empty());
+    ASSERT_EQ(o.files.size(), 5u);
+    EXPECT_EQ(o.files[0].code, -2);
+    EXPECT_EQ(o.files[1].code, -3);
 }
 
 TEST_F(ConvertAction, ListIsTakenOnce) {

@@ -409,6 +409,36 @@ TEST(OlexToRovaRun, KeptTrackNames) {
     }
 }
 
+// Kept names that differ only by control characters are one name as
+// written ("A B" twice would be one track to a ROVA reader): the second is
+// numbered, and the run notes the changed names. More tracks than the names
+// remembered end with a notice, never silently.
+TEST(OlexToRovaRun, KeptTrackNamesStayDistinctOrSaySo) {
+    const std::string pt = "3623.45678 312.34567 1262304000 Brunsirkel\n";
+    const std::string olex = "Rute Slepestrek\n" + pt + "Navn A\tB\nLinjefarge Gul\n" + pt + "Navn A B\n" +
+                             "Linjefarge Gul\n" + pt + "Navn C\nLinjefarge Gul\n" + pt + "Navn D\n";
+    // A mark of an unknown symbol: a notice that names that may repeat outrank.
+    const std::string unknownSymbol = "Rute uten navn\nPlottsett 8\n3600 300 1262304000 Ukjent\nNavn B\n\n";
+    TempDir dir;
+    struct Case {
+        std::size_t remembered;
+        bool unknownSymbol;
+        int32_t code;
+    } cases[] = {{100, false, rc::NamesChanged},
+                 {2, false, rc::NamesMayRepeat},
+                 {100, true, rc::SymbolsUnrecognised},
+                 {2, true, rc::NamesMayRepeat}};
+    for (const Case& c : cases) {
+        WriteFile(dir / "in.olx", olex + (c.unknownSymbol ? unknownSymbol : ""));
+        Runner run(true);
+        run.ctx.settings.KeepNames = true;
+        run.ctx.limits.KeptTrackNames = c.remembered;
+        EXPECT_EQ(run(dir / "in.olx", dir / "out.gps"), c.code) << c.remembered;
+        EXPECT_EQ(TrackNames(ReadFile(dir / "out.gps")), (std::vector<std::string>{"A B", "A B (2)", "C", "D"}))
+            << c.remembered;
+    }
+}
+
 // The real export: each danger area keeps its name and text, and converted
 // back to Olex the area has its name line again.
 TEST(OlexToRovaRun, KeptNamesOfARealExportAndBack) {

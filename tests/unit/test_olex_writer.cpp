@@ -156,6 +156,77 @@ TEST_F(WriterFixture, ControlCharactersInTextsBecomeSpaces) {
     EXPECT_TRUE(blanked);
 }
 
+// The single route named after a target such as Slepestrek.txt: "Rute
+// Slepestrek" would be read back as a track point list, so such a title (in
+// any letter case, blanks around) gets one byte more; every other title is
+// written as it is.
+TEST_F(WriterFixture, SingleRouteTitleIsNeverATrackList) {
+    struct Case {
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {"Slepestrek", "Rute Slepestrek_\n"},
+        {"ARPA-strek", "Rute ARPA-strek_\n"},
+        {"slepestrek", "Rute slepestrek_\n"},
+        {"arpa-STREK", "Rute arpa-STREK_\n"},
+        {" Slepestrek\t", "Rute  Slepestrek _\n"},
+        {"Slepestrekk", "Rute Slepestrekk\n"},
+        {"Slepestrek 2", "Rute Slepestrek 2\n"},
+        {"ARPA", "Rute ARPA\n"},
+        {"trip", "Rute trip\n"},
+        {"", "Rute \n"},
+    };
+    ctx.settings.WptsOnly = true;
+    ctx.settings.LineEnd = "\n";
+    for (const Case& c : cases) {
+        StringSink out;
+        OlexWriter w(out, ctx);
+        w.BeginSingleRoute(c.title);
+        w.Flush();
+        EXPECT_EQ(out.data(), c.line) << c.title;
+    }
+}
+
+// With names kept, a waypoint is named by its comment's part before the
+// first "|" (the Olex name that came to ROVA there) and only the text after
+// it is the mark's text; an empty name part leaves the ID. Without the
+// option the ID names every waypoint.
+TEST_F(WriterFixture, KeptNamesComeFromTheComment) {
+    auto text = [](const std::string& piece) {
+        return "MTekst 0:" + piece + std::string(59 - piece.size(), '.') + "\n";
+    };
+    struct Case {
+        std::string comment;
+        std::string kept;  // the lines after the point line, names kept
+        std::string off;   // the same without
+    } cases[] = {
+        {"BUOYA|Red buoy", "Navn BUOYA\n" + text("Red buoy"), "Navn 512-1\n" + text("Red buoy")},
+        {"BUOYA", "Navn BUOYA\n", "Navn 512-1\n" + text("BUOYA")},
+        {"A|b|c", "Navn A\n" + text("b|c"), "Navn 512-1\n" + text("b|c")},
+        {"|Only text", "Navn 512-1\n" + text("Only text"), "Navn 512-1\n" + text("Only text")},
+        {"  |x", "Navn 512-1\n" + text("x"), "Navn 512-1\n" + text("x")},
+        {"", "Navn 512-1\n", "Navn 512-1\n"},
+        {"Tab\tname|t", "Navn Tab name\n" + text("t"), "Navn 512-1\n" + text("t")},
+    };
+    ctx.settings.LineEnd = "\n";
+    for (const Case& c : cases) {
+        for (bool keep : {true, false}) {
+            ctx.settings.KeepNames = keep;
+            StringSink out;
+            OlexWriter w(out, ctx);
+            PointRecord rec = Point(60, 5, "512-1", c.comment);
+            rec.Time = testing::DayCount(2010, 1, 1);
+            rec.SymbolText = "Anker";
+            w.Waypoint(rec);
+            w.Flush();
+            EXPECT_EQ(out.data(), "Rute uten navn\nPlottsett 512\n3600.00000 300.00000 1262304000 Anker\n" +
+                                      (keep ? c.kept : c.off) + "\n")
+                << c.comment << (keep ? " kept" : " off");
+            EXPECT_EQ(w.NamesChanged(), c.comment.find('\t') != std::string::npos && keep) << c.comment;
+        }
+    }
+}
+
 TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
     // The reader settles the symbol (a line without symbol column keeps the
     // last one); the writer writes the spelling it is given.

@@ -5,11 +5,13 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "formats/olex/olexfields.h"
 #include "formats/rova/rovareader.h"
 #include "formats/rova/rovatext.h"
+#include "formats/rova/tracknames.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
 #include "test_olex_helpers.h"
@@ -362,6 +364,55 @@ public:
 private:
     std::size_t limit_;
 };
+
+// Kept track names are distinct as written: control characters count as
+// the spaces they are written as, and a description after "|" follows the
+// name made distinct.
+TEST(DistinctTrackNames, DistinctAsWritten) {
+    DistinctNames names(100);
+    bool blanked = false;
+    struct Step {
+        std::string text;
+        std::string comment;
+        bool blanked;
+    } steps[] = {
+        {"A B", "A B", false},
+        {"A\tB", "A B (2)", true},
+        {"A\x1A" "B|x\ty", "A B (3)|x y", true},
+        {"A B (2)", "A B (2) (2)", false},
+        {"A\rB (2)", "A B (2) (3)", true},
+        {"|only text", "|only text", false},
+        {"|only text", " (2)|only text", false},
+        {"C|one", "C|one", false},
+        {"C|two", "C (2)|two", false},
+    };
+    for (const Step& s : steps) {
+        blanked = false;
+        EXPECT_EQ(DistinctTrackComment(names, s.text, &blanked), s.comment) << s.text;
+        EXPECT_EQ(blanked, s.blanked) << s.text;
+    }
+    EXPECT_FALSE(names.MayRepeat());
+}
+
+// Beyond the names it remembers, a later name may repeat a forgotten one:
+// it says so. Within the bound many names of one kind stay distinct.
+TEST(DistinctTrackNames, BeyondTheBoundItSaysSo) {
+    DistinctNames few(3);
+    EXPECT_EQ(few.Next("a"), "a");
+    EXPECT_EQ(few.Next("a"), "a (2)");
+    EXPECT_EQ(few.Next("b"), "b");
+    EXPECT_FALSE(few.MayRepeat());
+    EXPECT_EQ(few.Next("c"), "c");  // not remembered
+    EXPECT_FALSE(few.MayRepeat());  // nothing came after it yet
+    EXPECT_EQ(few.Next("c"), "c");
+    EXPECT_TRUE(few.MayRepeat());
+
+    DistinctNames many(100000);
+    std::set<std::string> seen;
+    for (int i = 0; i < 30000; ++i) seen.insert(many.Next(i % 3 == 0 ? "Fare" : "Fare (" + std::to_string(i) + ")"));
+    EXPECT_EQ(seen.size(), 30000u);
+    EXPECT_FALSE(many.MayRepeat());
+}
 
 TEST(RovaText, LinesReachTheSinkInOrderAndFailuresAreRaised) {
     PointRecord r = Point("W1", 3600, 300, 1, DayCount(2010, 1, 1));

@@ -167,6 +167,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PromptCase{"AllAsksNoMore", {Answer::All}, 4, 1, "1 File Converted OK."}),
     [](const ::testing::TestParamInfo<PromptCase>& i) { return std::string(i.param.name); });
 
+// A batch with notices shows no box per file: one box when it ends counts
+// each notice, and the result's tip names the files. A refused overwrite
+// (-1) is no notice; a failure still has its prompt.
+TEST(Convert, ABatchsNoticesAreToldOnceAtItsEnd) {
+    Window w;
+    Runs runs{{-2, 0, -4, -2, 21, -1}};
+    w.deps.runs.olexToRova = runs.fn();
+    std::filesystem::create_directories(w.dir / "in");
+    for (const char* n : {"a.gz", "b.gz", "c.gz", "d.gz", "e.gz", "f.gz"})
+        WriteFile(w.dir / (std::string("in/") + n), "x");
+    w.writeIni("[SETTINGS]\r\nBatchMode=1\r\n");
+    w.open();
+    EnterPaths(w, w.dir / "in/*.gz", w.dir / "out/*.gps");
+    w.shell.answers = {Answer::OK};
+    w.logic->convert();
+    ASSERT_EQ(runs.sources.size(), 6u);
+    ASSERT_EQ(w.shell.shown.size(), 2u);
+    EXPECT_EQ(w.shell.shown[0].kind, Shown::Question);  // e.gz failed
+    EXPECT_EQ(w.shell.shown[1].kind, Shown::Warning);
+    EXPECT_EQ(w.shell.shown[1].text,
+              "Converted with notices:\r\n"
+              "2 files: Some symbols unrecognised and set to default.\r\n"
+              "1 file: Control characters in names or comments were replaced by spaces.\r\n\r\n"
+              "The tip of the result line names the files.");
+    EXPECT_EQ(w.shell.result.text, "4 Files Converted OK.");
+    EXPECT_EQ(w.shell.result.detail,
+              "a.gz: Some symbols unrecognised and set to default.\n"
+              "c.gz: Control characters in names or comments were replaced by spaces.\n"
+              "d.gz: Some symbols unrecognised and set to default.");
+
+    // Without notices no box; a single file's notice is its result line.
+    w.shell.shown.clear();
+    runs.sources.clear();
+    runs.codes = {0, 0, 0, 0, 0, 0};
+    w.logic->convert();
+    EXPECT_TRUE(w.shell.shown.empty());
+    EXPECT_EQ(w.shell.result.detail, "");
+    w.logic->batchModeToggled(false);
+    runs.sources.clear();
+    runs.codes = {-2};
+    EnterPaths(w, w.dir / "in/a.gz", w.dir / "out/a.gps");
+    w.logic->convert();
+    EXPECT_TRUE(w.shell.shown.empty());
+    EXPECT_EQ(w.shell.result.text, "Some symbols unrecognised and set to default.");
+}
+
 TEST(Convert, ControlsWhileAConvertRunsAndCancel) {
     Window w;
     w.deps.runs.olexToRova = [](Context& ctx, const std::string&, const std::string&) {

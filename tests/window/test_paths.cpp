@@ -64,7 +64,7 @@ TEST_P(BoxesAtStart, ShowTheStoredPathsByMode) {
     bool toOlex = std::string(c.general).find("ConvMode=G") != std::string::npos;
     EXPECT_EQ(w.shell.modeShown, toOlex);
     EXPECT_EQ(w.shell.visible.at(Control::Preferences), toOlex);
-    EXPECT_EQ(w.shell.visible.at(Control::KeepNames), !toOlex);
+    EXPECT_TRUE(w.shell.visible.at(Control::KeepNames));  // names are kept both ways
     EXPECT_EQ(w.shell.checks.at(Check::BatchMode), c.batch);
 }
 
@@ -83,8 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "/rova/*.gps", "/rova/*.gz", "Tar&get Folder and Extension"},
         StartCase{"SourceWithoutExtension", "InFile=/olex/track\r\nOutFile=/rova/b.gps\r\nConvMode=O\r\n", false,
                   "/olex/track", "/olex/track.gps", "Tar&get File"},
-        StartCase{"Cp1252Path", "InFile=/olex/\xE5r.gz\r\nOutFile=\r\nConvMode=O\r\n", false,
-                  "/olex/\xC3\xA5r.gz", "/olex/\xC3\xA5r", "Tar&get File"}),
+        // A target without an extension (none stored yet) gets the mode's own.
+        StartCase{"Cp1252PathNoTargetYet", "InFile=/olex/\xE5r.gz\r\nOutFile=\r\nConvMode=O\r\n", false,
+                  "/olex/\xC3\xA5r.gz", "/olex/\xC3\xA5r.gps", "Tar&get File"},
+        StartCase{"RovaToOlexNoTargetYet", "InFile=\r\nOutFile=/rova/b.txt\r\nConvMode=G\r\n", false,
+                  "/rova/b.txt", "/rova/b.gz", "Tar&get File"},
+        StartCase{"TargetWithoutExtension", "InFile=/olex/a.gz\r\nOutFile=/rova/plain\r\nConvMode=O\r\n", false,
+                  "/olex/a.gz", "/olex/a.gps", "Tar&get File"},
+        StartCase{"BatchNoTargetYet", "InFile=/olex/*.gz\r\nOutFile=\r\nConvMode=O\r\n", true, "/olex/*.gz",
+                  "/olex/*.gps", "Tar&get Folder and Extension"}),
     [](const ::testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 TEST(WindowMode, ChangingTheModeSwapsTheBoxesAndTheModesControls) {
@@ -98,7 +105,7 @@ TEST(WindowMode, ChangingTheModeSwapsTheBoxesAndTheModesControls) {
     EXPECT_EQ(w.shell.boxes[Box::Source], "/olex/a.gps");
     EXPECT_EQ(w.shell.boxes[Box::Target], "/olex/a.gz");
     EXPECT_TRUE(w.shell.visible.at(Control::Preferences));
-    EXPECT_FALSE(w.shell.visible.at(Control::KeepNames));
+    EXPECT_TRUE(w.shell.visible.at(Control::KeepNames));
     w.logic->modeChosen(false);
     EXPECT_EQ(w.shell.boxes[Box::Source], "/olex/a.gz");
     EXPECT_EQ(w.shell.boxes[Box::Target], "/olex/a.gps");
@@ -141,7 +148,8 @@ TEST(WindowBatch, BatchModeNamesTheTargetFolderAndOffNamesTheTargetAfterTheSourc
 }
 
 // Use Source Name: the target side's stored path := the source box's text
-// less its extension + the target box's extension, as typed.
+// less its extension + the target box's extension, as typed, or the mode's
+// own extension when the box has none.
 struct NameCase {
     bool toOlex;
     const char* source;
@@ -169,7 +177,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UseSourceName,
                                          NameCase{true, "/d/trip.gps", "/x/old.GZ", "/d/trip.GZ"},
                                          NameCase{false, "/d/trip", "/x/old.gps", "/d/trip.gps"},
                                          NameCase{false, "/d.x/trip", "/x/old.txt", "/d.x/trip.txt"},
-                                         NameCase{false, "/d/trip.gz", "/x/noext", "/d/trip"},
+                                         // No extension in the box: the mode's own.
+                                         NameCase{false, "/d/trip.gz", "/x/noext", "/d/trip.gps"},
+                                         NameCase{true, "/d/typed.gps", "", "/d/typed.gz"},
+                                         NameCase{false, "/d/typed.gz", "", "/d/typed.gps"},
+                                         NameCase{true, "/d/trip.txt", "/x/old.txt.", "/d/trip.gz"},
                                          NameCase{false, "/d/tr\xC3\xA5p.gz", "b.gps", "/d/tr\xC3\xA5p.gps"},
                                          NameCase{false, "", "/x/old.gps", ".gps"}));
 
