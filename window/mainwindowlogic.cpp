@@ -2,8 +2,6 @@
 #include "window/mainwindowlogic.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "convert/drawnnote.h"
 #include "core/text/cp1252.h"
@@ -27,10 +25,7 @@ const char* const kOlexFilter[] = {"Olex files (*.gz)", "*.gz", "Text files (*.t
 // What Convert checks before it runs: a path that names nothing (also one
 // the system refuses as a name, such as a wildcard on Windows) gets
 // Convert's words in the preview too, not the system's.
-bool SourcePresent(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(platform::FsPath(path), ec);
-}
+bool SourcePresent(const std::string& path) { return platform::Exists(path); }
 
 std::optional<GeoBox> SummaryBox(const FileSummary& s) {
     if (!s.South || !s.North || !s.West || !s.East) return std::nullopt;
