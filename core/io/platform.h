@@ -21,6 +21,8 @@ std::string PathText(const std::filesystem::path& path);
 
 // Whether anything stands at path (links followed).
 bool Exists(const std::string& path);
+// What stands at path (links followed): not_found when nothing does.
+std::filesystem::file_type FileType(const std::string& path);
 // The names of the regular files (or links to one) directly in folder
 // ("" the working folder), unsorted; false when the folder cannot be read.
 bool RegularFilesIn(const std::string& folder, std::vector<std::string>& names);

@@ -19,6 +19,12 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
+std::filesystem::file_type FileType(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    return type == std::filesystem::file_type::none ? std::filesystem::file_type::not_found : type;
+}
+
 bool RegularFilesIn(const std::string& folder, std::vector<std::string>& names) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : FsPath(folder), ec);

@@ -98,6 +98,25 @@ std::filesystem::path FsPath(const std::string& path) { return std::filesystem::
 
 bool Exists(const std::string& path) { return ::GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::filesystem::file_type FileType(const std::string& path) {
+    // By the system, not the C library's stat, which takes neither the
+    // \\?\ form nor, on older systems, a long path.
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? std::filesystem::file_type::directory
+                                                       : std::filesystem::file_type::regular;
+    // A device or a pipe has no attributes; it may still be opened.
+    HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::filesystem::file_type::not_found;
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    if (type == FILE_TYPE_CHAR) return std::filesystem::file_type::character;
+    if (type == FILE_TYPE_PIPE) return std::filesystem::file_type::fifo;
+    return std::filesystem::file_type::unknown;
+}
+
 bool RegularFilesIn(const std::string& folder, std::vector<std::string>& names) {
     // FindFirstFileW, not the C library's folder reading, which cuts a long
     // folder's path at MAX_PATH and so lists another folder.
