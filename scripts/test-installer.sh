@@ -196,7 +196,9 @@ wine reg query 'HKCU\Software\Marvane\ROVA' /v workfolder >/dev/null 2>&1 || fai
 program_key='HKLM\Software\Marvane\ROVA'
 exename() { wine reg query "$program_key" /v exename 2>/dev/null | tr -d '\r' | sed -n 's/^ *exename \{1,\}REG_SZ \{1,\}//p'; }
 if [ -x scripts/test-windows-window.sh ]; then
-  [ "$(exename)" = "$target\\dedevuru-gui.exe" ] || fail "the window recorded exename '$(exename)'"
+  recorded=$(exename)
+  [ -n "$recorded" ] && [ "$(realpath "$(unixpath "$recorded")")" = "$(realpath "$dir/dedevuru-gui.exe")" ] ||
+    fail "the window recorded exename '$recorded'"
 else
   wine reg add "$program_key" /v exename /t REG_SZ /d "$target\\dedevuru-gui.exe" /f >/dev/null 2>&1
 fi
