@@ -330,7 +330,7 @@ TEST(PreviewInTheWindow, AWildcardInSingleModeIsAFileThatDoesNotExist) {
     WriteFile(w.dir / "in/a.gz", ReadFile(TestData("olex2rova/tracks.gz")));
     w.open();
     for (const char* mask : {"in/*.gz", "in/?.gz"}) {
-        const std::string source = (w.dir / mask).string();
+        const std::string source = w.dir / mask;
         w.type(Box::Source, source);
         w.shell.finishReads();
         const PreviewColumn& c = w.shell.columns[PreviewSide::Source];
