@@ -136,9 +136,11 @@ TEST(LongPaths, ConvertAndListFarBeyond260Characters) {
         EXPECT_TRUE(platform::Exists(in + "routes.gz")) << in;
         for (int run = 0; run < 2; ++run) {  // the second replaces the first's target
             Job job;
+            job.ui.answers = {Answer::Yes};  // the overwrite question of the second run
             ConvertOutcome out = Convert(job.ctx, in + "routes.gz", in + "routes.gps", DefaultRuns());
             EXPECT_EQ(out.text, "File Converted OK.") << in;
             EXPECT_TRUE(job.ui.messages.empty()) << in;
+            EXPECT_EQ(job.ui.questions.size(), static_cast<std::size_t>(run)) << in;
             EXPECT_TRUE(ReadNative(platform::FsPath(folder + "routes.gps")) == golden) << in;
         }
         Job batch;
