@@ -14,10 +14,7 @@ namespace dedevuru {
 
 namespace {
 
-bool SourceExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(platform::FsPath(path), ec);
-}
+bool SourceExists(const std::string& path) { return platform::Exists(path); }
 
 }  // namespace
 

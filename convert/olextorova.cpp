@@ -31,8 +31,7 @@ public:
     RunResult OpenSource() override {
         // The reader opens it; a pipe would hold the run up, a folder fail late.
         if (memory_) return RunResult();
-        std::error_code ec;
-        const std::filesystem::file_type type = std::filesystem::status(platform::FsPath(source_), ec).type();
+        const std::filesystem::file_type type = platform::FileType(source_);
         if (type == std::filesystem::file_type::directory) return RunResult(rc::SourceOpen, std::strerror(EISDIR));
         if (type != std::filesystem::file_type::regular) return RunResult(rc::SourceOpen, "it is not a regular file");
         return RunResult();

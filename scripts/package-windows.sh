@@ -20,7 +20,7 @@ scripts/build-windows.sh "$build" "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package-windows: no project version in $build/CMakeCache.txt" >&2; exit 1; }
-# The version resource has four numbers: 0.1.0 -> 0.1.0.0.
+# The version resource has four numbers: 1.20.0 -> 1.20.0.0.
 IFS=. read -r v1 v2 v3 v4 <<<"$version"
 version4=${v1:-0}.${v2:-0}.${v3:-0}.${v4:-0}
 

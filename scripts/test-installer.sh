@@ -4,8 +4,11 @@
 # shortcut and the Uninstall registry values, golden files converted by the
 # installed dedevuru.exe, the window's own test when there is one
 # (scripts/test-windows-window.sh), then the silent uninstall, which must
-# remove the program folder, the shortcut and the Uninstall key and leave the
-# user's settings file, work folder, "My ROVA" and HKCU\Software\Marvane\ROVA.
+# remove the program folder, the shortcut, the Uninstall key and the
+# program's HKLM\Software\Marvane\ROVA exename and leave the user's settings
+# file, work folder, "My ROVA" and HKCU\Software\Marvane\ROVA. Last, an
+# install by keyboard: the finish page starts the window.
+# The setup must wear the program's icon.
 # Usage: scripts/test-installer.sh BUILD_DIR SETUP_EXE
 #   BUILD_DIR: the MinGW build the installer was made from (its setup/ holds
 #   the programs as packed, its CMakeCache.txt the version).
@@ -60,6 +63,22 @@ for pair in "ProductName=$product" "ProductVersion=$version" "FileVersion=$versi
   [ "$got" = "${pair#*=}" ] || fail "the installer's ${pair%%=*} is '$got', expected '${pair#*=}'"
 done
 echo "setup version resource: $product $version, Marvane"
+
+# The setup's icon is the program's: every image of winapp/dedevuru-gui.ico
+# is among its resources (compared as hex text).
+ico=winapp/dedevuru-gui.ico
+u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+setup_hex=$(od -An -v -tx1 "$setup" | tr -d ' \n')
+images=$(u16 "$ico" 4)
+for ((i = 0; i < images; i++)); do
+  size=$(u32 "$ico" $((6 + 16 * i + 8)))
+  offset=$(u32 "$ico" $((6 + 16 * i + 12)))
+  image=$(od -An -v -tx1 -j "$offset" -N "$size" "$ico" | tr -d ' \n')
+  [[ $setup_hex == *"$image"* ]] || fail "the setup's icon lacks image $((i + 1)) of $ico"
+done
+unset setup_hex
+echo "setup icon: the $images images of $ico"
 
 # A folder with a blank in its name, as under Program Files. NSIS takes the
 # rest of its command line after /D= as it is, without quotes; Wine would
@@ -172,11 +191,24 @@ cp tests/data/olex2rova/tracks.gps "$documents/My ROVA/"
 wine reg add 'HKCU\Software\Marvane\ROVA' /v workfolder /t REG_SZ /d 'C:\work' /f >/dev/null 2>&1
 wine reg query 'HKCU\Software\Marvane\ROVA' /v workfolder >/dev/null 2>&1 || fail "could not set the HKCU value"
 
+# What the window records machine-wide: its own path. The window's test
+# ran it, so it is there; without a window it is put there as it would be.
+program_key='HKLM\Software\Marvane\ROVA'
+exename() { wine reg query "$program_key" /v exename 2>/dev/null | tr -d '\r' | sed -n 's/^ *exename \{1,\}REG_SZ \{1,\}//p'; }
+if [ -x scripts/test-windows-window.sh ]; then
+  recorded=$(exename)
+  [ -n "$recorded" ] && [ "$(realpath "$(unixpath "$recorded")")" = "$(realpath "$dir/dedevuru-gui.exe")" ] ||
+    fail "the window recorded exename '$recorded'"
+else
+  wine reg add "$program_key" /v exename /t REG_SZ /d "$target\\dedevuru-gui.exe" /f >/dev/null 2>&1
+fi
+
 wine "$target\\uninstall.exe" /S
 await gone "$dir" || fail "the program folder is still there: $(ls "$dir")"
 await key_gone || fail "the Uninstall key is still there"
 [ ! -e "$lnk" ] || fail "the shortcut is still there"
-echo "uninstalled: program folder, shortcut and Uninstall key gone"
+! wine reg query "$program_key" >/dev/null 2>&1 || fail "$program_key is still there: $(exename)"
+echo "uninstalled: program folder, shortcut, Uninstall key and $program_key gone"
 
 [ "$(cat "$appdata/Marvane/ROVA/dedevuru.ini")" = "$(printf '[GENERAL]\r\nInFile=C:\\trips\\a.gz\r\n')" ] ||
   fail "the settings file was changed or removed"
@@ -184,4 +216,37 @@ cmp "$documents/My ROVA/tracks.gps" tests/data/olex2rova/tracks.gps
 grep -q 'REG_SZ *C:\\work$' <<<"$(wine reg query 'HKCU\Software\Marvane\ROVA' /v workfolder 2>/dev/null | tr -d '\r')" ||
   fail "HKCU\\Software\\Marvane\\ROVA lost its workfolder"
 echo "kept: dedevuru.ini, My ROVA and HKCU\\Software\\Marvane\\ROVA"
+
+# By keyboard, as a user installs: Enter on the folder page installs, Enter
+# on the finish page (its "Start" box ticked) closes it and starts the window.
+if [ -d winapp ]; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display2" >/dev/null 2>&1 &
+  xvfb=$!
+  await test -s "$tmp/display2" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$tmp/display2")
+  title="$product $version Setup"
+  find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+  press() {
+    local id
+    id=$(find_window "$title")
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool mousemove --window "$id" 4 4 click 1
+    sleep 0.5
+    xdotool key "$1"
+  }
+  wine "$setup" "${dest[@]}" >/dev/null 2>&1 &
+  await sh -c "xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1" || fail "no setup window '$title'"
+  sleep 2
+  press Return
+  await test -f "$dir/uninstall.exe" || fail "Enter on the folder page installed nothing"
+  sleep 3
+  press Return
+  await sh -c "xdotool search --onlyvisible --name '^$product - V' >/dev/null 2>&1" ||
+    fail "the finish page did not start the window"
+  caption=$(xdotool getwindowname "$(find_window "$product - V.*")")
+  # The caption's version: major.minor of the project's, two-digit minor.
+  IFS=. read -r major minor _ <<<"$version"
+  [ "$caption" = "$product - $(printf 'V%d.%02d' "$major" "$minor")" ] || fail "window caption '$caption' for $version"
+  echo "finish page: started the window '$caption'"
+fi
 echo "test-installer: all passed"

@@ -5,7 +5,8 @@
 #    of their labels (in a folder named beyond code page 1252), converts
 #    (Alt+C) a golden file byte-exact, and asks
 #    before overwriting that target (a question titled "ROVA Olex Help",
-#    answered No by its access key, Alt+N: the target stays as it was);
+#    answered No by its access key, Alt+N: the target stays as it was;
+#    the focus is back in the window, so Enter converts again);
 #  - the preferences dialog "OlexPrefFrm" opens in "ROVA to Olex" mode; OK
 #    stores a typed waypoint layer, Cancel (Escape) drops another;
 #  - F1 opens the help window "ROVA Olex Help" (DedeVuruHlp.chm beside the
@@ -183,6 +184,16 @@ keys alt+n
 wait_gone 'ROVA Olex Help' || fail "the overwrite question stayed open"
 [ "$(stat -c %Y.%s "$work/routes.gps")" = "$before" ] || fail "the target changed although the answer was No"
 echo "test-windows-window: overwrite question answered No, target kept"
+# The focus came back to the target box with the window: Enter converts
+# again at once, so the question comes again (answered No once more).
+sleep 0.5
+keys Return
+question=$(wait_window 'ROVA Olex Help' 20) || fail "Enter after the question did not convert again (the focus was lost)"
+activate "$question"
+keys alt+n
+wait_gone 'ROVA Olex Help' || fail "the second overwrite question stayed open"
+[ "$(stat -c %Y.%s "$work/routes.gps")" = "$before" ] || fail "the target changed although the answer was No"
+echo "test-windows-window: after the question the focus is back: Enter converts again"
 
 # The preferences: ROVA to Olex mode shows the button; OK stores, Cancel not.
 activate "$main"

@@ -92,6 +92,19 @@ cp tests/data/olex2rova/writer_example.gz tests/data/olex2rova/tracks.gz "$work/
 wine "$exe" olex-to-rova --batch --overwrite "$work/*.gz" "${work//\//\\}\\*.gps" | tr -d '\r'
 cmp "$work/tracks.gps" tests/data/olex2rova/tracks.gps
 cmp "$work/writer_example.gps" tests/data/olex2rova/writer_example.gps
+# A folder far beyond 260 characters, given as it is and in the \\?\ form.
+long=$work/$(printf 'L%.0s' {1..100})/$(printf 'M%.0s' {1..100})/$(printf 'N%.0s' {1..100})
+mkdir -p "$long"
+cp tests/data/olex2rova/routes.gz "$long/"
+longwin=$(winepath -w "$(realpath "$long")" 2>/dev/null)
+((${#longwin} > 300)) || { echo "test-windows: the long folder is only ${#longwin} characters" >&2; exit 1; }
+wine "$exe" olex-to-rova --overwrite "$longwin\\routes.gz" "$longwin\\routes.gps" | tr -d '\r'
+cmp "$long/routes.gps" tests/data/olex2rova/routes.gps
+rm "$long/routes.gps"
+wine "$exe" olex-to-rova --overwrite "\\\\?\\$longwin\\routes.gz" "\\\\?\\$longwin\\routes.gps" | tr -d '\r'
+cmp "$long/routes.gps" tests/data/olex2rova/routes.gps
+[ "$(ls "$long" | tr '\n' ' ')" = "routes.gps routes.gz " ] || { echo "test-windows: left in the long folder: $(ls -A "$long")" >&2; exit 1; }
+echo "dedevuru.exe: a ${#longwin}-character folder, also as \\\\?\\"
 # info on a file of that folder: its counts as JSON (hand-counted from the golden file).
 info=$(wine "$exe" info --json "$work/tracks.gz" | tr -d '\r')
 echo "$info"

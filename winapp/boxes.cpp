@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "textwrap.h"
+
 namespace dedevuru::win {
 
 namespace {
@@ -38,13 +40,15 @@ TaskDialogIndirectFn TaskDialogEntry() {
 }  // namespace
 
 void ShowMessage(HWND owner, const std::wstring& text, bool warning) {
-    ::MessageBoxW(owner, text.c_str(), kBoxTitle, static_cast<UINT>(MB_OK | (warning ? MB_ICONWARNING : 0)));
+    const std::wstring shown = WrapLongLines(text, kBoxLineWidth);
+    ::MessageBoxW(owner, shown.c_str(), kBoxTitle, static_cast<UINT>(MB_OK | (warning ? MB_ICONWARNING : 0)));
 }
 
 Answer EscapeAnswer(unsigned buttons) { return (buttons & btnNo) ? Answer::No : Answer::OK; }
 
-Answer Ask(HWND owner, const std::wstring& text, unsigned buttons, int helpTopic,
+Answer Ask(HWND owner, const std::wstring& question, unsigned buttons, int helpTopic,
            const std::function<void(int)>& help) {
+    const std::wstring text = WrapLongLines(question, kBoxLineWidth);
     struct Offer {
         unsigned bit;
         const wchar_t* caption;

@@ -162,7 +162,21 @@ bool MainWindow::PreTranslate(MSG& msg) {
         logic_->help();
         return true;
     }
+    // A modal box may take the focus before the window hears that it is left.
+    RememberFocus();
     return ::IsDialogMessageW(hwnd_, &msg) != FALSE;
+}
+
+void MainWindow::RememberFocus() {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(hwnd_, focus)) lastFocus_ = focus;
+}
+
+void MainWindow::RestoreFocus() {
+    HWND focus = lastFocus_;
+    if (!focus || !::IsWindow(focus) || !::IsWindowVisible(focus) || !::IsWindowEnabled(focus))
+        focus = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (focus) ::SetFocus(focus);
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -199,6 +213,19 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         }
+        case WM_ACTIVATE:
+            // What DefDlgProc does: the focused control is kept while another
+            // window is active and gets the focus back, instead of the frame.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                RememberFocus();
+            } else if (!HIWORD(wp)) {
+                RestoreFocus();
+            }
+            return 0;
+        case WM_SETFOCUS:
+            // The frame itself takes no keys: on to the remembered control.
+            RestoreFocus();
+            return 0;
         case WM_DROPFILES: OnDrop(reinterpret_cast<HDROP>(wp)); return 0;
         case WM_SIZE:
             if (logic_) Layout();

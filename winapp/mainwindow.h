@@ -108,6 +108,10 @@ private:
     // The controls that make up one of the logic's controls.
     static std::vector<Id> ControlIds(window::Control control);
     int S(int n) const { return Scale(n, fonts_.dpi()); }
+    // The focus back where the user left it (as a dialog does after a
+    // message box, a question, Browse, the preferences or the help).
+    void RememberFocus();
+    void RestoreFocus();
 
     window::WindowDeps deps_;
     HelpViewer& help_;
@@ -119,6 +123,7 @@ private:
     PreviewTable table_;
     PlotView plot_;
 
+    HWND lastFocus_ = nullptr;  // the control that had the focus when the window was left
     bool settingText_ = false;  // a box's text set by the logic, not typed
     bool busy_ = false;
     bool resultRed_ = false;

@@ -14,7 +14,12 @@ namespace dedevuru::win {
 namespace {
 struct Sizes {
     int margin, top, gap, browseWidth, optionsWidth, modeWidth, line, edit, check, radio, titleHeight, modeHeight;
+    int prefsWidth, progressWidth;
 };
+
+// The longest texts a run shows beside Convert; the label is as wide as the
+// widest in the window's font, so none is cut at any scaling.
+constexpr const wchar_t* kProgressTexts[] = {L"Reading File. Please Wait.", L"100% processed.", L"Finalising data."};
 
 // Built from the fonts and captions: what the form's column needs.
 Sizes Measure(const UiFonts& f, auto textWidth) {
@@ -33,6 +38,9 @@ Sizes Measure(const UiFonts& f, auto textWidth) {
     s.optionsWidth = std::max({Scale(89, dpi), textWidth(L"Enable Batch Mode") + box, textWidth(L"Keep Names") + box});
     s.browseWidth = s.optionsWidth;
     s.modeWidth = 2 * (std::max(textWidth(L"Olex to ROVA"), textWidth(L"ROVA to Olex")) + box + Scale(16, dpi));
+    s.prefsWidth = std::max(Scale(113, dpi), textWidth(L"Olex Preferences") + Scale(16, dpi));
+    s.progressWidth = Scale(60, dpi);
+    for (const wchar_t* text : kProgressTexts) s.progressWidth = std::max(s.progressWidth, textWidth(text) + Scale(4, dpi));
     return s;
 }
 }  // namespace
@@ -41,7 +49,7 @@ SIZE MainWindow::MinimumClientSize() const {
     auto tw = [this](const wchar_t* t) { return TextWidth(fonts_.normal(), t); };
     const Sizes s = Measure(fonts_, tw);
     const int formWidth = std::max(s.modeWidth + s.gap + s.optionsWidth,
-                                   S(113) + S(6) + S(121) + S(8) + S(60) + s.gap + s.browseWidth);
+                                   s.prefsWidth + S(6) + S(121) + S(8) + s.progressWidth + s.gap + s.browseWidth);
     const int plotWidth = S(240);
     const int width = 2 * s.margin + formWidth + s.margin + plotWidth;
     // The form's column, as Layout stacks it.
@@ -112,7 +120,7 @@ void MainWindow::Layout() {
 
     // The actions: Olex Preferences, Convert, the progress text; Help on the right.
     const int actions = S(41);
-    const int prefsWidth = std::max(S(113), tw(L"Olex Preferences") + S(16));
+    const int prefsWidth = s.prefsWidth;
     at(kPreferences, x0, y + (actions - S(33)) / 2, prefsWidth, S(33));
     const int convertX = x0 + prefsWidth + S(6);
     at(kConvert, convertX, y + (actions - S(33)) / 2, S(121), S(33));

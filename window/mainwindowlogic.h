@@ -27,7 +27,7 @@ constexpr int kHelpTopicPrefs = 20;
 
 // The window's caption, title and the result label's designed top (pixels
 // at 100 %).
-inline const char* const kWindowCaption = "ROVA Olex File Converter - V1.20";
+inline const char* const kWindowCaption = "ROVA Olex File Converter - " DEDEVURU_CAPTION_VERSION;
 inline const char* const kWindowTitle = "Olex <--> ROVA File Converter";
 constexpr int kResultHomeTop = 320;
 

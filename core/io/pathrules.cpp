@@ -2,8 +2,6 @@
 #include "core/io/pathrules.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/io/platform.h"
 #include "core/text/fields.h"
@@ -78,20 +76,13 @@ bool WildcardMatch(std::string_view mask, std::string_view name) {
 }
 
 std::vector<std::string> MatchingFiles(const std::string& pattern) {
-    namespace fs = std::filesystem;
     std::vector<std::string> names;
-    std::string folder = FolderPart(pattern);
-    std::string mask = FileNamePart(pattern);
+    const std::string mask = FileNamePart(pattern);
     if (mask.empty()) return names;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : platform::FsPath(folder), ec);
-    if (ec) return names;
-    for (const fs::directory_entry& entry : it) {
-        std::error_code fec;
-        if (!entry.is_regular_file(fec)) continue;
-        std::string name = platform::PathText(entry.path().filename());
+    std::vector<std::string> files;
+    if (!platform::RegularFilesIn(FolderPart(pattern), files)) return names;
+    for (std::string& name : files)
         if (WildcardMatch(mask, name)) names.push_back(std::move(name));
-    }
     std::sort(names.begin(), names.end());
     return names;
 }

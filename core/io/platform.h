@@ -11,12 +11,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace dedevuru::platform {
 
 // The path as the standard library's path type, and back.
 std::filesystem::path FsPath(const std::string& path);
 std::string PathText(const std::filesystem::path& path);
+
+// Whether anything stands at path (links followed).
+bool Exists(const std::string& path);
+// What stands at path (links followed): not_found when nothing does.
+std::filesystem::file_type FileType(const std::string& path);
+// The names of the regular files (or links to one) directly in folder
+// ("" the working folder), unsorted; false when the folder cannot be read.
+bool RegularFilesIn(const std::string& folder, std::vector<std::string>& names);
 
 // Opens for reading; -1 with errno set when that fails.
 int OpenRead(const std::string& path);
@@ -57,6 +66,11 @@ void AlignedFree(void* p);
 // UTF-8 to UTF-16 and back (invalid sequences become U+FFFD).
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
+// A path for the wide-character file API: a long one (from 248 UTF-16
+// units, where the system's classic limits start) in its full \\?\ form,
+// which the system takes up to 32767 units; a short one, or one given in
+// that form already, as it is.
+std::wstring WidePath(const std::string& path);
 // The reason for a GetLastError code: the C library's text for the common
 // file errors (as elsewhere), the system's own text for the rest.
 std::string ErrorText(unsigned long err);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +13,28 @@ namespace dedevuru::platform {
 std::filesystem::path FsPath(const std::string& path) { return std::filesystem::path(path); }
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+std::filesystem::file_type FileType(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(path, ec).type();
+    return type == std::filesystem::file_type::none ? std::filesystem::file_type::not_found : type;
+}
+
+bool RegularFilesIn(const std::string& folder, std::vector<std::string>& names) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : FsPath(folder), ec);
+    if (ec) return false;
+    for (const std::filesystem::directory_entry& entry : it) {
+        std::error_code fec;
+        if (entry.is_regular_file(fec)) names.push_back(PathText(entry.path().filename()));
+    }
+    return true;
+}
 
 int OpenRead(const std::string& path) {
     int fd;

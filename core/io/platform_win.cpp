@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -75,13 +77,68 @@ std::string ErrorText(unsigned long err) {
     return text.empty() ? "system error " + std::to_string(err) : Utf8(text);
 }
 
-std::filesystem::path FsPath(const std::string& path) { return std::filesystem::path(Wide(path)); }
+std::wstring WidePath(const std::string& path) {
+    std::wstring wide = Wide(path);
+    // MAX_PATH less room for an 8.3 name: a folder's limit.
+    constexpr std::size_t kLongFrom = MAX_PATH - 12;
+    if (wide.size() < kLongFrom || wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+    // The \\?\ form is taken as it is: full, with backslashes only.
+    DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return wide;
+    std::wstring full(n, L'\0');
+    n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return wide;
+    full.resize(n);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+    return wide;
+}
+
+std::filesystem::path FsPath(const std::string& path) { return std::filesystem::path(WidePath(path)); }
+
+bool Exists(const std::string& path) { return ::GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::filesystem::file_type FileType(const std::string& path) {
+    // By the system, not the C library's stat, which takes neither the
+    // \\?\ form nor, on older systems, a long path.
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? std::filesystem::file_type::directory
+                                                       : std::filesystem::file_type::regular;
+    // A device or a pipe has no attributes; it may still be opened.
+    HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::filesystem::file_type::not_found;
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    if (type == FILE_TYPE_CHAR) return std::filesystem::file_type::character;
+    if (type == FILE_TYPE_PIPE) return std::filesystem::file_type::fifo;
+    return std::filesystem::file_type::unknown;
+}
+
+bool RegularFilesIn(const std::string& folder, std::vector<std::string>& names) {
+    // FindFirstFileW, not the C library's folder reading, which cuts a long
+    // folder's path at MAX_PATH and so lists another folder.
+    std::string pattern = folder.empty() ? std::string(".\\") : folder;
+    if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAW found;
+    HANDLE h = ::FindFirstFileExW(WidePath(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+        names.push_back(Utf8(found.cFileName));
+    } while (::FindNextFileW(h, &found));
+    ::FindClose(h);
+    return true;
+}
 
 std::string PathText(const std::filesystem::path& path) { return Utf8(path.wstring()); }
 
 int OpenRead(const std::string& path) {
     int fd = -1;
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WidePath(path);
     errno = ::_wsopen_s(&fd, wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (errno == EACCES) errno = FolderOrAccess(wide);
     return errno == 0 ? fd : -1;
@@ -89,7 +146,7 @@ int OpenRead(const std::string& path) {
 
 int OpenWrite(const std::string& path) {
     int fd = -1;
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WidePath(path);
     errno = ::_wsopen_s(&fd, wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                         _S_IREAD | _S_IWRITE);
     if (errno == EACCES) errno = FolderOrAccess(wide);
@@ -153,27 +210,33 @@ void* AlignedAlloc(std::size_t align, std::size_t n) { return ::_aligned_malloc(
 void AlignedFree(void* p) { ::_aligned_free(p); }
 
 int OpenDeleteOnClose(const std::string& folder, std::string* reason) {
-    std::wstring dir = Wide(folder.empty() ? std::string(".") : folder);
-    wchar_t name[MAX_PATH + 1];
+    // Named here rather than by GetTempFileNameW, which takes no folder
+    // beyond MAX_PATH.
+    static std::atomic<unsigned> counter{0};
+    std::string base = folder.empty() ? std::string(".\\") : folder;
+    if (base.back() != '\\' && base.back() != '/' && base.back() != ':') base += '\\';
+    DWORD err = ERROR_FILE_EXISTS;
     for (int tries = 0; tries < 100; ++tries) {
-        // GetTempFileNameW makes the file; it is opened again with the flag.
-        if (::GetTempFileNameW(dir.c_str(), L"ddv", 0, name) == 0) break;
-        HANDLE h = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        char name[64];
+        std::snprintf(name, sizeof name, "ddv%lx-%x.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
+                      counter++ ^ static_cast<unsigned>(::GetTickCount64()));
+        HANDLE h = ::CreateFileW(WidePath(base + name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                 nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            DWORD err = ::GetLastError();
-            ::DeleteFileW(name);
-            if (reason) *reason = ErrorText(err);
-            return -1;
+            err = ::GetLastError();
+            if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) continue;
+            break;
         }
         int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
         if (fd < 0) {
             ::CloseHandle(h);
-            continue;
+            err = ERROR_TOO_MANY_OPEN_FILES;
+            break;
         }
         return fd;
     }
-    if (reason) *reason = ErrorText(::GetLastError());
+    if (reason) *reason = ErrorText(err);
     return -1;
 }
 

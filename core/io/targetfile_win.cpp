@@ -36,7 +36,7 @@ struct FileInfo {
 // What stands at path, links followed; exists is false when nothing does.
 FileInfo InspectFile(const std::string& path) {
     FileInfo info;
-    const std::wstring wide = platform::Wide(path);
+    const std::wstring wide = platform::WidePath(path);
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE h = ::CreateFileW(wide.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -103,7 +103,7 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
     place_ = target_;
     HANDLE h = INVALID_HANDLE_VALUE;
     if (existing.inPlace) {
-        h = ::CreateFileW(platform::Wide(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        h = ::CreateFileW(platform::WidePath(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             *reason = platform::ErrorText(::GetLastError());
@@ -119,7 +119,7 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
         }
         for (int tries = 0; h == INVALID_HANDLE_VALUE; ++tries) {
             std::string path = TempName(folder, name);
-            h = ::CreateFileW(platform::Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+            h = ::CreateFileW(platform::WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE) {
                 tempPath_ = path;
@@ -148,7 +148,8 @@ TargetFile::~TargetFile() { Discard(); }
 void TargetFile::KeepAttributes(const Found&) {}
 
 bool TargetFile::PlaceNew() {
-    if (::MoveFileExW(platform::Wide(tempPath_).c_str(), platform::Wide(place_).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (::MoveFileExW(platform::WidePath(tempPath_).c_str(), platform::WidePath(place_).c_str(),
+                      MOVEFILE_WRITE_THROUGH)) {
         tempPath_.clear();
         return true;
     }
@@ -158,7 +159,7 @@ bool TargetFile::PlaceNew() {
 }
 
 void TargetFile::Replace(const Found&, bool) {
-    if (!::MoveFileExW(platform::Wide(tempPath_).c_str(), platform::Wide(place_).c_str(),
+    if (!::MoveFileExW(platform::WidePath(tempPath_).c_str(), platform::WidePath(place_).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw WriteError(platform::ErrorText(::GetLastError()));
     tempPath_.clear();
@@ -181,7 +182,7 @@ void TargetFile::Commit() {
 
 void TargetFile::Discard() {
     sink_.reset();  // a sink that was not closed flushes into the file about to go
-    if (!done_ && !tempPath_.empty()) ::DeleteFileW(platform::Wide(tempPath_).c_str());
+    if (!done_ && !tempPath_.empty()) ::DeleteFileW(platform::WidePath(tempPath_).c_str());
     tempPath_.clear();
     done_ = true;
 }

@@ -1,16 +1,20 @@
 ; Windows installer of the ROVA Olex File Converter: the command, the window
 ; and its compiled help in one folder, a Start-menu shortcut to the window, and
-; an uninstaller registered with Windows. scripts/package-windows.sh builds it:
-;   makensis -DVERSION=0.1.0 -DCLI_EXE=... -DGUI_EXE=... -DHELP_CHM=... -DOUTFILE=... dedevuru.nsi
+; an uninstaller registered with Windows; the setup wears the program's icon and
+; ends on a page that can start the window. scripts/package-windows.sh builds it:
+;   makensis -DVERSION=1.20.0 -DCLI_EXE=... -DGUI_EXE=... -DHELP_CHM=... -DOUTFILE=... dedevuru.nsi
 ; Silent: setup.exe /S [/D=C:\Folder]   (/D= last, without quotes)
-; The uninstaller removes only what this installer wrote: the user's settings
-; (dedevuru.ini, HKCU\Software\Marvane\ROVA), work folder and "My ROVA" stay.
+; The uninstaller removes what this installer wrote and the program's
+; machine-wide value (HKLM\Software\Marvane\ROVA exename, its own path); the
+; user's settings (dedevuru.ini, HKCU\Software\Marvane\ROVA), work folder and
+; "My ROVA" stay.
 
 Unicode true
 ; Debian's Wine runs 64-bit programs only, and so does the program itself.
 Target amd64-unicode
 
 !include "FileFunc.nsh"
+!include "MUI2.nsh"
 
 !ifndef VERSION | CLI_EXE | GUI_EXE | HELP_CHM | OUTFILE
   !error "Give VERSION, CLI_EXE, GUI_EXE, HELP_CHM and OUTFILE with -D"
@@ -23,6 +27,8 @@ Target amd64-unicode
 !define PRODUCT "ROVA Olex File Converter"
 !define PUBLISHER "Marvane"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; Where the program records itself for all users (beside each user's HKCU key).
+!define PROGRAM_KEY "Software\Marvane\ROVA"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -41,10 +47,18 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright ${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+; The program's own icon; the last page offers to start the window (not
+; shown in a silent install).
+!define MUI_ICON "${__FILEDIR__}/../../winapp/dedevuru-gui.ico"
+!define MUI_UNICON "${__FILEDIR__}/../../winapp/dedevuru-gui.ico"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\dedevuru-gui.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
 
 ; A machine-wide install: the shortcut goes to every user's Start menu.
 Function .onInit
@@ -91,4 +105,8 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINST_KEY}"
+  ; The program's machine-wide record of itself; the keys go only when empty.
+  DeleteRegValue HKLM "${PROGRAM_KEY}" "exename"
+  DeleteRegKey /ifempty HKLM "${PROGRAM_KEY}"
+  DeleteRegKey /ifempty HKLM "Software\Marvane"
 SectionEnd

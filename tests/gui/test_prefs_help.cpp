@@ -268,6 +268,17 @@ void PrefsHelpTest::helpPagesHoldTheTexts() {
                              "Not enough memory to convert:", "The conversion failed:",
                              "The settings could not be saved to", "Unable to find or create user folder:"})
         QVERIFY2(codes.contains(text), text);
+    // The examples are this platform's, every placeholder filled in.
+#ifdef Q_OS_WIN
+    const char* const ours[] = {"C:\\Trips\\*.gz", "C:\\ROVA\\*.gps", "from File Explorer"};
+    const char* const theirs[] = {"/home/me/", "file manager"};
+#else
+    const char* const ours[] = {"/home/me/trips/*.gz", "/home/me/rova/*.gps", "from the file manager"};
+    const char* const theirs[] = {"C:\\Trips", "File Explorer"};
+#endif
+    for (const char* text : ours) QVERIFY2(main.contains(text), text);
+    for (const char* text : theirs) QVERIFY2(!main.contains(text), text);
+    QVERIFY(!main.contains("@HELP_"));
 }
 
 void PrefsHelpTest::f1OpensTheTopicOfTheWindowInFront() {

@@ -14,6 +14,7 @@
 #include "convert/driver.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
+#include "core/io/platform.h"
 #include "core/io/targetfile.h"
 #include "testsupport.h"
 
@@ -110,6 +111,51 @@ TEST(NativeNames, TargetsHoldExactlyTheBytesWritten) {
     const std::string unix = ReadFile(dir / "unix.olx");
     EXPECT_EQ(unix.find('\r'), std::string::npos);
     EXPECT_EQ(std::count(unix.begin(), unix.end(), '\n'), 23);  // the golden file's 23 lines
+}
+
+// A folder whose path is far beyond Windows' classic 260 characters: the
+// listing finds the file there (not in a folder cut from its path), a
+// single Convert and a batch write their targets, a second run replaces one.
+// On Windows also with the path in the \\?\ form.
+TEST(LongPaths, ConvertAndListFarBeyond260Characters) {
+    TempDir dir;
+    const std::string part(100, 'x');
+    std::string folder = dir.str();
+    for (const char* level : {"a", "b", "c"}) folder += part + level + static_cast<char>(fs::path::preferred_separator);
+    ASSERT_GT(folder.size(), 300u);
+    fs::create_directories(platform::FsPath(folder));
+    WriteNative(platform::FsPath(folder + "routes.gz"), ReadFile(TestData("olex2rova/routes.gz")));
+    const std::string golden = ReadFile(TestData("olex2rova/routes.gps"));
+
+    std::vector<std::string> spellings = {folder};
+#ifdef _WIN32
+    spellings.push_back("\\\\?\\" + folder);
+#endif
+    for (const std::string& in : spellings) {
+        EXPECT_EQ(MatchingFiles(in + "*.gz"), std::vector<std::string>{"routes.gz"}) << in;
+        EXPECT_TRUE(platform::Exists(in + "routes.gz")) << in;
+        for (int run = 0; run < 2; ++run) {  // the second replaces the first's target
+            Job job;
+            job.ui.answers = {Answer::Yes};  // the overwrite question of the second run
+            ConvertOutcome out = Convert(job.ctx, in + "routes.gz", in + "routes.gps", DefaultRuns());
+            EXPECT_EQ(out.text, "File Converted OK.") << in;
+            EXPECT_TRUE(job.ui.messages.empty()) << in;
+            EXPECT_EQ(job.ui.questions.size(), static_cast<std::size_t>(run)) << in;
+            EXPECT_TRUE(ReadNative(platform::FsPath(folder + "routes.gps")) == golden) << in;
+        }
+        Job batch;
+        batch.ctx.settings.BatchMode = true;
+        ConvertOutcome out = Convert(batch.ctx, in + "*.gz", in + "*.txt", DefaultRuns());
+        EXPECT_EQ(out.text, "1 File Converted OK.") << in;
+        EXPECT_TRUE(ReadNative(platform::FsPath(folder + "routes.txt")) == golden) << in;
+        // Nothing else, no temporary file, was left there.
+        std::vector<std::string> names;
+        ASSERT_TRUE(platform::RegularFilesIn(in, names));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"routes.gps", "routes.gz", "routes.txt"})) << in;
+        fs::remove(platform::FsPath(folder + "routes.gps"));
+        fs::remove(platform::FsPath(folder + "routes.txt"));
+    }
 }
 
 #ifdef _WIN32

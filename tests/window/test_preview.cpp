@@ -322,6 +322,29 @@ TEST(PreviewInTheWindow, ABatchShowsThePatternsFirstFile) {
     EXPECT_EQ(w.shell.plot.note, "No file matches the pattern.");
 }
 
+// A wildcard outside batch mode names no file (Windows refuses it as a
+// name): the preview and Convert say the same.
+TEST(PreviewInTheWindow, AWildcardInSingleModeIsAFileThatDoesNotExist) {
+    Window w;
+    std::filesystem::create_directories(w.dir / "in");
+    WriteFile(w.dir / "in/a.gz", ReadFile(TestData("olex2rova/tracks.gz")));
+    w.open();
+    for (const char* mask : {"in/*.gz", "in/?.gz"}) {
+        const std::string source = w.dir / mask;
+        w.type(Box::Source, source);
+        w.shell.finishReads();
+        const PreviewColumn& c = w.shell.columns[PreviewSide::Source];
+        EXPECT_TRUE(c.failed) << mask;
+        EXPECT_EQ(c[PreviewRow::Notes], "the file does not exist") << mask;
+        w.type(Box::Target, w.dir / "out.gps");
+        w.shell.shown.clear();
+        w.logic->convert();
+        ASSERT_EQ(w.shell.shown.size(), 1u) << mask;
+        EXPECT_EQ(w.shell.shown[0].text, "File does not exist:\r\n" + source) << mask;
+        EXPECT_FALSE(std::filesystem::exists(w.dir / "out.gps"));
+    }
+}
+
 TEST(PreviewInTheWindow, TheTargetIsShownAfterAConvertThatWroteIt) {
     Window w;
     w.open();
