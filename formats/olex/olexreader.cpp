@@ -74,7 +74,8 @@ void OlexReader::PointLine(std::string_view line) {
     }
     rec.Time = ReadUnixTime(rest, rec.UnixSeconds);
 
-    if (rest != lastSymbolName_) {
+    const bool newSymbol = rest != lastSymbolName_;
+    if (newSymbol) {
         lastSymbolName_.assign(rest);
         lastSymbolIndex_ = SymbolIndex(rest);
     }
@@ -84,7 +85,8 @@ void OlexReader::PointLine(std::string_view line) {
         rec.Symbol = kDefaultSymbol;
         ResultCode = rc::SymbolsUnrecognised;
     }
-    rec.SymbolText = lastSymbolName_;
+    // Copied only when it differs: a point without time empties it.
+    if (newSymbol || rec.SymbolText.size() != lastSymbolName_.size()) rec.SymbolText = lastSymbolName_;
 
     if (block_ == OlexBlock::Track) {
         HandOnTrackPoint();
