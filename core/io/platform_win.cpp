@@ -152,6 +152,8 @@ void* AlignedAlloc(std::size_t align, std::size_t n) { return ::_aligned_malloc(
 
 void AlignedFree(void* p) { ::_aligned_free(p); }
 
+bool PopulatePages(void*, std::size_t) { return false; }
+
 int OpenDeleteOnClose(const std::string& folder, std::string* reason) {
     std::wstring dir = Wide(folder.empty() ? std::string(".") : folder);
     wchar_t name[MAX_PATH + 1];

@@ -63,6 +63,7 @@ TrackPointStore::Block TrackPointStore::NewBlock() {
 }
 
 void TrackPointStore::TouchPages(Point* p) {
+    if (platform::PopulatePages(p, kBlockBytes)) return;
     // One write per page of the smallest size makes each page present.
     volatile unsigned char* bytes = reinterpret_cast<unsigned char*>(p);
     for (std::size_t i = 0; i < kBlockBytes; i += 4096) bytes[i] = 0;
