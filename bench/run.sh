@@ -25,6 +25,9 @@
 #   rova-to-olex to a gzip file       <= 1.1 x  gzip -6 -c of the same Olex text
 #     peak memory flat: the full size needs < 8 MiB more than a tenth of it
 #
+# The goals against the inflate limit of the machine (igzip -dc) are those
+# of bench/limit.sh.
+#
 # Every timed run starts after a sync (see peakrss), so that no run pays for
 # writing out the data of the run before it.
 #

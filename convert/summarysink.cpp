@@ -27,7 +27,7 @@ GeoPoint SummarySink::Note(const PointRecord& rec) {
     bool hasTime = rec.Time != 0;
     if (timesFromColumns_) hasTime = hasTime && !rec.DateText.empty() && !rec.TimeText.empty();
     if (hasTime) {
-        int64_t t = UnixSeconds(rec.Time);
+        const int64_t t = rec.Exact ? rec.UnixSeconds : UnixSeconds(rec.Time);
         s_.FirstTime = s_.FirstTime ? std::min(*s_.FirstTime, t) : t;
         s_.LastTime = s_.LastTime ? std::max(*s_.LastTime, t) : t;
     }

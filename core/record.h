@@ -51,6 +51,13 @@ struct PointRecord {
     ShortText<11> TimeText;
     int32_t RouteNo = 0;
     float Value = 0;
+    // Set by a reader when the source wrote the position in units of 10^-5
+    // minutes of arc and the time in whole seconds: then these hold them
+    // exactly, and Lat, Lon and Time the same values as always.
+    bool Exact = false;
+    int32_t LatUnits = 0;
+    int32_t LonUnits = 0;
+    int64_t UnixSeconds = 0;
 };
 
 }  // namespace dedevuru

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and tests need, and only those that
 # are missing; quick when everything is present.
 #   --screenshot  also the tools of scripts/screenshot.sh (Xvfb, ImageMagick)
+#   --bench       also what bench/limit.sh compares against: isal (igzip)
 #   --windows     only what scripts/test-windows.sh needs: MinGW-w64, zlib for
 #                 it, Wine, GoogleTest's sources and the header-only CLI11 and
 #                 nlohmann-json the command is built with; Xvfb, xdotool and
@@ -29,6 +30,7 @@ windows_only=0
 for arg in "$@"; do
   case "$arg" in
     --screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
+    --bench) packages+=(isal) ;;
     --windows) windows_only=1 ;;
     --package) packages+=("${windows[@]}" "${packaging[@]}"); windows+=("${packaging[@]}") ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;

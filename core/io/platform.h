@@ -61,6 +61,9 @@ void DropCleanCachedData(int fd);
 // nullptr when there is none.
 void* AlignedAlloc(std::size_t align, std::size_t n);
 void AlignedFree(void* p);
+// Makes the pages of [p, p + n) present and writable in one call, p
+// page-aligned; false when the system cannot, and the caller touches them.
+bool PopulatePages(void* p, std::size_t n);
 
 #ifdef _WIN32
 // UTF-8 to UTF-16 and back (invalid sequences become U+FFFD).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -106,5 +107,16 @@ void DropCleanCachedData(int) {}
 void* AlignedAlloc(std::size_t align, std::size_t n) { return std::aligned_alloc(align, n); }
 
 void AlignedFree(void* p) { std::free(p); }
+
+bool PopulatePages(void* p, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    // One call instead of a page fault per page (Linux 5.14 and later).
+    return ::madvise(p, n, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)p;
+    (void)n;
+    return false;
+#endif
+}
 
 }  // namespace dedevuru::platform

@@ -209,6 +209,8 @@ void* AlignedAlloc(std::size_t align, std::size_t n) { return ::_aligned_malloc(
 
 void AlignedFree(void* p) { ::_aligned_free(p); }
 
+bool PopulatePages(void*, std::size_t) { return false; }
+
 int OpenDeleteOnClose(const std::string& folder, std::string* reason) {
     // Named here rather than by GetTempFileNameW, which takes no folder
     // beyond MAX_PATH.

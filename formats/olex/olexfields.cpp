@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/text/calendar.h"
+#include "core/text/minuteunits.h"
 #include "core/text/plaindecimal.h"
 #include "core/text/fields.h"
 
@@ -103,6 +104,33 @@ double SlowMinutes(std::string_view field, char altDecimalSep) {
 
 }  // namespace
 
+double ReadMinutes(std::string_view& line, char altDecimalSep, int32_t& units, bool& exact) {
+    MinuteUnits m;
+    if (std::size_t length; PlainMinuteUnitsBefore(line, ' ', false, m, length)) {
+        line = line.substr(length + 1, kFieldCap);
+        units = m.units;
+        exact = true;
+        return MinutesToRadians(m.minutes);
+    }
+    exact = false;
+    return ReadMinutes(line, altDecimalSep);
+}
+
+double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecimalSep, int32_t& units,
+                         bool& exact) {
+    MinuteUnits m;
+    if (std::size_t length; PlainMinuteUnitsBefore(line, ' ', true, m, length)) {
+        line = length == line.size() ? std::string_view() : line.substr(length + 1, kFieldCap);
+        lineEnded = line.empty() || (IsBlank(line[0]) && OnlyBlanks(line));
+        if (lineEnded) line = {};
+        units = m.units;
+        exact = true;
+        return MinutesToRadians(m.minutes);
+    }
+    exact = false;
+    return ReadMinutesOrLast(line, lineEnded, altDecimalSep);
+}
+
 double ReadMinutes(std::string_view& line, char altDecimalSep) {
     double minutes;
     if (std::size_t length; PlainDecimalBefore(line, ' ', minutes, length, kPointField)) {
@@ -136,6 +164,10 @@ double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecima
 
 double ReadUnixTime(std::string_view& line) {
     int64_t seconds;
+    return ReadUnixTime(line, seconds);
+}
+
+double ReadUnixTime(std::string_view& line, int64_t& seconds) {
     std::size_t length;
     std::string_view field;
     if (PlainIntegerBeforeSpace(line, seconds, length)) {

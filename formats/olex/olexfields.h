@@ -40,5 +40,14 @@ double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecima
 // (kFirstUnixSecond to kLastUnixSecond), as a ROVA date can hold it; Olex
 // files of this program carry times beyond 2038 too.
 double ReadUnixTime(std::string_view& line);
+// The same, with the seconds as read.
+double ReadUnixTime(std::string_view& line, int64_t& seconds);
+
+// ReadMinutes and ReadMinutesOrLast that also tell (exact) whether the field
+// holds at most five decimals, in the plain form, and then give it in units
+// of 10^-5 minutes (units untouched otherwise).
+double ReadMinutes(std::string_view& line, char altDecimalSep, int32_t& units, bool& exact);
+double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecimalSep, int32_t& units,
+                         bool& exact);
 
 }  // namespace dedevuru

@@ -51,27 +51,31 @@ void OlexReader::PointLine(std::string_view line) {
     if (pointPending_) EmitWaypoint();
     PointRecord& rec = rec_;
     std::string_view rest = line;
-    rec.Lat = ReadMinutes(rest, ctx_.settings.AltDecimalSep);
+    bool latExact, lonExact;
+    rec.Lat = ReadMinutes(rest, ctx_.settings.AltDecimalSep, rec.LatUnits, latExact);
     // Track points may stop after the position: the Olex track lines this
     // program writes have no time.
     bool noTime = false;
     if (block_ == OlexBlock::Track) {
-        rec.Lon = ReadMinutesOrLast(rest, noTime, ctx_.settings.AltDecimalSep);
+        rec.Lon = ReadMinutesOrLast(rest, noTime, ctx_.settings.AltDecimalSep, rec.LonUnits, lonExact);
     } else {
-        rec.Lon = ReadMinutes(rest, ctx_.settings.AltDecimalSep);
+        rec.Lon = ReadMinutes(rest, ctx_.settings.AltDecimalSep, rec.LonUnits, lonExact);
     }
+    rec.Exact = latExact && lonExact;
     if (rec.Lat == 0 && rec.Lon == 0) return;  // no position: the point is dropped
     if (!OnGlobe(rec.Lat, rec.Lon)) throw OlexLineError("the position is not on the globe");
     if (noTime) {
         rec.Time = 0;
+        rec.UnixSeconds = -25569 * int64_t{86400};  // day count 0
         rec.Symbol = kDefaultSymbol;
         rec.SymbolText.clear();
         HandOnTrackPoint();
         return;
     }
-    rec.Time = ReadUnixTime(rest);
+    rec.Time = ReadUnixTime(rest, rec.UnixSeconds);
 
-    if (rest != lastSymbolName_) {
+    const bool newSymbol = rest != lastSymbolName_;
+    if (newSymbol) {
         lastSymbolName_.assign(rest);
         lastSymbolIndex_ = SymbolIndex(rest);
     }
@@ -81,7 +85,8 @@ void OlexReader::PointLine(std::string_view line) {
         rec.Symbol = kDefaultSymbol;
         ResultCode = rc::SymbolsUnrecognised;
     }
-    rec.SymbolText = lastSymbolName_;
+    // Copied only when it differs: a point without time empties it.
+    if (newSymbol || rec.SymbolText.size() != lastSymbolName_.size()) rec.SymbolText = lastSymbolName_;
 
     if (block_ == OlexBlock::Track) {
         HandOnTrackPoint();

@@ -9,6 +9,7 @@
 #include "core/text/coordtext.h"
 #include "core/text/digits.h"
 #include "core/text/fields.h"
+#include "core/text/minuteunits.h"
 
 namespace dedevuru {
 
@@ -270,6 +271,25 @@ void TrackPointFormatter::AppendLine(std::string& out, double lat, double lon, d
     out.append(kTrackLead);
     Append(out, lat, lon, time);
     out.append(kTrackTail);
+}
+
+void TrackPointFormatter::AppendLine(std::string& out, const TrackPointStore::Point& p) {
+    if (!p.IsExact()) {
+        AppendLine(out, p.Lat, p.Lon, p.Time);
+        return;
+    }
+    char line[kTrackLead.size() + 13 + 1 + 14 + 1 + UnixDateTimeText::kLength + kTrackTail.size()];
+    char* q = line;
+    std::memcpy(q, kTrackLead.data(), kTrackLead.size());
+    q += kTrackLead.size();
+    PutDegMinUnitsColumn(q, p.LatUnits(), 13);
+    q[13] = ' ';
+    PutDegMinUnitsColumn(q + 14, p.LonUnits(), 14);
+    q[28] = ' ';
+    exactDate_.Put(q + 29, p.UnixSeconds());
+    q += 29 + UnixDateTimeText::kLength;
+    std::memcpy(q, kTrackTail.data(), kTrackTail.size());
+    out.append(line, sizeof line);
 }
 
 std::string_view TrackPointFormatter::TextOfLine(std::string_view line) {

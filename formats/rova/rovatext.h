@@ -11,6 +11,8 @@
 
 #include "core/record.h"
 #include "core/io/sink.h"
+#include "core/text/unixdatetext.h"
+#include "formats/rova/trackpoints.h"
 
 namespace dedevuru {
 
@@ -78,6 +80,8 @@ public:
     void Append(std::string& out, double lat, double lon, double time);
     // The whole line of a point after a track's first: "T " + text + " 0" CR LF.
     void AppendLine(std::string& out, double lat, double lon, double time);
+    // The same for a stored point, in either of its forms.
+    void AppendLine(std::string& out, const TrackPointStore::Point& p);
     // The point's text in such a line.
     static std::string_view TextOfLine(std::string_view line);
 
@@ -87,6 +91,7 @@ private:
     // or 0 for another day.
     std::size_t SameDayDateTime(double time, char* p) const;
 
+    UnixDateTimeText exactDate_;
     bool haveDay_ = false;
     int64_t day_ = 0;
     char datePrefix_[40];  // the date and the space before the time

@@ -69,7 +69,7 @@ private:
         const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
         for (std::size_t i = 0; i < count; ++i) {
             const TrackPointStore::Point& p = range[i];
-            format.AppendLine(b.text, p.Lat, p.Lon, p.Time);
+            format.AppendLine(b.text, p);
             b.ends.push_back(b.text.size());
         }
     }
@@ -174,7 +174,11 @@ void RovaWriter::DescribeTrack(std::string_view text) {
 }
 
 void RovaWriter::TrackPoint(const PointRecord& rec) {
-    Points.Add(rec.Lat, rec.Lon, rec.Time);
+    if (rec.Exact) {
+        Points.AddExact(rec.LatUnits, rec.LonUnits, rec.UnixSeconds);
+    } else {
+        Points.Add(rec.Lat, rec.Lon, rec.Time);
+    }
     if (!Tracks.empty()) ++Tracks.back().Count;
 }
 

@@ -15,17 +15,22 @@ void TrackPointStore::SpillBeyond(std::size_t maxInMemory, std::string folder) {
     spillFolder_ = std::move(folder);
 }
 
-void TrackPointStore::Add(double lat, double lon, double time) {
+void TrackPointStore::Add(double lat, double lon, double time) { Put(Point{lat, lon, time}); }
+
+void TrackPointStore::AddExact(int32_t latUnits, int32_t lonUnits, int64_t unixSeconds) {
+    Put(Point::Exact(latUnits, lonUnits, unixSeconds));
+}
+
+void TrackPointStore::Put(const Point& point) {
     if (size_ >= maxInMemory_) {
         if (!spill_.IsOpen()) spill_.Open(spillFolder_);
-        Point p{lat, lon, time};
-        spill_.Append(&p, sizeof p);
+        spill_.Append(&point, sizeof point);
         ++size_;
         return;
     }
     if (size_ < kHead) {
         if (head_.empty()) head_.reserve(kHead);
-        head_.push_back(Point{lat, lon, time});
+        head_.push_back(point);
         ++size_;
         return;
     }
@@ -47,7 +52,7 @@ void TrackPointStore::Add(double lat, double lon, double time) {
             toucher_.Hand(p);
         }
     }
-    blocks_.back().get()[at] = Point{lat, lon, time};
+    blocks_.back().get()[at] = point;
     ++size_;
 }
 
@@ -58,6 +63,7 @@ TrackPointStore::Block TrackPointStore::NewBlock() {
 }
 
 void TrackPointStore::TouchPages(Point* p) {
+    if (platform::PopulatePages(p, kBlockBytes)) return;
     // One write per page of the smallest size makes each page present.
     volatile unsigned char* bytes = reinterpret_cast<unsigned char*>(p);
     for (std::size_t i = 0; i < kBlockBytes; i += 4096) bytes[i] = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +18,52 @@ namespace dedevuru {
 // a temporary file, so that memory stays bounded however long the track.
 class TrackPointStore {
 public:
+    // Radians and a day count; or, in the exact form, the position in units
+    // of 10^-5 minutes of arc and the time in Unix seconds, as the source
+    // wrote them: Lat is then a NaN of its own (no stored position is a
+    // NaN), Lon holds the two unit counts and Time the seconds, bit for bit.
     struct Point {
         double Lat;
         double Lon;
         double Time;
+
+        static Point Exact(int32_t latUnits, int32_t lonUnits, int64_t unixSeconds) {
+            Point p;
+            std::memcpy(&p.Lat, &kExactMark, sizeof kExactMark);
+            const int32_t units[2] = {latUnits, lonUnits};
+            std::memcpy(&p.Lon, units, sizeof units);
+            std::memcpy(&p.Time, &unixSeconds, sizeof unixSeconds);
+            return p;
+        }
+        bool IsExact() const {
+            uint64_t bits;
+            std::memcpy(&bits, &Lat, sizeof bits);
+            return bits == kExactMark;
+        }
+        // The parts of the exact form.
+        int32_t LatUnits() const { return Units(0); }
+        int32_t LonUnits() const { return Units(1); }
+        int64_t UnixSeconds() const {
+            int64_t s;
+            std::memcpy(&s, &Time, sizeof s);
+            return s;
+        }
+
+    private:
+        static constexpr uint64_t kExactMark = 0x7FF8DEDE00000001u;
+        int32_t Units(int i) const {
+            int32_t units[2];
+            std::memcpy(units, &Lon, sizeof units);
+            return units[i];
+        }
     };
     // Points after the first maxInMemory go to a temporary file made in
     // folder when the first of them arrives.
     void SpillBeyond(std::size_t maxInMemory, std::string folder);
     // Throws WriteError when a point cannot go to the temporary file.
     void Add(double lat, double lon, double time);
+    // A point in the exact form (see Point).
+    void AddExact(int32_t latUnits, int32_t lonUnits, int64_t unixSeconds);
     // After the last Add: every point becomes readable through Range.
     void EndAdding();
     std::size_t size() const { return size_; }
@@ -43,6 +80,7 @@ public:
     const Point* Range(std::size_t first, std::size_t count, std::vector<Point>& scratch) const;
 
 private:
+    void Put(const Point& p);
     std::size_t InMemory() const { return size_ < maxInMemory_ ? size_ : maxInMemory_; }
     // Blocks of 2 MiB, aligned so that a system that hands out large pages
     // unasked may back each with one. They are not asked for: where that is

@@ -238,25 +238,34 @@ TEST(TrackPointStore, PointsComeBackInOrderAcrossBlocksAndTheFile) {
         TempDir dir;
         TrackPointStore store;
         store.SpillBeyond(inMemory, dir.str());
-        for (std::size_t i = 0; i < n; ++i) store.Add(lat(i), lon(i), time(i));
+        // Every third point in the exact form, the others as values.
+        auto exact = [](std::size_t i) { return i % 3 == 0; };
+        auto units = [](std::size_t i) { return static_cast<int32_t>(i * 5000); };
+        auto seconds = [](std::size_t i) { return static_cast<int64_t>(i) * 7919 - 62135596800; };
+        auto same = [&](const TrackPointStore::Point& p, std::size_t i) {
+            if (exact(i))
+                return p.IsExact() && p.LatUnits() == units(i) && p.LonUnits() == -units(i) &&
+                       p.UnixSeconds() == seconds(i);
+            return !p.IsExact() && p.Lat == lat(i) && p.Lon == lon(i) && p.Time == time(i);
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (exact(i)) {
+                store.AddExact(units(i), -units(i), seconds(i));
+            } else {
+                store.Add(lat(i), lon(i), time(i));
+            }
+        }
         store.EndAdding();
         ASSERT_EQ(store.size(), n);
         EXPECT_EQ(store.spilled(), inMemory >= n ? 0 : n - inMemory);
-        for (std::size_t i = 0; i < n - store.spilled(); i += 997) {
-            ASSERT_EQ(store[i].Lat, lat(i)) << i;
-            ASSERT_EQ(store[i].Time, time(i)) << i;
-        }
+        for (std::size_t i = 0; i < n - store.spilled(); i += 997) ASSERT_TRUE(same(store[i], i)) << i;
         std::vector<TrackPointStore::Point> scratch;
         // Ranges over every boundary, long ones and short ones.
         for (const std::size_t count : {std::size_t{50000}, std::size_t{1000}}) {
             for (std::size_t first = 0; first < n; first += count - 7) {
                 const std::size_t c = std::min(count, n - first);
                 const TrackPointStore::Point* r = store.Range(first, c, scratch);
-                for (std::size_t k = 0; k < c; ++k) {
-                    ASSERT_EQ(r[k].Lat, lat(first + k)) << first + k;
-                    ASSERT_EQ(r[k].Lon, lon(first + k)) << first + k;
-                    ASSERT_EQ(r[k].Time, time(first + k)) << first + k;
-                }
+                for (std::size_t k = 0; k < c; ++k) ASSERT_TRUE(same(r[k], first + k)) << first + k;
             }
         }
     }

@@ -225,9 +225,9 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     }
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
     for (std::size_t i = 0; i < st.Points.size(); ++i) {
-        std::string text;
-        AppendTrackPointText(text, st.Points[i].Lat, st.Points[i].Lon, st.Points[i].Time);
-        r.points.push_back(text);
+        std::string line;
+        TrackPointFormatter().AppendLine(line, st.Points[i]);
+        r.points.emplace_back(TrackPointFormatter::TextOfLine(line));
     }
     r.trackPointsRead = reader.TrackPointsRead();
     r.code = reader.ResultCode;
@@ -396,9 +396,10 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
         const std::string lat = std::to_string(3600 + i % 600) + "." + std::to_string(i % 1000);
         const std::string lon = "-" + std::to_string(i % 9000) + ".5";
         const TrackPointStore::Point& p = st.Points[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(p.IsExact()) << i;
         std::string text;
-        AppendTrackPointText(text, p.Lat, p.Lon, p.Time);
-        EXPECT_EQ(text, testing::RefTrackPointText(lat, lon, 1262304000 + i)) << i;
+        TrackPointFormatter().AppendLine(text, p);
+        EXPECT_EQ(TrackPointFormatter::TextOfLine(text), testing::RefTrackPointText(lat, lon, 1262304000 + i)) << i;
     }
 }
 

@@ -337,6 +337,8 @@ TEST(RovaText, TrackPointTextAtTheEdgesOfTheFastPath) {
         {"3600", "300", "-62135596800", "+60\xB0" "00.00000'   +5\xB0" "00.00000' 01/01/0001 00:00:00"},
     };
     TrackPointFormatter fast;  // one formatter for all: the date kept from the point before must not leak
+    TrackPointFormatter exact;
+    int exactCases = 0;
     for (const Case& c : cases) {
         const std::string line = std::string(c.lat) + " " + c.lon + " " + c.time + " Kryss";
         std::string_view rest = line;
@@ -347,7 +349,76 @@ TEST(RovaText, TrackPointTextAtTheEdgesOfTheFastPath) {
         std::string got = "x";
         fast.Append(got, la, lo, t);
         EXPECT_EQ(got, std::string("x") + c.text) << c.lat << " " << c.lon << " " << c.time;
+        // The exact form, where the fields have it, gives the same text.
+        rest = line;
+        int32_t latUnits = 0, lonUnits = 0;
+        bool latExact = false, lonExact = false;
+        int64_t seconds = 0;
+        ReadMinutes(rest, ',', latUnits, latExact);
+        ReadMinutes(rest, ',', lonUnits, lonExact);
+        ReadUnixTime(rest, seconds);
+        if (!latExact || !lonExact) continue;
+        ++exactCases;
+        std::string lineOut;
+        exact.AppendLine(lineOut, TrackPointStore::Point::Exact(latUnits, lonUnits, seconds));
+        EXPECT_EQ(TrackPointFormatter::TextOfLine(lineOut), c.text) << "exact: " << line;
     }
+    EXPECT_EQ(exactCases, 5);  // the others have six decimals or are beyond 32-bit units
+}
+
+// Fields of at most five decimals read in both forms give the same line:
+// the units at every degree boundary and its neighbours, and a spread of
+// positions and times (a fixed pseudo-random sequence), each of either sign.
+TEST(RovaText, ExactAndValueFormsOfAPointGiveTheSameLine) {
+    std::vector<int64_t> units;
+    for (int64_t d = 0; d <= 180; ++d)
+        for (int64_t k : {-2, -1, 0, 1, 2, 50000, 99999, 100000}) units.push_back(d * 6000000 + k);
+    uint64_t state = 0x2545F4914F6CDD1Du;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 60000; ++i) units.push_back(static_cast<int64_t>(next() % 1080000001));
+    std::vector<int64_t> times = {-2209161600, -2209161601, 0, 1262304000, 253402300799, -62135596800};
+    for (int i = 0; i < 2000; ++i) times.push_back(static_cast<int64_t>(next() % 315537897600) - 62135596800);
+
+    TrackPointFormatter byValue, byUnits;
+    std::string a, b;
+    int mismatches = 0;
+    std::size_t n = 0;
+    for (int64_t u : units) {
+        if (u < 0 || u > 1080000000) continue;
+        for (int sign : {1, -1}) {
+            const int64_t lat = sign * (u % 540000001);
+            const int64_t lon = -sign * u;
+            const int64_t t = times[n++ % times.size()];
+            auto text = [](int64_t v) {
+                const uint64_t m = static_cast<uint64_t>(v < 0 ? -v : v);
+                std::string frac = std::to_string(m % 100000);
+                return (v < 0 ? "-" : "") + std::to_string(m / 100000) + "." + std::string(5 - frac.size(), '0') + frac;
+            };
+            const std::string line = text(lat) + " " + text(lon) + " " + std::to_string(t) + " Kryss";
+            std::string_view rest = line;
+            int32_t latUnits = 0, lonUnits = 0;
+            bool latExact = false, lonExact = false;
+            int64_t seconds = 0;
+            const double la = ReadMinutes(rest, ',', latUnits, latExact);
+            const double lo = ReadMinutes(rest, ',', lonUnits, lonExact);
+            const double tm = ReadUnixTime(rest, seconds);
+            ASSERT_TRUE(latExact && lonExact) << line;
+            ASSERT_EQ(latUnits, lat);
+            ASSERT_EQ(lonUnits, lon);
+            a.clear();
+            b.clear();
+            byValue.AppendLine(a, la, lo, tm);
+            byUnits.AppendLine(b, TrackPointStore::Point::Exact(latUnits, lonUnits, seconds));
+            if (a != b && ++mismatches <= 5) ADD_FAILURE() << line << "\n  value: " << a << "  units: " << b;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(n, 100000u);
 }
 
 // A sink that fails once more than `limit` bytes have been offered.

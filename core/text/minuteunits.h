@@ -1,0 +1,72 @@
+// Positions as whole units of 10^-5 minutes of arc, the precision of ROVA
+// and of most Olex files: read from and written as text with integer
+// arithmetic only, so the common path is exact by construction and needs no
+// floating point.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/text/plaindecimal.h"
+
+namespace dedevuru {
+
+// Units per minute of arc and per degree.
+constexpr uint32_t kMinuteUnits = 100000;
+constexpr uint32_t kDegreeUnits = 60 * kMinuteUnits;
+
+// A field of minutes read as units: units, and the same number as a double
+// in minutes (with the sign as written, so "-0" gives -0.0).
+struct MinuteUnits {
+    int32_t units;
+    double minutes;
+};
+
+// Reads [-]digits[.digits] with at most five decimals and at most 19 digits
+// before the first `stop` in s (or, with endStops, up to the end of s), whose
+// units fit in 32 bits. On success, length is the field's length. False
+// (value untouched) for anything else, which the general reading decides.
+// The double is the correctly rounded value, as the general reading gives.
+// Inline: it runs for every field of millions of lines.
+inline bool PlainMinuteUnitsBefore(std::string_view s, char stop, bool endStops, MinuteUnits& value,
+                                   std::size_t& length) {
+    using plaindecimal_detail::kPow10Int;
+    using plaindecimal_detail::ScanDigits;
+    const char* const begin = s.data();
+    const char* const end = begin + s.size();
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t m = 0;  // wraps only beyond 19 digits, which are refused below
+    const char* const digitsFrom = p;
+    p = ScanDigits(p, end, m);
+    std::ptrdiff_t digits = p - digitsFrom, decimals = 0;
+    if (p < end && *p == '.') {
+        const char* const fractionFrom = ++p;
+        p = ScanDigits(p, end, m);
+        decimals = p - fractionFrom;
+        digits += decimals;
+    }
+    const bool ended = p == end ? endStops : *p == stop;
+    if (!ended || digits == 0 || digits > 19 || decimals > 5) return false;
+    // The largest digit value for each count of decimals whose units still fit.
+    static constexpr uint64_t kMaxValue[] = {INT32_MAX / 100000, INT32_MAX / 10000, INT32_MAX / 1000,
+                                             INT32_MAX / 100,    INT32_MAX / 10,    INT32_MAX};
+    if (m > kMaxValue[decimals]) return false;
+    const uint64_t units = m * kPow10Int[5 - decimals];
+    // Both the units and 10^5 are exact doubles: one division rounds as the
+    // general reading rounds the text.
+    const double v = static_cast<double>(units) / 1e5;
+    value.units = static_cast<int32_t>(negative ? -static_cast<int64_t>(units) : static_cast<int64_t>(units));
+    value.minutes = negative ? -v : v;
+    length = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
+// "+D°MM.mmmmm'" (degree sign as byte B0) of units, right-justified in width
+// columns at p (spaces on the left), or cut to its last width characters:
+// the text that AppendDegMinColumn gives for the angle read from that field.
+void PutDegMinUnitsColumn(char* p, int32_t units, std::size_t width);
+
+}  // namespace dedevuru
