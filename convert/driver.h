@@ -35,6 +35,9 @@ struct ConvertRuns {
     // ends, before any batch prompt; a front end that shows the reason so
     // sets it, and the batch prompt then leaves the reason out.
     std::function<void(const FileResult&)> failed = nullptr;
+    // The GPX side (Settings::Gpx).
+    RunFn olexToGpx = nullptr;
+    RunFn gpxToOlex = nullptr;
 };
 // The real conversion runs.
 ConvertRuns DefaultRuns();

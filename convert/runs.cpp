@@ -1,5 +1,6 @@
 // Binds the Convert action to the two real conversion runs.
 #include "convert/driver.h"
+#include "convert/olextogpx.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 
@@ -12,6 +13,10 @@ ConvertRuns DefaultRuns() {
         },
         [](Context& ctx, const std::string& source, const std::string& target) {
             return RovaToOlex(ctx, source, target);
+        },
+        nullptr,
+        [](Context& ctx, const std::string& source, const std::string& target) {
+            return OlexToGpx(ctx, source, target);
         },
         nullptr};
 }
