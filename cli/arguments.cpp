@@ -71,7 +71,7 @@ const char* const kInfoFooter =
     "Human form: per file its name, the format, the counts, the time span (UTC, ISO 8601),\n"
     "the bounding box in degrees and minutes and the warnings a conversion would give.\n"
     "JSON: one object per file, one per line, with the keys file, format (\"olex\",\n"
-    "\"olex-gzip\" or \"rova\"), waypoints, routes, routePoints, tracks, trackPoints, firstTime\n"
+    "\"olex-gzip\", \"rova\" or \"gpx\"), waypoints, routes, routePoints, tracks, trackPoints, firstTime\n"
     "and lastTime (\"YYYY-MM-DDTHH:MM:SSZ\" or null), south, north, west, east (decimal\n"
     "degrees, north and east positive, or null), warnings (a list of strings) and error:\n"
     "null, or an object with code, message and reason for a file that cannot be read\n"
@@ -159,12 +159,12 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, bool gpx, cons
 }
 
 CLI::App* AddInfo(CLI::App& app, Invocation& inv, const std::string& version) {
-    CLI::App* sub = app.add_subcommand("info", "Show what Olex and ROVA files hold, as a conversion would count it");
+    CLI::App* sub = app.add_subcommand("info", "Show what Olex, ROVA and GPX files hold, as a conversion would count it");
     sub->footer(kInfoFooter);
     sub->set_version_flag("--version", version, "Show the version");
     sub->add_flag("--json", inv.json, "One JSON object per file instead of text")->disable_flag_override();
     sub->add_option("FILE", inv.files,
-                    "Olex (plain or gzip) or ROVA file; the format is\n"
+                    "Olex (plain or gzip), ROVA or GPX file; the format is\n"
                     "told from the content, else from the extension")
         ->required()
         ->type_name("");

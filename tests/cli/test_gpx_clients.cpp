@@ -142,5 +142,17 @@ TEST(GpxClients, MalformedGpxNamesLineAndColumn) {
     EXPECT_FALSE(fs::exists(dir / "out.olx"));
 }
 
+TEST(GpxClients, InfoTellsGpx) {
+    TempDir dir;
+    // Named .txt: the content tells the format.
+    WriteFile(dir / "a.txt", "<?xml version=\"1.0\"?>\n<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"x\" lon=\"2\"/>"
+                             "<trk><trkseg><trkpt lat=\"3\" lon=\"4\"/></trkseg></trk></gpx>\n");
+    ProcessResult r = testing::RunProcess(kExe, {"info", "--json", dir / "a.txt"}, {kEpoch});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"\"format\":\"gpx\"", "\"waypoints\":1,", "\"trackPoints\":1,", "\"south\":1.0,",
+                             "\"north\":3.0,", "Points without a readable position were left out."})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+}
+
 }  // namespace
 }  // namespace dedevuru

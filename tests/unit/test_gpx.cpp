@@ -14,6 +14,7 @@
 #include "convert/olextogpx.h"
 #include "core/text/calendar.h"
 #include "core/text/coordtext.h"
+#include "formats/gpx/gpxidentify.h"
 #include "formats/gpx/gpxreader.h"
 #include "formats/gpx/gpxtext.h"
 #include "formats/gpx/gpxwriter.h"
@@ -141,6 +142,26 @@ TEST(GpxTime, ZonesFractionsAndRefusals) {
         {"", 0},
     };
     for (const auto& c : cases) EXPECT_NEAR(ParseGpxTime(c.text), c.day, 1e-9) << c.text;
+}
+
+TEST(GpxIdentify, FirstElementIsGpx) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("<?xml version=\"1.0\"?><gpx>")) utf16 += std::string(1, c) + '\0';
+    const struct {
+        std::string head;
+        bool gpx;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\">", true},
+        {"\xEF\xBB\xBF<!-- a <b> comment -->\r\n<g:gpx xmlns:g=\"u\"/>", true},
+        {utf16, true},
+        {"<gpx", true},
+        {"<?xml version=\"1.0\"?><kml>", false},
+        {"<gpxx>", false},
+        {"Ferdig forenklet\n<gpx>", false},
+        {"Rute uten navn\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gpx::Identify(c.head), c.gpx) << c.head;
 }
 
 // The reader's table: each document and what the sink hears.
