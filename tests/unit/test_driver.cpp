@@ -40,7 +40,8 @@ TEST(ReturnCodes, Texts) {
         {102, "Unknown error."},
         {-3, "Points without a readable position were left out."},
         {-4, "Control characters in names or comments were replaced by spaces."},
-        {-5, "Unknown error."},
+        {-5, "Characters that Olex files cannot hold were replaced by \"?\"."},
+        {-6, "Unknown error."},
     };
     for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
     EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");
