@@ -136,8 +136,12 @@ TEST(WindowMode, GpxModesNameTheOtherSideGpxAndAreStored) {
     again.logic->modeChosen(false);
     EXPECT_EQ(again.shell.boxes[Box::Target], "/olex/a.gps");
     ASSERT_TRUE(again.close());
-    EXPECT_NE(again.ini().find("ConvMode=O"), std::string::npos) << again.ini();
-    EXPECT_EQ(again.ini().find("ConvMode=OX"), std::string::npos) << again.ini();
+    Window third;
+    third.registry = w.registry;
+    third.deps.exePath = w.deps.exePath;
+    third.special.paths = w.special.paths;
+    third.open();
+    EXPECT_FALSE(third.settings().Gpx || third.settings().ToOlex);
 }
 
 TEST(WindowMode, TypedTextIsTakenBeforeAChangeOfModeAndChoosingTheSameModeKeepsIt) {
