@@ -78,7 +78,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 // ---- The user's actions --------------------------------------------------
 
-void MainWindow::modeClicked() { logic_->modeChosen(rovaToOlexButton_->isChecked()); }
+void MainWindow::modeClicked() {
+    logic_->modeChosen(rovaToOlexButton_->isChecked() || gpxToOlexButton_->isChecked(),
+                       olexToGpxButton_->isChecked() || gpxToOlexButton_->isChecked());
+}
 void MainWindow::batchModeClicked(bool on) { logic_->batchModeToggled(on); }
 void MainWindow::keepNamesClicked(bool on) { logic_->keepNamesToggled(on); }
 void MainWindow::useSourceNameClicked() { logic_->useSourceName(); }
@@ -120,6 +123,7 @@ void MainWindow::setBoxesReadOnly(bool readOnly) {
 void MainWindow::setTargetCaption(const std::string& utf8) { targetLabel_->setText(QString::fromStdString(utf8)); }
 
 void MainWindow::showMode(bool toOlex) { (toOlex ? rovaToOlexButton_ : olexToRovaButton_)->setChecked(true); }
+void MainWindow::showGpxMode(bool toOlex) { (toOlex ? gpxToOlexButton_ : olexToGpxButton_)->setChecked(true); }
 
 void MainWindow::setChecked(Check check, bool on) {
     (check == Check::BatchMode ? batchModeCheck_ : keepNamesCheck_)->setChecked(on);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "filedialog.h"
@@ -84,6 +85,7 @@ private:
     void setBoxesReadOnly(bool readOnly) override;
     void setTargetCaption(const std::string& utf8) override;
     void showMode(bool toOlex) override;
+    void showGpxMode(bool toOlex) override;
     void setChecked(window::Check check, bool on) override;
     void showControl(window::Control control, bool visible) override;
     void enableControl(window::Control control, bool enabled) override;
@@ -117,6 +119,12 @@ private:
     QLabel* titleLabel_;
     QGroupBox* modeGroup_;
     QRadioButton* olexToRovaButton_;
+    QRadioButton* olexToGpxButton_;
+    QRadioButton* gpxToOlexButton_;
+    // The mode items in their order.
+    std::array<QRadioButton*, 4> ModeButtons() const {
+        return {olexToRovaButton_, rovaToOlexButton_, olexToGpxButton_, gpxToOlexButton_};
+    }
     QRadioButton* rovaToOlexButton_;
     QCheckBox* batchModeCheck_;
     QCheckBox* keepNamesCheck_;

@@ -1,6 +1,7 @@
 // The main window's controls, their layout and tab order, and the arrow keys
 // of the mode group; see mainwindow.h.
 #include <QCheckBox>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,9 +37,14 @@ void MainWindow::buildControls() {
     modeGroup_ = Named(new QGroupBox("Mode", this), "modeGroup");
     olexToRovaButton_ = Named(new QRadioButton("&Olex to ROVA", modeGroup_), "olexToRovaButton");
     rovaToOlexButton_ = Named(new QRadioButton("&ROVA to Olex", modeGroup_), "rovaToOlexButton");
-    auto* modeLayout = new QHBoxLayout(modeGroup_);
-    for (QRadioButton* rb : {olexToRovaButton_, rovaToOlexButton_}) {
-        modeLayout->addWidget(rb, 1);
+    olexToGpxButton_ = Named(new QRadioButton("Olex to G&PX", modeGroup_), "olexToGpxButton");
+    gpxToOlexButton_ = Named(new QRadioButton("GP&X to Olex", modeGroup_), "gpxToOlexButton");
+    // The ROVA modes on the first row, the GPX modes below them.
+    auto* modeLayout = new QGridLayout(modeGroup_);
+    int modeIndex = 0;
+    for (QRadioButton* rb : ModeButtons()) {
+        modeLayout->addWidget(rb, modeIndex / 2, modeIndex % 2);
+        ++modeIndex;
         rb->installEventFilter(this);
         rb->setFocusPolicy(Qt::ClickFocus);
         connect(rb, &QRadioButton::clicked, this, &MainWindow::modeClicked);
@@ -170,8 +176,8 @@ void MainWindow::buildControls() {
 
     QWidget* order[] = {browseSourceButton_, browseTargetButton_, convertButton_,   cancelButton_,
                         sourceEdit_,         targetEdit_,         useSourceNameButton_, helpButton_,
-                        olexToRovaButton_,   rovaToOlexButton_,   preferencesButton_,   batchModeCheck_,
-                        keepNamesCheck_};
+                        olexToRovaButton_,   rovaToOlexButton_,   olexToGpxButton_,     gpxToOlexButton_,
+                        preferencesButton_,  batchModeCheck_,     keepNamesCheck_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : {static_cast<QWidget*>(titleLabel_), static_cast<QWidget*>(modeGroup_)})
         w->setFocusPolicy(Qt::NoFocus);
@@ -185,10 +191,15 @@ void MainWindow::buildControls() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // Arrow keys choose within the mode group, as in a Windows radio group.
-    if (e->type() == QEvent::KeyPress && (watched == olexToRovaButton_ || watched == rovaToOlexButton_)) {
+    const std::array<QRadioButton*, 4> buttons = ModeButtons();
+    const auto at = std::find(buttons.begin(), buttons.end(), watched);
+    if (e->type() == QEvent::KeyPress && at != buttons.end()) {
         int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-            QRadioButton* other = watched == olexToRovaButton_ ? rovaToOlexButton_ : olexToRovaButton_;
+            // The next item, or the one before, round the group.
+            const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+            const std::size_t index = static_cast<std::size_t>(at - buttons.begin());
+            QRadioButton* other = buttons[(index + (back ? buttons.size() - 1 : 1)) % buttons.size()];
             if (other->isEnabled()) {
                 other->click();
                 other->setFocus(Qt::TabFocusReason);

@@ -46,6 +46,23 @@ const char* const kRovaToOlexFooter =
     "  dedevuru rova-to-olex -b -n 'rova/*.gps' 'olex/*.gz'\n"
     "\n";
 
+const char* const kOlexToGpxFooter =
+    "Examples:\n"
+    "  dedevuru olex-to-gpx trip.gz trip.gpx\n"
+    "  dedevuru olex-to-gpx -b -y 'trips/*.gz' 'gpx/*.gpx'\n"
+    "\n"
+    "Writes GPX 1.1 (UTF-8): marks as wpt, routes of two or more points as rte,\n"
+    "tracks as trk, positions in decimal degrees with nine decimals.\n"
+    "\n";
+
+const char* const kGpxToOlexFooter =
+    "Examples:\n"
+    "  dedevuru gpx-to-olex --track-times trip.gpx trip.gz\n"
+    "  dedevuru gpx-to-olex -b -n 'gpx/*.gpx' 'olex/*.gz'\n"
+    "\n"
+    "Reads GPX 1.0 and 1.1; each trkseg becomes an Olex track of its own.\n"
+    "\n";
+
 const char* const kInfoFooter =
     "Examples:\n"
     "  dedevuru info trip.gz marks.gps\n"
@@ -54,7 +71,7 @@ const char* const kInfoFooter =
     "Human form: per file its name, the format, the counts, the time span (UTC, ISO 8601),\n"
     "the bounding box in degrees and minutes and the warnings a conversion would give.\n"
     "JSON: one object per file, one per line, with the keys file, format (\"olex\",\n"
-    "\"olex-gzip\" or \"rova\"), waypoints, routes, routePoints, tracks, trackPoints, firstTime\n"
+    "\"olex-gzip\", \"rova\" or \"gpx\"), waypoints, routes, routePoints, tracks, trackPoints, firstTime\n"
     "and lastTime (\"YYYY-MM-DDTHH:MM:SSZ\" or null), south, north, west, east (decimal\n"
     "degrees, north and east positive, or null), warnings (a list of strings) and error:\n"
     "null, or an object with code, message and reason for a file that cannot be read\n"
@@ -85,11 +102,17 @@ public:
     }
 };
 
-CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::string& version) {
-    CLI::App* sub = app.add_subcommand(toOlex ? "rova-to-olex" : "olex-to-rova",
-                                       toOlex ? "Convert a ROVA text file (.gps, .txt) to an Olex file (.gz or plain)"
-                                              : "Convert an Olex file (.gz or plain text) to a ROVA text file");
-    sub->footer(std::string(toOlex ? kRovaToOlexFooter : kOlexToRovaFooter) + kConvertExitCodes);
+// The four conversions: Olex to and from ROVA (gpx false) or GPX.
+CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, bool gpx, const std::string& version) {
+    const char* command = gpx ? (toOlex ? "gpx-to-olex" : "olex-to-gpx") : (toOlex ? "rova-to-olex" : "olex-to-rova");
+    const char* what = gpx ? (toOlex ? "Convert a GPX file (.gpx) to an Olex file (.gz or plain)"
+                                     : "Convert an Olex file (.gz or plain text) to a GPX 1.1 file")
+                           : (toOlex ? "Convert a ROVA text file (.gps, .txt) to an Olex file (.gz or plain)"
+                                     : "Convert an Olex file (.gz or plain text) to a ROVA text file");
+    const char* footer = gpx ? (toOlex ? kGpxToOlexFooter : kOlexToGpxFooter)
+                             : (toOlex ? kRovaToOlexFooter : kOlexToRovaFooter);
+    CLI::App* sub = app.add_subcommand(command, what);
+    sub->footer(std::string(footer) + kConvertExitCodes);
     sub->set_version_flag("--version", version, "Show the version");
     sub->add_flag("-b,--batch", inv.batch,
                   "SOURCE is a pattern (folder + mask with * ?), TARGET\n"
@@ -102,12 +125,14 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
         "-n,--no-overwrite", [&inv] { inv.policy = OverwritePolicy::Never; }, "Never overwrite existing targets");
     yes->excludes(no)->disable_flag_override();
     no->disable_flag_override();
-    sub->add_flag("--keep-names", inv.keepNames,
-                  toOlex ? "Name each waypoint by its comment's part before the\n"
-                           "first '|' (when not empty), instead of by its ID"
-                         : "Name each track by its Olex name (\"Navn\") and put its\n"
-                           "text in the comment of its first point, instead of Track-N")
-        ->disable_flag_override();
+    if (!gpx) {
+        sub->add_flag("--keep-names", inv.keepNames,
+                      toOlex ? "Name each waypoint by its comment's part before the\n"
+                               "first '|' (when not empty), instead of by its ID"
+                             : "Name each track by its Olex name (\"Navn\") and put its\n"
+                               "text in the comment of its first point, instead of Track-N")
+            ->disable_flag_override();
+    }
     if (toOlex) {
         sub->add_flag("--single-route", inv.singleRoute, "Write all waypoints as one single route")
             ->disable_flag_override();
@@ -136,12 +161,12 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, const std::str
 }
 
 CLI::App* AddInfo(CLI::App& app, Invocation& inv, const std::string& version) {
-    CLI::App* sub = app.add_subcommand("info", "Show what Olex and ROVA files hold, as a conversion would count it");
+    CLI::App* sub = app.add_subcommand("info", "Show what Olex, ROVA and GPX files hold, as a conversion would count it");
     sub->footer(kInfoFooter);
     sub->set_version_flag("--version", version, "Show the version");
     sub->add_flag("--json", inv.json, "One JSON object per file instead of text")->disable_flag_override();
     sub->add_option("FILE", inv.files,
-                    "Olex (plain or gzip) or ROVA file; the format is\n"
+                    "Olex (plain or gzip), ROVA or GPX file; the format is\n"
                     "told from the content, else from the extension")
         ->required()
         ->type_name("");
@@ -207,9 +232,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
     Invocation inv;
     CLI::App app("  dedevuru olex-to-rova [OPTIONS] SOURCE TARGET\n"
                  "  dedevuru rova-to-olex [OPTIONS] SOURCE TARGET\n"
+                 "  dedevuru olex-to-gpx [OPTIONS] SOURCE TARGET\n"
+                 "  dedevuru gpx-to-olex [OPTIONS] SOURCE TARGET\n"
                  "  dedevuru info [--json] FILE...\n"
                  "\n"
-                 "Converts Olex route and mark files (.gz or plain text) to ROVA text files and back,\n"
+                 "Converts Olex route and mark files (.gz or plain text) to ROVA text files or GPX and back,\n"
                  "and shows what such files hold.",
                  "dedevuru");
     app.footer(kProgramFooter);
@@ -218,8 +245,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
     auto formatter = std::make_shared<HelpFormatter>();
     formatter->column_width(28);
     app.formatter(formatter);
-    AddConvert(app, inv, false, version);
-    const CLI::App* rovaToOlex = AddConvert(app, inv, true, version);
+    AddConvert(app, inv, false, false, version);
+    const CLI::App* rovaToOlex = AddConvert(app, inv, true, false, version);
+    const CLI::App* olexToGpx = AddConvert(app, inv, false, true, version);
+    const CLI::App* gpxToOlex = AddConvert(app, inv, true, true, version);
     const CLI::App* info = AddInfo(app, inv, version);
 
     ParsedArguments result;
@@ -248,7 +277,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
         inv.action = Invocation::Action::Info;
     } else {
         inv.action = Invocation::Action::Convert;
-        inv.toOlex = rovaToOlex->parsed();
+        inv.toOlex = rovaToOlex->parsed() || gpxToOlex->parsed();
+        inv.gpx = olexToGpx->parsed() || gpxToOlex->parsed();
     }
     result.run = std::move(inv);
     return result;

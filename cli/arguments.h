@@ -1,5 +1,5 @@
-// The command's arguments: the subcommands olex-to-rova, rova-to-olex and
-// info, their options, help texts and usage errors.
+// The command's arguments: the subcommands olex-to-rova, rova-to-olex,
+// olex-to-gpx, gpx-to-olex and info, their options, help texts and usage errors.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +20,7 @@ struct Invocation {
 
     // olex-to-rova and rova-to-olex
     bool toOlex = false;
+    bool gpx = false;  // the other side is GPX, not ROVA
     bool batch = false;
     OverwritePolicy policy = OverwritePolicy::Ask;
     bool singleRoute = false;

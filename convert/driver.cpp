@@ -96,7 +96,8 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
             S = sourceText;
             T = targetText;
         }
-        const RunFn& run = ctx.settings.ToOlex ? runs.rovaToOlex : runs.olexToRova;
+        const RunFn& run = ctx.settings.Gpx ? (ctx.settings.ToOlex ? runs.gpxToOlex : runs.olexToGpx)
+                                            : (ctx.settings.ToOlex ? runs.rovaToOlex : runs.olexToRova);
         RunResult result = run(ctx, S, T);
         code = result.code;
         out.ran = true;

@@ -38,6 +38,9 @@ struct ConvertRuns {
     // A front end that tells a batch's notices once, after the batch (from
     // ConvertOutcome::files), sets this: no warning per file then.
     bool batchNoticesAtEnd = false;
+    // The GPX side (Settings::Gpx).
+    RunFn olexToGpx = nullptr;
+    RunFn gpxToOlex = nullptr;
 };
 // The real conversion runs.
 ConvertRuns DefaultRuns();

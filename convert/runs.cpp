@@ -1,5 +1,7 @@
-// Binds the Convert action to the two real conversion runs.
+// Binds the Convert action to the real conversion runs.
 #include "convert/driver.h"
+#include "convert/gpxtoolex.h"
+#include "convert/olextogpx.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 
@@ -13,7 +15,13 @@ ConvertRuns DefaultRuns() {
         [](Context& ctx, const std::string& source, const std::string& target) {
             return RovaToOlex(ctx, source, target);
         },
-        nullptr};
+        nullptr,
+        [](Context& ctx, const std::string& source, const std::string& target) {
+            return OlexToGpx(ctx, source, target);
+        },
+        [](Context& ctx, const std::string& source, const std::string& target) {
+            return GpxToOlex(ctx, source, target);
+        }};
 }
 
 }  // namespace dedevuru

@@ -22,6 +22,7 @@
 #include "core/io/platform.h"
 #include "core/io/targetfile.h"
 #include "formats/olex/olexreader.h"
+#include "formats/gpx/gpxsource.h"
 #include "formats/rova/rovasource.h"
 
 namespace dedevuru {
@@ -196,6 +197,33 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
     if (in.PointsLeftOut() > 0) s.Warnings.push_back(ReturnCodeText(rc::PointsLeftOut));
 }
 
+// As the GPX-to-Olex run reads: the same reading (gpxsource.h).
+void ReadGpx(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
+             FileSummary& s) {
+    GpxSource in(ctx);
+    if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
+        Fail(s, opened.code, opened.reason);
+        return;
+    }
+    RunResult read;
+    try {
+        read = in.Read(sink);
+    } catch (const RunCancelled&) {
+        Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
+        return;
+    }
+    if (read.code == rc::SourceOpen) {
+        Fail(s, rc::SourceOpen, read.line ? "line " + std::to_string(read.line) + ": " + read.reason : read.reason);
+        return;
+    }
+    if (s.Waypoints + s.TrackPoints == 0) {
+        Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
+        return;
+    }
+    if (in.PointsLeftOut() > 0) s.Warnings.push_back(ReturnCodeText(rc::PointsLeftOut));
+    if (in.TextReplaced()) s.Warnings.push_back(ReturnCodeText(rc::TextReplaced));
+}
+
 }  // namespace
 
 const char* FileFormatName(FileFormat format) {
@@ -203,6 +231,7 @@ const char* FileFormatName(FileFormat format) {
         case FileFormat::Olex: return "olex";
         case FileFormat::OlexGzip: return "olex-gzip";
         case FileFormat::Rova: return "rova";
+        case FileFormat::Gpx: return "gpx";
     }
     return "rova";
 }
@@ -236,6 +265,8 @@ FileSummary Summarize(const Context& settings, const std::string& path, std::opt
         bool sound = true;
         if (s.Format == FileFormat::Rova) {
             ReadRova(sc.ctx, path, bytes, sink, s);
+        } else if (s.Format == FileFormat::Gpx) {
+            ReadGpx(sc.ctx, path, bytes, sink, s);
         } else {
             sound = ReadOlex(sc.ctx, path, bytes, s.Format == FileFormat::OlexGzip, sink, s);
         }

@@ -34,7 +34,7 @@
 
 namespace dedevuru {
 
-enum class FileFormat { Olex, OlexGzip, Rova };
+enum class FileFormat { Olex, OlexGzip, Rova, Gpx };
 
 // "olex", "olex-gzip" or "rova".
 const char* FileFormatName(FileFormat format);

@@ -29,6 +29,8 @@ struct Settings {
     std::string InFileUtf8;
     std::string OutFileUtf8;
     bool ToOlex = false;
+    // The other side of the conversion is GPX instead of ROVA.
+    bool Gpx = false;
     bool WptsOnly = false;
     bool BatchMode = false;
     std::string LineEnd = "\r\n";

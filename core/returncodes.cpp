@@ -6,6 +6,7 @@ namespace dedevuru {
 std::string ReturnCodeText(int32_t code, int32_t maxPoints) {
     switch (code) {
         case rc::NamesMayRepeat: return "Too many tracks to keep every name distinct; some track names may repeat.";
+        case rc::TextReplaced: return "Characters that Olex files cannot hold were replaced by \"?\".";
         case rc::NamesChanged: return "Control characters in names or comments were replaced by spaces.";
         case rc::PointsLeftOut: return "Points without a readable position were left out.";
         case rc::SymbolsUnrecognised: return "Some symbols unrecognised and set to default.";

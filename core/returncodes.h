@@ -8,6 +8,7 @@
 namespace dedevuru {
 
 namespace rc {
+constexpr int32_t TextReplaced = -6;
 constexpr int32_t NamesMayRepeat = -5;
 constexpr int32_t NamesChanged = -4;
 constexpr int32_t PointsLeftOut = -3;

@@ -14,7 +14,7 @@ rules=(
   "core/io|core core/text core/io"
   "formats/olex|core core/text core/io formats/olex"
   "formats/rova|core core/text core/io formats/rova"
-  "formats/gpx|core core/text core/io formats/gpx"
+  "formats/gpx|core core/text core/io formats/rova formats/gpx"
   "convert|core core/text core/io formats/olex formats/rova formats/gpx convert"
   "settings|core core/text core/io settings"
   "window|core core/text core/io convert settings window"

@@ -301,7 +301,10 @@ void LoadSettings(Settings& settings, const std::string& iniPath, SettingsSnapsh
     settings.OutFile = ini.ReadString("GENERAL", "OutFile", "");
     settings.InFileUtf8 = ReadUtf8Form(ini, "InFileUtf8", settings.InFile);
     settings.OutFileUtf8 = ReadUtf8Form(ini, "OutFileUtf8", settings.OutFile);
-    settings.ToOlex = ini.ReadString("GENERAL", "ConvMode", "O") == "G";
+    // "O" Olex to ROVA, "G" ROVA to Olex, "OX" Olex to GPX, "XO" GPX to Olex.
+    const std::string mode = ini.ReadString("GENERAL", "ConvMode", "O");
+    settings.ToOlex = mode == "G" || mode == "XO";
+    settings.Gpx = mode == "OX" || mode == "XO";
     settings.WptsOnly = ini.ReadBool("SETTINGS", "WptsOnly", false);
     settings.BatchMode = ini.ReadBool("SETTINGS", "BatchMode", false);
     std::string unix = ini.ReadString("SETTINGS", "Unixfile", "N");
@@ -324,7 +327,7 @@ std::vector<SettingValue> SettingsValues(const Settings& settings) {
         {"GENERAL", "OutFile", settings.OutFile},
         {"GENERAL", "InFileUtf8", settings.InFileUtf8},
         {"GENERAL", "OutFileUtf8", settings.OutFileUtf8},
-        {"GENERAL", "ConvMode", settings.ToOlex ? "G" : "O"},
+        {"GENERAL", "ConvMode", settings.Gpx ? (settings.ToOlex ? "XO" : "OX") : (settings.ToOlex ? "G" : "O")},
         {"SETTINGS", "WptsOnly", settings.WptsOnly ? "1" : "0"},
         {"SETTINGS", "BatchMode", settings.BatchMode ? "1" : "0"},
         {"SETTINGS", "Unixfile", !settings.LineEnd.empty() && settings.LineEnd.front() == '\n' ? "U" : "N"},

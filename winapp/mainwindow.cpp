@@ -125,6 +125,8 @@ void MainWindow::CreateControls() {
     // The mode group is one tab stop; the arrow keys choose within it.
     make(kOlexToRova, WC_BUTTONW, L"&Olex to ROVA", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
     make(kRovaToOlex, WC_BUTTONW, L"&ROVA to Olex", BS_AUTORADIOBUTTON);
+    make(kOlexToGpx, WC_BUTTONW, L"Olex to G&PX", BS_AUTORADIOBUTTON);
+    make(kGpxToOlex, WC_BUTTONW, L"GP&X to Olex", BS_AUTORADIOBUTTON);
     make(kPreferences, WC_BUTTONW, L"Olex &Preferences", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
     make(kBatchMode, WC_BUTTONW, L"Enable &Batch Mode", WS_TABSTOP | BS_AUTOCHECKBOX);
     make(kKeepNames, WC_BUTTONW, L"&Keep Names", WS_TABSTOP | BS_AUTOCHECKBOX);
@@ -308,7 +310,10 @@ void MainWindow::OnCommand(int id, int code) {
     switch (id) {
         case kOlexToRova:
         case kRovaToOlex:
-            if (code == BN_CLICKED) logic_->modeChosen(id == kRovaToOlex);
+        case kOlexToGpx:
+        case kGpxToOlex:
+            if (code == BN_CLICKED)
+                logic_->modeChosen(id == kRovaToOlex || id == kGpxToOlex, id == kOlexToGpx || id == kGpxToOlex);
             break;
         case kBatchMode:
             if (code == BN_CLICKED) logic_->batchModeToggled(::IsDlgButtonChecked(hwnd_, kBatchMode) == BST_CHECKED);
@@ -379,7 +384,11 @@ void MainWindow::setBoxesReadOnly(bool readOnly) {
 void MainWindow::setTargetCaption(const std::string& utf8) { ::SetWindowTextW(Item(kTargetLabel), Wide(utf8).c_str()); }
 
 void MainWindow::showMode(bool toOlex) {
-    ::CheckRadioButton(hwnd_, kOlexToRova, kRovaToOlex, toOlex ? kRovaToOlex : kOlexToRova);
+    ::CheckRadioButton(hwnd_, kOlexToRova, kGpxToOlex, toOlex ? kRovaToOlex : kOlexToRova);
+}
+
+void MainWindow::showGpxMode(bool toOlex) {
+    ::CheckRadioButton(hwnd_, kOlexToRova, kGpxToOlex, toOlex ? kGpxToOlex : kOlexToGpx);
 }
 
 void MainWindow::setChecked(Check check, bool on) {
@@ -388,7 +397,7 @@ void MainWindow::setChecked(Check check, bool on) {
 
 std::vector<MainWindow::Id> MainWindow::ControlIds(Control control) {
     switch (control) {
-        case Control::Mode: return {kModeGroup, kOlexToRova, kRovaToOlex};
+        case Control::Mode: return {kModeGroup, kOlexToRova, kRovaToOlex, kOlexToGpx, kGpxToOlex};
         case Control::BatchMode: return {kBatchMode};
         case Control::KeepNames: return {kKeepNames};
         case Control::BrowseSource: return {kBrowseSource};

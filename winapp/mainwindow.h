@@ -44,6 +44,7 @@ public:
     void setBoxesReadOnly(bool readOnly) override;
     void setTargetCaption(const std::string& utf8) override;
     void showMode(bool toOlex) override;
+    void showGpxMode(bool toOlex) override;
     void setChecked(window::Check check, bool on) override;
     void showControl(window::Control control, bool visible) override;
     void enableControl(window::Control control, bool enabled) override;
@@ -83,6 +84,8 @@ private:
         kModeGroup,
         kOlexToRova,
         kRovaToOlex,
+        kOlexToGpx,
+        kGpxToOlex,
         kPreferences,
         kBatchMode,
         kKeepNames,

@@ -33,7 +33,8 @@ Sizes Measure(const UiFonts& f, auto textWidth) {
     s.check = std::max(Scale(20, dpi), s.line + Scale(4, dpi));
     s.radio = s.check;
     s.titleHeight = s.line * 16 / 11 + Scale(6, dpi);
-    s.modeHeight = std::max(Scale(41, dpi), s.line + s.radio + Scale(12, dpi));
+    // Two rows of mode items: ROVA, then GPX.
+    s.modeHeight = std::max(Scale(41, dpi), s.line + 2 * s.radio + Scale(14, dpi));
     const int box = Scale(24, dpi);  // a check box or radio button before its text
     s.optionsWidth = std::max({Scale(89, dpi), textWidth(L"Enable Batch Mode") + box, textWidth(L"Keep Names") + box});
     s.browseWidth = s.optionsWidth;
@@ -93,10 +94,12 @@ void MainWindow::Layout() {
     const int right = x0 + boxesWidth + s.gap;                 // the buttons' column
     const int row0 = std::max(s.modeHeight, 2 * s.check + S(4));
     at(kModeGroup, x0, y, boxesWidth, s.modeHeight);
-    const int radioY = y + s.line + (s.modeHeight - s.line - s.radio) / 2 - S(2);
+    const int radioY = y + s.line + (s.modeHeight - s.line - 2 * s.radio - S(2)) / 2 - S(2);
     const int half = (boxesWidth - S(24)) / 2;
     at(kOlexToRova, x0 + S(12), radioY, half, s.radio);
     at(kRovaToOlex, x0 + S(12) + half, radioY, half, s.radio);
+    at(kOlexToGpx, x0 + S(12), radioY + s.radio + S(2), half, s.radio);
+    at(kGpxToOlex, x0 + S(12) + half, radioY + s.radio + S(2), half, s.radio);
     // The options stand at the foot of the mode row.
     at(kBatchMode, right, y + row0 - 2 * s.check - S(2), s.optionsWidth, s.check);
     at(kKeepNames, right, y + row0 - s.check, s.optionsWidth, s.check);

@@ -23,6 +23,7 @@ std::string FromCore(const std::string& s) { return IsValidUtf8(s) ? s : Cp1252T
 
 const char* const kRovaFilter[] = {"ROVA files (*.gps)", "*.gps", "Text files (*.txt)", "*.txt", "All files (*.*)", "*.*"};
 const char* const kOlexFilter[] = {"Olex files (*.gz)", "*.gz", "Text files (*.txt)", "*.txt", "All files (*.*)", "*.*"};
+const char* const kGpxFilter[] = {"GPX files (*.gpx)", "*.gpx", "XML files (*.xml)", "*.xml", "All files (*.*)", "*.*"};
 
 // A file converted with a notice; Cancelled (a refused overwrite) is none.
 bool IsNotice(int32_t code) { return code < rc::OK && code != rc::Cancelled; }
@@ -59,11 +60,12 @@ FileChoice BrowseChoice(FileKind kind, const std::string& start) {
     FileChoice c;
     c.start = start;
     c.entry = 3;
-    if (ext == (kind == FileKind::Rova ? ".GPS" : ".GZ"))
+    const char* first = kind == FileKind::Rova ? ".GPS" : kind == FileKind::Gpx ? ".GPX" : ".GZ";
+    if (ext == first)
         c.entry = 1;
-    else if (ext == ".TXT")
+    else if (ext == (kind == FileKind::Gpx ? ".XML" : ".TXT"))
         c.entry = 2;
-    const char* const* f = kind == FileKind::Rova ? kRovaFilter : kOlexFilter;
+    const char* const* f = kind == FileKind::Rova ? kRovaFilter : kind == FileKind::Gpx ? kGpxFilter : kOlexFilter;
     for (int i = 0; i < 6; i += 2) c.filters.push_back({f[i], f[i + 1]});
     return c;
 }
@@ -149,7 +151,11 @@ void MainWindowLogic::start() {
 }
 
 void MainWindowLogic::shown() {
-    shell_.showMode(ctx_->settings.ToOlex);
+    if (ctx_->settings.Gpx) {
+        shell_.showGpxMode(ctx_->settings.ToOlex);
+    } else {
+        shell_.showMode(ctx_->settings.ToOlex);
+    }
     shell_.showProgressText({});
 }
 
@@ -210,8 +216,9 @@ void MainWindowLogic::showPaths() {
     if (ctx_->settings.BatchMode) target = FolderPart(shell_.boxText(Box::Source)) + "*" + ExtensionOf(target);
     shell_.setBoxText(Box::Target, target);
     shell_.showControl(Control::Preferences, toOlex);
-    // Names are kept both ways: tracks' to ROVA, waypoints' back to Olex.
-    shell_.showControl(Control::KeepNames, true);
+    // Names are kept both ways between Olex and ROVA: tracks' to ROVA,
+    // waypoints' back to Olex; GPX carries its names itself.
+    shell_.showControl(Control::KeepNames, !ctx_->settings.Gpx);
     previewSource();
 }
 
@@ -233,11 +240,20 @@ void MainWindowLogic::useSourceName() {
     showPaths();
 }
 
-void MainWindowLogic::modeChosen(bool toOlex) {
+void MainWindowLogic::modeChosen(bool toOlex, bool gpx) {
     // Choosing the chosen mode again keeps what was typed.
-    if (toOlex == ctx_->settings.ToOlex || job_) return;
+    if ((toOlex == ctx_->settings.ToOlex && gpx == ctx_->settings.Gpx) || job_) return;
     takeTypedPaths();
+    // The other side's path serves ROVA and GPX modes alike; its extension
+    // follows the format.
+    if (gpx != ctx_->settings.Gpx) {
+        const std::string path = pathText(false);
+        const std::string ext = FoldCase(ExtensionOf(path));
+        if (gpx ? (ext == ".GPS" || ext == ".TXT") : ext == ".GPX")
+            storePath(false, path.substr(0, path.size() - ext.size()) + (gpx ? ".gpx" : ".gps"));
+    }
     ctx_->settings.ToOlex = toOlex;
+    ctx_->settings.Gpx = gpx;
     showPaths();
 }
 
@@ -259,7 +275,8 @@ void MainWindowLogic::browse(bool sourceSide) {
     takeTypedPaths();
     bool inFile = !rovaSide;
     std::optional<std::string> chosen =
-        shell_.chooseFile(BrowseChoice(rovaSide ? FileKind::Rova : FileKind::Olex, pathText(inFile)));
+        shell_.chooseFile(BrowseChoice(rovaSide ? (ctx_->settings.Gpx ? FileKind::Gpx : FileKind::Rova) : FileKind::Olex,
+                                       pathText(inFile)));
     if (!chosen) return;
     storePath(inFile, *chosen);
     shell_.setBoxText(sourceSide ? Box::Source : Box::Target, *chosen);

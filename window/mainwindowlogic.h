@@ -43,7 +43,7 @@ std::string BatchNoticeText(const std::vector<FileResult>& files, int32_t maxPoi
 // The filters of the Browse dialogs, and the entry preselected by the
 // extension of the path the dialog starts from (".GPS"/".GZ" 1, ".TXT" 2,
 // else 3, without regard to letter case).
-enum class FileKind { Rova, Olex };
+enum class FileKind { Rova, Olex, Gpx };
 FileChoice BrowseChoice(FileKind kind, const std::string& start);
 
 using SaveFn = std::function<bool(const Settings&, const std::string& iniPath, std::string* reason)>;
@@ -102,9 +102,9 @@ public:
     bool closing();
 
     // --- The user's actions ---------------------------------------------
-    // A mode item was chosen (toOlex: "ROVA to Olex"); choosing the current
-    // mode again changes nothing.
-    void modeChosen(bool toOlex);
+    // A mode item was chosen (toOlex: "ROVA to Olex", or with gpx "GPX to
+    // Olex"); choosing the current mode again changes nothing.
+    void modeChosen(bool toOlex, bool gpx = false);
     void batchModeToggled(bool on);
     void keepNamesToggled(bool on);
     void useSourceName();

@@ -89,6 +89,7 @@ std::string FormatText(FileFormat format) {
         case FileFormat::Olex: return "Olex";
         case FileFormat::OlexGzip: return "Olex (gzip)";
         case FileFormat::Rova: return "ROVA";
+        case FileFormat::Gpx: return "GPX";
     }
     return {};
 }

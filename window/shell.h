@@ -85,6 +85,8 @@ public:
     virtual void setTargetCaption(const std::string& utf8) = 0;
     // Selects the mode item without reporting it back as the user's choice.
     virtual void showMode(bool toOlex) = 0;
+    // The same for the GPX modes ("Olex to GPX", "GPX to Olex").
+    virtual void showGpxMode(bool toOlex) { showMode(toOlex); }
     virtual void setChecked(Check check, bool on) = 0;
     virtual void showControl(Control control, bool visible) = 0;
     virtual void enableControl(Control control, bool enabled) = 0;

@@ -28,6 +28,10 @@
 //   bytes after the last member that are not zeros) never ends a run with
 //   success or a notice, and its target holds nothing but what the members
 //   before the damage give on their own.
+// - GPX both ways: the bytes as a GPX source end the GPX-to-Olex run with the
+//   code its summary gives, and the GPX that the Olex-to-GPX run writes
+//   converts to Olex without an error, with a waypoint for each waypoint and
+//   route point of the Olex source and every track point.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +47,8 @@
 #include "core/frontend.h"
 #include "core/context.h"
 #include "core/returncodes.h"
+#include "convert/gpxtoolex.h"
+#include "convert/olextogpx.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 #include "convert/summary.h"
@@ -451,6 +457,32 @@ void RovaChecks(std::string_view input, unsigned turn, std::string& a, std::stri
     }
 }
 
+// The bytes as GPX, and an Olex source through GPX and back to Olex.
+void GpxChecks(std::string_view input, std::string& a, std::string& b) {
+    {
+        Run run(false);
+        a.clear();
+        const InMemory io{input, &a};
+        const int32_t code = dedevuru::GpxToOlex(run.ctx, Folder() + "in.gpx", Folder() + "g.olx", &io).code;
+        const dedevuru::FileSummary s = Summary(input, "in.gpx");
+        if (s.Format == dedevuru::FileFormat::Gpx && s.Code != SummaryCode(code)) __builtin_trap();
+    }
+    Run toGpx(false);
+    a.clear();
+    const InMemory io{input, &a};
+    const int32_t code = dedevuru::OlexToGpx(toGpx.ctx, Folder() + "in.olx", Folder() + "t.gpx", &io).code;
+    if (code > 0 || a.empty()) return;
+    const dedevuru::FileSummary olex = Summary(input, "in.olx");
+    if (olex.Format != dedevuru::FileFormat::Olex || olex.Code != 0) return;
+    Run back(false);
+    b.clear();
+    const InMemory again{a, &b};
+    if (dedevuru::GpxToOlex(back.ctx, Folder() + "t.gpx", Folder() + "b.olx", &again).code > 0) __builtin_trap();
+    const uint64_t w = CountLines(b, [](std::string_view l) { return l == "Plottsett 512"; });
+    const uint64_t t = CountLines(b, TrackLine);
+    if (w != olex.Waypoints + olex.RoutePoints || t != olex.TrackPoints) __builtin_trap();
+}
+
 }  // namespace
 
 // Freed memory is held back from reuse (poisoned, so that a use after free
@@ -477,5 +509,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckOlexSummary(input, true, OlexToRova(usual, input, "in.gz", a), a, s);
     }
     RovaChecks(input, turn, a, b);
+    GpxChecks(input, a, b);
     return 0;
 }

@@ -45,7 +45,8 @@ TEST(ReturnCodes, Texts) {
         {-3, "Points without a readable position were left out."},
         {-4, "Control characters in names or comments were replaced by spaces."},
         {-5, "Too many tracks to keep every name distinct; some track names may repeat."},
-        {-6, "Unknown error."},
+        {-6, "Characters that Olex files cannot hold were replaced by \"?\"."},
+        {-7, "Unknown error."},
     };
     for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
     EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");

@@ -113,6 +113,44 @@ TEST(WindowMode, ChangingTheModeSwapsTheBoxesAndTheModesControls) {
     EXPECT_TRUE(w.shell.visible.at(Control::KeepNames));
 }
 
+TEST(WindowMode, GpxModesNameTheOtherSideGpxAndAreStored) {
+    Window w;
+    w.writeIni("[GENERAL]\r\nInFile=/olex/a.gz\r\nOutFile=/rova/b.gps\r\nConvMode=O\r\n");
+    w.open();
+    w.logic->modeChosen(false, true);
+    EXPECT_TRUE(w.settings().Gpx);
+    EXPECT_FALSE(w.settings().ToOlex);
+    EXPECT_EQ(w.shell.boxes[Box::Source], "/olex/a.gz");
+    EXPECT_EQ(w.shell.boxes[Box::Target], "/olex/a.gpx");
+    EXPECT_FALSE(w.shell.visible.at(Control::KeepNames));  // a ROVA option
+    w.logic->browseTarget();
+    ASSERT_FALSE(w.shell.fileChoices.empty());
+    EXPECT_EQ(w.shell.fileChoices.back().filters.front().description, "GPX files (*.gpx)");
+    EXPECT_EQ(w.shell.fileChoices.back().entry, 1);
+    w.logic->modeChosen(true, true);
+    EXPECT_EQ(w.shell.boxes[Box::Source], "/olex/a.gpx");
+    EXPECT_EQ(w.shell.boxes[Box::Target], "/olex/a.gz");
+    EXPECT_TRUE(w.shell.visible.at(Control::Preferences));
+    ASSERT_TRUE(w.close());
+    EXPECT_NE(w.ini().find("ConvMode=XO"), std::string::npos) << w.ini();
+    // Back to ROVA: the other side is a ROVA file again.
+    Window again;
+    again.registry = w.registry;
+    again.deps.exePath = w.deps.exePath;
+    again.special.paths = w.special.paths;
+    again.open();
+    EXPECT_TRUE(again.settings().Gpx && again.settings().ToOlex);
+    again.logic->modeChosen(false);
+    EXPECT_EQ(again.shell.boxes[Box::Target], "/olex/a.gps");
+    ASSERT_TRUE(again.close());
+    Window third;
+    third.registry = w.registry;
+    third.deps.exePath = w.deps.exePath;
+    third.special.paths = w.special.paths;
+    third.open();
+    EXPECT_FALSE(third.settings().Gpx || third.settings().ToOlex);
+}
+
 TEST(WindowMode, TypedTextIsTakenBeforeAChangeOfModeAndChoosingTheSameModeKeepsIt) {
     Window w;
     w.open();

@@ -1,0 +1,84 @@
+// GPX text pieces; see gpxtext.h.
+#include "formats/gpx/gpxtext.h"
+
+#include <cstdint>
+
+#include "core/text/calendar.h"
+#include "core/text/coordtext.h"
+#include "core/text/cp1252.h"
+
+namespace dedevuru {
+
+void AppendXmlText(std::string& out, std::string_view text, bool* blanked) {
+    std::size_t plain = 0;  // start of the run of bytes that need nothing
+    auto flush = [&](std::size_t i) {
+        out.append(text.substr(plain, i - plain));
+        plain = i + 1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"') continue;
+        flush(i);
+        if (c == '&') {
+            out.append("&amp;");
+        } else if (c == '<') {
+            out.append("&lt;");
+        } else if (c == '>') {
+            out.append("&gt;");
+        } else if (c == '"') {
+            out.append("&quot;");
+        } else if (c < 0x20 || c == 0x7F) {
+            out.push_back(' ');
+            if (blanked) *blanked = true;
+        } else {
+            out.append(Cp1252ToUtf8(text.substr(i, 1)));
+        }
+    }
+    out.append(text.substr(plain));
+}
+
+void AppendDegrees(std::string& out, double radians) {
+    AppendFixed(out, static_cast<long double>(radians) * RadToDeg, 9);
+}
+
+namespace {
+
+void AppendDigits(std::string& out, int64_t v, int width) {
+    char buf[24];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < width);
+    while (n > 0) out.push_back(buf[--n]);
+}
+
+}  // namespace
+
+void AppendIsoTime(std::string& out, double dayCount) {
+    const int64_t unix = UnixSeconds(dayCount);
+    int64_t days = unix / 86400;
+    int64_t secs = unix % 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
+    int64_t year = 0;
+    unsigned month = 0, day = 0;
+    CivilFromDays(days + 25569, year, month, day);
+    if (year < 0) year = 0;  // outside what a source can hold
+    AppendDigits(out, year, 4);
+    out.push_back('-');
+    AppendDigits(out, month, 2);
+    out.push_back('-');
+    AppendDigits(out, day, 2);
+    out.push_back('T');
+    AppendDigits(out, secs / 3600, 2);
+    out.push_back(':');
+    AppendDigits(out, secs / 60 % 60, 2);
+    out.push_back(':');
+    AppendDigits(out, secs % 60, 2);
+    out.push_back('Z');
+}
+
+}  // namespace dedevuru

@@ -1,0 +1,22 @@
+// The pieces of GPX text: escaped UTF-8 element text from code page 1252,
+// decimal degrees and UTC times.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dedevuru {
+
+// Appends text (code page 1252) as UTF-8 with the characters XML reserves
+// escaped; control characters, which XML cannot hold, become spaces and set
+// *blanked (when given).
+void AppendXmlText(std::string& out, std::string_view text, bool* blanked = nullptr);
+
+// Decimal degrees of an angle in radians with nine decimals: a millionth of
+// a minute, the finest step of an Olex position, still tells apart.
+void AppendDegrees(std::string& out, double radians);
+
+// "YYYY-MM-DDThh:mm:ssZ" of a day count (whole seconds, rounded).
+void AppendIsoTime(std::string& out, double dayCount);
+
+}  // namespace dedevuru

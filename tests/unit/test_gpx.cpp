@@ -1,0 +1,415 @@
+// GPX: the text pieces the writer makes, the reader's table of documents
+// (the same table runs on expat and, on Windows, XmlLite), the writer's
+// golden file, and the round trip Olex -> GPX -> Olex.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/gpxtoolex.h"
+#include "convert/olextogpx.h"
+#include "core/text/calendar.h"
+#include "core/text/coordtext.h"
+#include "formats/gpx/gpxidentify.h"
+#include "formats/gpx/gpxreader.h"
+#include "formats/gpx/gpxtext.h"
+#include "formats/gpx/gpxwriter.h"
+#include "formats/gpx/xmlparser.h"
+#include "formats/olex/olexreader.h"
+#include "testsupport.h"
+
+namespace dedevuru {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DayCount;
+using testing::ReadFile;
+using testing::ScriptedFrontEnd;
+
+// Everything a reader hands on, one line per call.
+struct RecordingSink : PointSink {
+    std::vector<std::string> events;
+    std::vector<PointRecord> points;
+    void BeginRoute(std::string_view t) override { events.push_back("route " + std::string(t)); }
+    void RetitleRoute(std::string_view t) override { events.push_back("retitle " + std::string(t)); }
+    void Waypoint(const PointRecord& r) override {
+        events.push_back("wpt " + r.Ident + " [" + r.Comment + "] " + r.SymbolText);
+        points.push_back(r);
+        points.back().NewTrk = 2;  // marks a waypoint here
+    }
+    void BeginTrack(std::string_view n) override { events.push_back("track " + std::string(n)); }
+    void RenameTrack(std::string_view) override {}
+    void DescribeTrack(std::string_view t) override {
+        events.push_back("describe " + std::string(t));
+        trackNames.push_back(std::string(t.substr(0, t.find('|'))));
+    }
+    std::vector<std::string> trackNames;
+    void TrackPoint(const PointRecord& r) override {
+        events.push_back(std::string("trkpt") + (r.NewTrk ? " new" : ""));
+        points.push_back(r);
+    }
+};
+
+void ParseString(const std::string& doc, XmlHandler& handler) {
+    std::size_t at = 0;
+    // Small pieces, so that elements and characters are cut between them.
+    ParseXml(
+        [&](char* buffer, std::size_t size) {
+            const std::size_t n = std::min<std::size_t>({size, doc.size() - at, 7});
+            std::copy_n(doc.data() + at, n, buffer);
+            at += n;
+            return n;
+        },
+        handler);
+}
+
+TEST(GpxText, EscapesAndConvertsToUtf8) {
+    const struct {
+        std::string in, out;
+        bool blanked;
+    } cases[] = {
+        {"plain", "plain", false},
+        {"a&b<c>d\"e'", "a&amp;b&lt;c&gt;d&quot;e'", false},
+        {"Sp\xF8rsm\xE5l \x80", "Sp\xC3\xB8rsm\xC3\xA5l \xE2\x82\xAC", false},
+        {"tab\there\x01", "tab here ", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        bool blanked = false;
+        AppendXmlText(out, c.in, &blanked);
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_EQ(blanked, c.blanked) << c.in;
+    }
+}
+
+TEST(GpxText, DegreesKeepEveryDigitOfTheMinutes) {
+    // An Olex position of six decimals of a minute comes back from the
+    // degrees written.
+    for (const char* minutes : {"3623.456789", "-0.000001", "5399.999999", "10799.999999", "0.5"}) {
+        const std::string line = std::string(minutes) + " ";
+        std::string_view field = line;
+        const double radians = ReadMinutes(field);
+        std::string degrees;
+        AppendDegrees(degrees, radians);
+        const double back = std::stod(degrees) * 60;
+        EXPECT_NEAR(back, std::stod(minutes), 0.4e-6) << minutes << " -> " << degrees;
+    }
+    std::string text;
+    AppendDegrees(text, 60.5 * static_cast<double>(DegToRad));
+    EXPECT_EQ(text, "60.500000000");
+}
+
+TEST(GpxText, TimesInUtc) {
+    const struct {
+        double day;
+        const char* text;
+    } cases[] = {
+        {DayCount(2010, 1, 2, 3, 4, 5), "2010-01-02T03:04:05Z"},
+        {DayCount(1970, 1, 1), "1970-01-01T00:00:00Z"},
+        {DayCount(1899, 12, 29, 23, 59, 59), "1899-12-29T23:59:59Z"},
+        {DayCount(9999, 12, 31, 23, 59, 59), "9999-12-31T23:59:59Z"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendIsoTime(out, c.day);
+        EXPECT_EQ(out, c.text);
+        EXPECT_NEAR(ParseGpxTime(c.text), c.day, 1e-9) << c.text;
+    }
+}
+
+TEST(GpxTime, ZonesFractionsAndRefusals) {
+    const double noon = DayCount(2024, 5, 1, 12, 0, 0);
+    const struct {
+        const char* text;
+        double day;
+    } cases[] = {
+        {"2024-05-01T12:00:00Z", noon},
+        {"2024-05-01T12:00:00.4Z", noon},
+        {"2024-05-01T11:59:59.6Z", noon},
+        {"2024-05-01T14:00:00+02:00", noon},
+        {"2024-05-01T10:30:00-0130", noon},
+        {"2024-05-01T12:00:00", noon},
+        {" 2024-05-01T12:00:00Z\n", noon},
+        {"2024-05-01", 0},
+        {"2024-13-01T12:00:00Z", 0},
+        {"2024-05-01T12:00:00X", 0},
+        {"yesterday", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(ParseGpxTime(c.text), c.day, 1e-9) << c.text;
+}
+
+TEST(GpxIdentify, FirstElementIsGpx) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("<?xml version=\"1.0\"?><gpx>")) utf16 += std::string(1, c) + '\0';
+    const struct {
+        std::string head;
+        bool gpx;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\">", true},
+        {"\xEF\xBB\xBF<!-- a <b> comment -->\r\n<g:gpx xmlns:g=\"u\"/>", true},
+        {utf16, true},
+        {"<gpx", true},
+        {"<?xml version=\"1.0\"?><kml>", false},
+        {"<gpxx>", false},
+        {"Ferdig forenklet\n<gpx>", false},
+        {"Rute uten navn\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gpx::Identify(c.head), c.gpx) << c.head;
+}
+
+// The reader's table: each document and what the sink hears.
+struct ReaderCase {
+    const char* what;
+    std::string doc;
+    std::vector<std::string> events;
+    int64_t leftOut = 0;
+    bool replaced = false;
+};
+
+std::vector<ReaderCase> ReaderCases() {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    return {
+        {"GPX 1.1, all three kinds",
+         head + "<gpx version=\"1.1\" creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                "<wpt lat=\"60.5\" lon=\"5.25\"><time>2010-01-02T00:00:00Z</time><name>Fish</name>"
+                "<desc>Big &amp; many</desc><sym>Fiskestim</sym></wpt>"
+                "<rte><name>Home</name><rtept lat=\"1\" lon=\"2\"><name>A</name></rtept>"
+                "<rtept lat=\"1.5\" lon=\"2\"><name>B</name><sym>Flag, Blue</sym></rtept></rte>"
+                "<trk><name>Trip</name><desc>day 1</desc><trkseg><trkpt lat=\"1\" lon=\"1\"/><trkpt lat=\"2\" lon=\"2\"/>"
+                "</trkseg><trkseg><trkpt lat=\"3\" lon=\"3\"/></trkseg></trk></gpx>",
+         {"wpt Fish [Fish|Big & many] Fiskestim", "route ", "retitle Home", "wpt A [] ", "wpt B [] ",
+          "track Trip|day 1", "trkpt new", "trkpt", "describe Trip|day 1", "track Trip|day 1", "trkpt new",
+          "describe Trip|day 1"}},
+        {"GPX 1.0 with a prefix and cmt",
+         head + "<g:gpx version=\"1.0\" xmlns:g=\"http://www.topografix.com/GPX/1/0\">"
+                "<g:wpt lat=\"-1\" lon=\"-2\"><g:name>N</g:name><g:cmt>a comment</g:cmt></g:wpt></g:gpx>",
+         {"wpt N [N|a comment] "}},
+        {"a BOM, extensions and unknown elements passed over",
+         "\xEF\xBB\xBF" + head + "<gpx><metadata><name>not a point</name></metadata>"
+                                 "<wpt lat=\"1\" lon=\"1\"><name>W</name><extensions><x:name xmlns:x=\"u\">inner"
+                                 "</x:name></extensions><link href=\"h\"><text>t</text></link></wpt>"
+                                 "<extensions><wpt lat=\"2\" lon=\"2\"/></extensions></gpx>",
+         {"wpt W [] ", "wpt  [] "}},
+        {"ISO-8859-1 declared",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><wpt lat=\"1\" lon=\"1\"><name>\xF8y</name></wpt></gpx>",
+         {"wpt \xF8y [] "}},
+        {"text outside code page 1252 replaced",
+         head + "<gpx><wpt lat=\"1\" lon=\"1\"><name>\xE2\x98\x85 \xC3\xA6</name></wpt></gpx>",
+         {"wpt ? \xE6 [] "}, 0, true},
+        {"positions missing, not numbers or off the globe left out",
+         head + "<gpx><wpt lat=\"1\"/><wpt lat=\"x\" lon=\"1\"/><wpt lat=\"91\" lon=\"1\"/>"
+                "<wpt lat=\"1\" lon=\"-180.5\"/><wpt lat=\"nan\" lon=\"1\"/><wpt lat=\" 90 \" lon=\"-180\"><name>ok</name></wpt></gpx>",
+         {"wpt ok [] "}, 5},
+    };
+}
+
+TEST(GpxReader, Table) {
+    for (const ReaderCase& c : ReaderCases()) {
+        RecordingSink sink;
+        GpxReader reader(sink);
+        ParseString(c.doc, reader);
+        EXPECT_EQ(sink.events, c.events) << c.what;
+        EXPECT_EQ(reader.PointsLeftOut(), c.leftOut) << c.what;
+        EXPECT_EQ(reader.TextReplaced(), c.replaced) << c.what;
+        EXPECT_TRUE(reader.SawGpx()) << c.what;
+    }
+}
+
+TEST(GpxReader, PositionsAndTimesOfPoints) {
+    RecordingSink sink;
+    GpxReader reader(sink);
+    ParseString("<gpx><wpt lat=\"60.5\" lon=\"-5.25\"><time>2010-01-02T03:04:05Z</time></wpt>"
+                "<trk><trkseg><trkpt lat=\"-1.5\" lon=\"179.999999999\"/></trkseg></trk></gpx>",
+                reader);
+    ASSERT_EQ(sink.points.size(), 2u);
+    EXPECT_NEAR(sink.points[0].Lat, 60.5 * static_cast<double>(DegToRad), 1e-15);
+    EXPECT_NEAR(sink.points[0].Lon, -5.25 * static_cast<double>(DegToRad), 1e-15);
+    EXPECT_NEAR(sink.points[0].Time, DayCount(2010, 1, 2, 3, 4, 5), 1e-9);
+    EXPECT_NEAR(sink.points[1].Lon, 179.999999999 * static_cast<double>(DegToRad), 1e-15);
+    EXPECT_EQ(sink.points[1].Time, 0);
+}
+
+TEST(GpxReader, Utf16Document) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><gpx><wpt lat=\"1\" lon=\"2\"><name>\xE6</name></wpt></gpx>";
+    std::string doc = "\xFF\xFE";  // little-endian, each character of the text below U+0100
+    for (char c : text) {
+        doc.push_back(c);
+        doc.push_back('\0');
+    }
+    RecordingSink sink;
+    GpxReader reader(sink);
+    ParseString(doc, reader);
+    EXPECT_EQ(sink.events, std::vector<std::string>{"wpt \xE6 [] "});
+}
+
+TEST(GpxReader, MalformedAndHostileDocuments) {
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY a \"aaaaaaaaaa\">\n";
+    for (char e = 'b'; e <= 'j'; ++e) {
+        laughs += std::string(" <!ENTITY ") + e + " \"";
+        for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(e - 1) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "]>\n<gpx><wpt lat=\"1\" lon=\"1\"><name>&j;</name></wpt></gpx>";
+    const struct {
+        const char* what;
+        std::string doc;
+        uint64_t line, column;
+    } cases[] = {
+        {"mismatched tag", "<gpx>\n <wpt lat=\"1\" lon=\"1\">\n </trk></gpx>", 3, 4},
+        {"cut short", "<gpx><wpt lat=\"1\" lon=\"1\">", 1, 27},
+        {"undefined entity", "<gpx>\n<wpt lat=\"1\" lon=\"1\"><name>&nbsp;</name></wpt></gpx>", 2, 28},
+        {"billion laughs", laughs, 2, 15},
+        {"external entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx SYSTEM \"file:///etc/passwd\">\n<gpx/>", 2, 42},
+        {"not XML", "Ferdig forenklet\n", 1, 1},
+    };
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        GpxReader reader(sink);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            ParseString(c.doc, reader);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const XmlError& e) {
+            EXPECT_EQ(e.line(), c.line) << c.what << ": " << e.what();
+            EXPECT_EQ(e.column(), c.column) << c.what << ": " << e.what();
+        }
+        EXPECT_TRUE(sink.points.empty()) << c.what;
+        // Refused before any entity is expanded: no time, no memory.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+    }
+}
+
+// A run in memory: the target's bytes, and its code.
+struct MemoryRun {
+    ScriptedFrontEnd ui;
+    FixedClock clock{DayCount(2023, 11, 14, 22, 13, 20)};
+    Context ctx{ui, clock};
+    std::string target;
+    int32_t ToGpx(const std::string& sourceName, const std::string& bytes) {
+        InMemory memory{bytes, &target};
+        return OlexToGpx(ctx, sourceName, "out.gpx", &memory).code;
+    }
+    int32_t ToOlex(const std::string& bytes, const std::string& targetName = "out.olx") {
+        InMemory memory{bytes, &target};
+        return GpxToOlex(ctx, "in.gpx", targetName, &memory).code;
+    }
+};
+
+// The creator names the version, which the golden file must not depend on.
+std::string WithoutVersion(std::string gpx) {
+    const std::string creator = "creator=\"dedevuru " DEDEVURU_VERSION "\"";
+    const std::size_t at = gpx.find(creator);
+    if (at != std::string::npos) gpx.replace(at, creator.size(), "creator=\"dedevuru\"");
+    return gpx;
+}
+
+TEST(OlexToGpxRun, GoldenFile) {
+    MemoryRun run;
+    const std::string source = ReadFile(testing::TestData("olex2rova/routes.olx"));
+    EXPECT_EQ(run.ToGpx("routes.olx", source), rc::OK);
+    EXPECT_NE(run.target.find("creator=\"dedevuru " DEDEVURU_VERSION "\""), std::string::npos);
+    EXPECT_TRUE(WithoutVersion(run.target) == ReadFile(testing::TestData("olex2gpx/routes.gpx")));
+}
+
+TEST(OlexToGpxRun, SpilledTextAndTracksWriteTheSameDocument) {
+    const std::string source = ReadFile(testing::TestData("olex2rova/marks_track.olx")) +
+                               ReadFile(testing::TestData("olex2rova/routes.olx")) +
+                               ReadFile(testing::TestData("olex2rova/tracks.olx"));
+    MemoryRun plain;
+    ASSERT_LE(plain.ToGpx("s.olx", source), 0);
+    MemoryRun spilled;
+    spilled.ctx.limits.WaypointSpillBytes = 10;
+    spilled.ctx.limits.TrackSpillPoints = 1;
+    spilled.ctx.limits.TrackListSpillBytes = 1;
+    ASSERT_LE(spilled.ToGpx("s.olx", source), 0);
+    EXPECT_TRUE(plain.target == spilled.target);
+    EXPECT_NE(plain.target.find("<trkpt"), std::string::npos);
+}
+
+TEST(OlexToGpxRun, NothingToWrite) {
+    MemoryRun run;
+    EXPECT_EQ(run.ToGpx("e.olx", "Ferdig forenklet\n"), rc::NoData);
+    EXPECT_TRUE(run.target.empty());
+}
+
+TEST(GpxToOlexRun, MalformedSourceNamesLineAndColumn) {
+    MemoryRun run;
+    InMemory memory{"<gpx>\n<wpt lat=\"1\" lon=\"1\"></gpx>", &run.target};
+    RunResult r = GpxToOlex(run.ctx, "in.gpx", "out.olx", &memory);
+    EXPECT_EQ(r.code, rc::SourceOpen);
+    EXPECT_EQ(r.line, 2u);
+    EXPECT_EQ(r.reason, "column 24: mismatched tag");
+    EXPECT_TRUE(run.target.empty());
+}
+
+TEST(GpxToOlexRun, Notices) {
+    const struct {
+        std::string doc;
+        int32_t code;
+    } cases[] = {
+        {"<gpx><wpt lat=\"1\" lon=\"1\"/></gpx>", rc::OK},
+        {"<gpx><wpt lat=\"1\" lon=\"1\"/><wpt lat=\"1\"/></gpx>", rc::PointsLeftOut},
+        {"<gpx><wpt lat=\"1\" lon=\"1\"><name>\xE2\x98\x85</name></wpt></gpx>", rc::TextReplaced},
+        {"<gpx><wpt lat=\"1\"/></gpx>", rc::NoData},
+        {"<kml/>", rc::SourceOpen},
+    };
+    for (const auto& c : cases) {
+        MemoryRun run;
+        EXPECT_EQ(run.ToOlex(c.doc), c.code) << c.doc;
+    }
+}
+
+// What an Olex source holds, as the Olex reader tells it: per point its
+// position (to the Olex writer's five decimals of a minute), time and (for
+// waypoints) name, then the names of the tracks, each list sorted.
+std::vector<std::string> OlexPoints(const std::string& bytes) {
+    ScriptedFrontEnd ui;
+    FixedClock clock{0};
+    Context ctx{ui, clock};
+    RecordingSink sink;
+    OlexReader reader(ctx, sink);
+    ReadOlexSource(ctx, reader, "x.olx", false, bytes);
+    std::vector<std::string> points;
+    for (const PointRecord& p : sink.points) {
+        std::string line = MinutesText(p.Lat) + " " + MinutesText(p.Lon) + " " + std::to_string(UnixSeconds(p.Time));
+        if (p.NewTrk == 2) line += " " + p.Comment.substr(0, p.Comment.find('|'));
+        points.push_back(line);
+    }
+    std::sort(points.begin(), points.end());
+    std::sort(sink.trackNames.begin(), sink.trackNames.end());
+    // The Olex writer names a track without a name "Track".
+    for (const std::string& name : sink.trackNames)
+        if (name != "Track") points.push_back("track " + name);
+    return points;
+}
+
+TEST(GpxRoundTrip, OlexToGpxToOlexKeepsPositionsTimesAndNames) {
+    std::vector<fs::path> sources;
+    for (const std::string& folder : {testing::TestData("olex2rova"), testing::TestData("real-olex")})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".olx") sources.push_back(e.path());
+    ASSERT_GE(sources.size(), 8u);
+    for (const fs::path& src : sources) {
+        const std::string olex = ReadFile(src.string());
+        MemoryRun toGpx;
+        const int32_t code = toGpx.ToGpx(src.filename().string(), olex);
+        if (code == rc::NoData) continue;
+        ASSERT_LE(code, 0) << src;
+        MemoryRun back;
+        back.ctx.settings.TrkTimes = true;
+        ASSERT_LE(back.ToOlex(toGpx.target), 0) << src;
+        // Routes of one point are marks, the others rte: the order of the
+        // kinds changes, not the points.
+        EXPECT_EQ(OlexPoints(back.target), OlexPoints(olex)) << src;
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru
