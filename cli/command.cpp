@@ -20,6 +20,7 @@ int RunConvert(const Invocation& inv, const CommandStreams& io, Clock& clock, co
     Context ctx(ui, clock);
     ctx.limits = limits;
     ctx.settings.ToOlex = inv.toOlex;
+    ctx.settings.Gpx = inv.gpx;
     ctx.settings.BatchMode = inv.batch;
     ctx.settings.WptsOnly = inv.singleRoute;
     ctx.settings.LineEnd = inv.unixLineEnds ? "\n" : "\r\n";
