@@ -380,7 +380,7 @@ void MainWindowTest::tabOrderAndFirstFocus() {
         QCOMPARE(QApplication::focusWidget()->objectName(), QString(name));
     }
     // Back to the mode group; an arrow key chooses the other item there.
-    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("rovaToOlexButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("olexToRovaButton"));
