@@ -71,7 +71,10 @@ bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
     }
     int fd = platform::OpenRead(path);
     if (fd < 0) {
-        *reason = errno == ENOENT ? std::string(kNoSuchSource) : std::string(std::strerror(errno));
+        // A name the system refuses (a wildcard on Windows) names no file
+        // either: Convert's words, not the system's.
+        const int err = errno;
+        *reason = err == ENOENT || !platform::Exists(path) ? std::string(kNoSuchSource) : std::string(std::strerror(err));
         return false;
     }
     head.resize(kHeadBytes);

@@ -40,5 +40,6 @@ setup=$(realpath "$dist")/dedevuru-$version-setup.exe
 # -WX: a warning of makensis fails the build.
 makensis -V2 -WX -DVERSION="$version" -DVERSION4="$version4" \
   -DCLI_EXE="$(realpath "$stage/dedevuru.exe")" -DGUI_EXE="$(realpath "$stage/dedevuru-gui.exe")" \
-  -DHELP_CHM="$(realpath "$chm")" -DOUTFILE="$setup" packaging/windows/dedevuru.nsi
+  -DHELP_CHM="$(realpath "$chm")" -DAPP_ICON="$(realpath winapp/dedevuru-gui.ico)" -DOUTFILE="$setup" \
+  packaging/windows/dedevuru.nsi
 echo "package-windows: $setup"

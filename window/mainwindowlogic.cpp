@@ -8,7 +8,6 @@
 #include "convert/drawnnote.h"
 #include "core/text/cp1252.h"
 #include "core/io/pathrules.h"
-#include "core/io/platform.h"
 #include "core/returncodes.h"
 #include "core/text/fields.h"
 #include "window/preferences.h"
@@ -27,11 +26,6 @@ const char* const kGpxFilter[] = {"GPX files (*.gpx)", "*.gpx", "XML files (*.xm
 
 // A file converted with a notice; Cancelled (a refused overwrite) is none.
 bool IsNotice(int32_t code) { return code < rc::OK && code != rc::Cancelled; }
-
-// What Convert checks before it runs: a path that names nothing (also one
-// the system refuses as a name, such as a wildcard on Windows) gets
-// Convert's words in the preview too, not the system's.
-bool SourcePresent(const std::string& path) { return platform::Exists(path); }
 
 std::optional<GeoBox> SummaryBox(const FileSummary& s) {
     if (!s.South || !s.North || !s.West || !s.East) return std::nullopt;
@@ -414,12 +408,7 @@ PreviewRequest MainWindowLogic::previewRequest(const std::string& path, bool pat
                 r.PatternFiles = names.size();
                 r.File = names.empty() ? std::string() : FolderPart(path) + names.front();
             }
-            if (!pattern && !SourcePresent(path)) {
-                r.Summary.Code = rc::SourceOpen;
-                r.Summary.Reason = kNoSuchSource;
-            } else if (!r.File.empty()) {
-                r.Summary = summarize(ctx, r.File, &r.Geometry);
-            }
+            if (!r.File.empty()) r.Summary = summarize(ctx, r.File, &r.Geometry);
         } catch (const std::exception& e) {
             // Out of memory or the like: a summary that says so, never a
             // thread that takes the window down.

@@ -49,8 +49,12 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 
 ; The program's own icon; the last page offers to start the window (not
 ; shown in a silent install).
-!define MUI_ICON "${__FILEDIR__}/../../winapp/dedevuru-gui.ico"
-!define MUI_UNICON "${__FILEDIR__}/../../winapp/dedevuru-gui.ico"
+; (makensis runs in this script's folder.)
+!ifndef APP_ICON
+  !define APP_ICON "../../winapp/dedevuru-gui.ico"
+!endif
+!define MUI_ICON "${APP_ICON}"
+!define MUI_UNICON "${APP_ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\dedevuru-gui.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 !insertmacro MUI_PAGE_DIRECTORY
