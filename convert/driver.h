@@ -35,12 +35,12 @@ struct ConvertRuns {
     // ends, before any batch prompt; a front end that shows the reason so
     // sets it, and the batch prompt then leaves the reason out.
     std::function<void(const FileResult&)> failed = nullptr;
-    // A front end that tells a batch's notices once, after the batch (from
-    // ConvertOutcome::files), sets this: no warning per file then.
-    bool batchNoticesAtEnd = false;
     // The GPX side (Settings::Gpx).
     RunFn olexToGpx = nullptr;
     RunFn gpxToOlex = nullptr;
+    // A front end that tells a batch's notices once, after the batch (from
+    // ConvertOutcome::files), sets this: no warning per file then.
+    bool batchNoticesAtEnd = false;
 };
 // The real conversion runs.
 ConvertRuns DefaultRuns();
