@@ -37,7 +37,7 @@ void MainWindow::buildControls() {
     modeGroup_ = Named(new QGroupBox("Mode", this), "modeGroup");
     olexToRovaButton_ = Named(new QRadioButton("&Olex to ROVA", modeGroup_), "olexToRovaButton");
     rovaToOlexButton_ = Named(new QRadioButton("&ROVA to Olex", modeGroup_), "rovaToOlexButton");
-    olexToGpxButton_ = Named(new QRadioButton("Olex to G&PX", modeGroup_), "olexToGpxButton");
+    olexToGpxButton_ = Named(new QRadioButton("Olex &to GPX", modeGroup_), "olexToGpxButton");
     gpxToOlexButton_ = Named(new QRadioButton("GP&X to Olex", modeGroup_), "gpxToOlexButton");
     // The ROVA modes on the first row, the GPX modes below them.
     auto* modeLayout = new QGridLayout(modeGroup_);

@@ -212,12 +212,14 @@ std::string Reason(CLI::App& app, const CLI::ParseError& e) {
     const std::string& first = left.front();
     if (first.empty() || first[0] != '-') return "unexpected argument '" + first + "'";
     const std::string name = first.substr(0, first.find('='));
-    std::string owners;
+    std::vector<std::string> owners;
     for (CLI::App* other : Subcommands(app))
-        if (other != sub && other->get_option_no_throw(name))
-            owners += (owners.empty() ? "" : " and ") + other->get_name();
+        if (other != sub && other->get_option_no_throw(name)) owners.push_back(other->get_name());
     if (owners.empty()) return "unknown option '" + first + "'";
-    return name + " is an option of " + owners + (owners.find(' ') == std::string::npos ? " only" : "");
+    std::string list;
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == owners.size() ? " and " : ", ") + owners[i];
+    return name + " is an option of " + list + (owners.size() == 1 ? " only" : "");
 }
 
 int UsageError(std::FILE* err, const std::string& reason, const std::string& usage) {

@@ -125,7 +125,7 @@ void MainWindow::CreateControls() {
     // The mode group is one tab stop; the arrow keys choose within it.
     make(kOlexToRova, WC_BUTTONW, L"&Olex to ROVA", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
     make(kRovaToOlex, WC_BUTTONW, L"&ROVA to Olex", BS_AUTORADIOBUTTON);
-    make(kOlexToGpx, WC_BUTTONW, L"Olex to G&PX", BS_AUTORADIOBUTTON);
+    make(kOlexToGpx, WC_BUTTONW, L"Olex &to GPX", BS_AUTORADIOBUTTON);
     make(kGpxToOlex, WC_BUTTONW, L"GP&X to Olex", BS_AUTORADIOBUTTON);
     make(kPreferences, WC_BUTTONW, L"Olex &Preferences", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON);
     make(kBatchMode, WC_BUTTONW, L"Enable &Batch Mode", WS_TABSTOP | BS_AUTOCHECKBOX);

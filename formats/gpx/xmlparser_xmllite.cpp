@@ -22,17 +22,18 @@ const char* const kNoDtd = "the document declares a DTD, which is not read";
 // The interface identifiers, here so that no import library is needed.
 constexpr GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr GUID kIidSequentialStream = {0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3a}};
+constexpr GUID kIidStream = {0x0000000c, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr GUID kIidXmlReader = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
 // The document's bytes as XmlLite reads them: a sequential stream over the
 // input function. What input throws is kept and thrown on after the parse.
-class InputStream final : public ISequentialStream {
+class InputStream final : public IStream {
 public:
     explicit InputStream(const XmlInput& input) : input_(input) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (IsEqualGUID(iid, kIidUnknown) || IsEqualGUID(iid, kIidSequentialStream)) {
-            *out = static_cast<ISequentialStream*>(this);
+        if (IsEqualGUID(iid, kIidUnknown) || IsEqualGUID(iid, kIidSequentialStream) || IsEqualGUID(iid, kIidStream)) {
+            *out = static_cast<IStream*>(this);
             AddRef();
             return S_OK;
         }
@@ -57,6 +58,18 @@ public:
         return n < size ? S_FALSE : S_OK;
     }
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    // Read from start to end only.
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
     std::exception_ptr failure_;
 
@@ -94,11 +107,13 @@ void ParseXml(const XmlInput& input, XmlHandler& handler) {
     CreateReaderFn create = LoadCreateReader();
     if (!create) throw std::runtime_error("xmllite.dll, which reads XML, is not available");
     IXmlReader* raw = nullptr;
-    if (FAILED(create(kIidXmlReader, reinterpret_cast<void**>(&raw), nullptr)) || !raw) throw std::bad_alloc();
+    if (FAILED(create(kIidXmlReader, reinterpret_cast<void**>(&raw), nullptr)) || !raw)
+        throw std::runtime_error("XmlLite made no XML reader");
     std::unique_ptr<IXmlReader, ReleaseReader> reader(raw);
     InputStream stream(input);
     reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
-    if (FAILED(reader->SetInput(static_cast<ISequentialStream*>(&stream)))) throw std::bad_alloc();
+    if (FAILED(reader->SetInput(static_cast<IStream*>(&stream))))
+        throw std::runtime_error("XmlLite took no input");
 
     std::vector<std::string> names, values;
     std::vector<XmlAttribute> attributes;

@@ -65,9 +65,9 @@ TEST(Command, UsageErrors) {
         {{"olex-to-rova", "-mark.olx", "-"}, "unknown option '-mark.olx'",
          "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
         // An option of the other direction.
-        {{"olex-to-rova", "--single-route", "a.gz", "b.gps"}, "--single-route is an option of rova-to-olex only",
+        {{"olex-to-rova", "--single-route", "a.gz", "b.gps"}, "--single-route is an option of rova-to-olex and gpx-to-olex",
          "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
-        {{"olex-to-rova", "--track-colour", "Red", "a.gz", "b.gps"}, "--track-colour is an option of rova-to-olex only",
+        {{"olex-to-rova", "--track-colour", "Red", "a.gz", "b.gps"}, "--track-colour is an option of rova-to-olex and gpx-to-olex",
          "Usage: dedevuru olex-to-rova [OPTIONS] SOURCE TARGET"},
         {{"rova-to-olex", "--track-colour", "Orange", "a.gps", "b.gz"},
          "--track-colour: unknown track colour 'Orange'", "Usage: dedevuru rova-to-olex [OPTIONS] SOURCE TARGET"},
