@@ -2,6 +2,7 @@
 #include "window/mainwindowlogic.h"
 
 #include <exception>
+#include <new>
 
 #include "convert/drawnnote.h"
 #include "core/text/cp1252.h"
@@ -293,9 +294,9 @@ void MainWindowLogic::convertEnded() {
         resultTop_ = NextResultLabelTop(resultTop_, kResultHomeTop);
         std::string detail;
         for (const FileResult& f : outcome_.files) {
-            if (f.code <= rc::OK || f.reason.empty()) continue;
+            if (!f.result.failed() || f.result.reason.empty()) continue;
             if (!detail.empty()) detail += "\n";
-            detail += FromCore(FileNamePart(f.source) + ": " + ReasonLine(RunResult{f.code, f.reason, f.line}));
+            detail += FromCore(FileNamePart(f.source) + ": " + ReasonLine(f.result));
         }
         shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop, std::move(detail)});
     }
@@ -366,6 +367,8 @@ PreviewRequest MainWindowLogic::previewRequest(const std::string& path, bool pat
             r.Geometry = {};
             r.Summary.Code = rc::SourceOpen;
             r.Summary.Reason = e.what();
+            r.Summary.Status =
+                dynamic_cast<const std::bad_alloc*>(&e) ? RunStatus::OutOfMemory : RunStatus::InternalFault;
         }
         return r;
     };
@@ -396,7 +399,7 @@ void MainWindowLogic::previewRead(PreviewSide side, const PreviewResult& r) {
 // the target; after a failure or a refusal an older file may stand there.
 void MainWindowLogic::previewTarget() {
     bool wrote = !ctx_->settings.BatchMode && outcome_.ran && !outcome_.cancelled && !outcome_.aborted &&
-                 outcome_.lastCode <= rc::OK && outcome_.lastCode != rc::Cancelled;
+                 (outcome_.last.ok() || outcome_.last.status == RunStatus::Notice);
     if (!wrote) {
         shell_.cancelPreview(PreviewSide::Target);
         shell_.showPreviewColumn(PreviewSide::Target, EmptyColumn());
