@@ -37,8 +37,7 @@ int RunConvert(const Invocation& inv, const CommandStreams& io, Clock& clock, co
     if (outcome.refused) return kUsageStatus;
     std::fprintf(io.out, "%s\n", outcome.text.c_str());
     std::fflush(io.out);
-    if (inv.batch) return outcome.failedCount > 0 ? (outcome.lastFailedCode & 0xFF) : 0;
-    return outcome.lastCode > 0 ? (outcome.lastCode & 0xFF) : 0;
+    return ExitStatus(inv.batch ? outcome.lastFailed : outcome.last);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ std::string HumanText(const FileSummary& s) {
         line("bounding box:", "none");
     }
     for (const std::string& w : s.Warnings) line("warning:", OneLine(Utf8(w)));
-    if (s.Code > 0) line("error:", FailureText(s));
+    if (IsFailure(s.Status)) line("error:", FailureText(s));
     return out;
 }
 
@@ -95,7 +95,7 @@ nlohmann::ordered_json Json(const FileSummary& s) {
     j["east"] = optional(s.East);
     j["warnings"] = ordered_json::array();
     for (const std::string& w : s.Warnings) j["warnings"].push_back(Utf8(w));
-    if (s.Code > 0) {
+    if (IsFailure(s.Status)) {
         j["error"] = {{"code", s.Code}, {"message", ReturnCodeText(s.Code)}, {"reason", OneLine(Utf8(s.Reason))}};
     } else {
         j["error"] = nullptr;
@@ -127,7 +127,7 @@ int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, cons
         if (json) {
             // A path that is not UTF-8 keeps its place with replacement characters.
             text = Json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-        } else if (s.Code <= 0 || ReadSomething(s)) {
+        } else if (!IsFailure(s.Status) || ReadSomething(s)) {
             text = (first ? "" : "\n") + HumanText(s);
             first = false;
         }
@@ -136,7 +136,7 @@ int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, cons
             std::fprintf(errors, "dedevuru: cannot write the output: %s\n", std::strerror(err));
             return rc::TargetOpen & 0xFF;
         }
-        if (s.Code > 0) {
+        if (IsFailure(s.Status)) {
             std::fprintf(errors, "dedevuru: %s: %s\n", file.c_str(), FailureText(s).c_str());
             std::fflush(errors);
             status = s.Code & 0xFF;

@@ -16,15 +16,10 @@ std::string TerminalText(const std::string& text) {
 }
 
 std::string FailureLine(const FileResult& file) {
-    std::string line = file.code == rc::TargetOpen ? file.target : file.source;
-    if (file.line > 0) line += ":" + std::to_string(file.line);
-    std::string reason = file.reason.empty() ? ReturnCodeText(file.code) : file.reason;
-    // Reasons that name their line say it once.
-    const std::string named = "line " + std::to_string(file.line) + ": ";
-    if (file.line > 0 && reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
-    for (char& c : reason)
-        if (c == '\r' || c == '\n') c = ' ';
-    return line + ": " + reason;
+    const RunResult& r = file.result;
+    std::string line = r.status == RunStatus::TargetFailed ? file.target : file.source;
+    if (r.line > 0) line += ":" + std::to_string(r.line);
+    return line + ": " + ReasonText(r);
 }
 
 TerminalFrontEnd::TerminalFrontEnd(OverwritePolicy policy, std::FILE* in, std::FILE* err, bool inIsTerminal,
@@ -90,7 +85,8 @@ void TerminalFrontEnd::Warning(const std::string& text) {
 void TerminalFrontEnd::ReportFailure(const FileResult& file) {
     // A failure at a line: its message ("line 6: ...") says what the failure
     // line says; the failure line alone names file, line and reason.
-    if (file.line > 0 && !file.reason.empty() && held_.find(TerminalText(file.reason)) != std::string::npos)
+    const RunResult& r = file.result;
+    if (r.line > 0 && !r.reason.empty() && held_.find(TerminalText(r.reason)) != std::string::npos)
         held_.clear();
     Report(FailureLine(file));
 }

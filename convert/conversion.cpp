@@ -61,7 +61,8 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
         }
         RunResult result = std::move(end.result);
         if (!direction.Deliverable(true, result.code)) {
-            result.code = direction.WithoutData(result.code);
+            const int32_t code = direction.WithoutData(result.code);
+            if (code != result.code) result = RunResult(code, std::move(result.reason), result.line);
             return result;
         }
         direction.Finish(true);
@@ -69,7 +70,7 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
         // Notices are told only when nothing graver is; track names that
         // may repeat are graver than any other notice.
         if (result.ok() || (result.code < rc::Cancelled && direction.Notice() == rc::NamesMayRepeat))
-            result.code = direction.Notice();
+            result = RunResult(direction.Notice(), std::move(result.reason), result.line);
         return result;
     } catch (const RunCancelled&) {
         return RunResult(rc::Cancelled);
@@ -78,15 +79,15 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
         return RunResult(rc::TargetOpen, e.what());
     } catch (const std::bad_alloc&) {
         show("Not enough memory to convert:\r\n" + source);
-        return RunResult(rc::SourceOpen, "out of memory");
+        return RunResult(RunStatus::OutOfMemory, rc::SourceOpen, "out of memory");
     } catch (const std::exception& e) {
         // Anything else unforeseen: the target stays as it was, and the
         // user learns what failed.
         show("The conversion failed:\r\n" + source + "\r\n" + e.what());
-        return RunResult(rc::SourceOpen, e.what());
+        return RunResult(RunStatus::InternalFault, rc::SourceOpen, e.what());
     } catch (...) {
         show("The conversion failed:\r\n" + source);
-        return RunResult(rc::SourceOpen, "an unknown failure");
+        return RunResult(RunStatus::InternalFault, rc::SourceOpen, "an unknown failure");
     }
 }
 

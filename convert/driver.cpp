@@ -26,17 +26,6 @@ std::string NotAFileReason(const std::string& path) {
 
 }  // namespace
 
-std::string ReasonLine(const RunResult& r) {
-    std::string text = r.reason;
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    if (text.empty() || r.line == 0) return text;
-    // Some readers' reasons name the line already.
-    const std::string named = "line " + std::to_string(r.line) + ": ";
-    if (text.compare(0, named.size(), named) == 0) text.erase(0, named.size());
-    return "Line " + std::to_string(r.line) + ": " + text;
-}
-
 ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::string& targetText,
                        const ConvertRuns& runs) {
     ConvertOutcome out;
@@ -81,10 +70,9 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
     // that no target inherits a part of the name made before it.
     const std::string targetFolder = FolderPart(targetText);
     const std::string targetExt = ExtensionOf(targetText);
-    int32_t code = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (ctx.convert.CancelRequested()) {
-            if (!out.ran) code = rc::Cancelled;
+            if (!out.ran) out.last = RunResult(rc::Cancelled);
             out.cancelled = true;
             break;
         }
@@ -99,26 +87,27 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
         const RunFn& run = ctx.settings.Gpx ? (ctx.settings.ToOlex ? runs.gpxToOlex : runs.olexToGpx)
                                             : (ctx.settings.ToOlex ? runs.rovaToOlex : runs.olexToRova);
         RunResult result = run(ctx, S, T);
-        code = result.code;
+        const int32_t code = result.code;
+        out.last = result;
         out.ran = true;
-        out.files.push_back(FileResult{S, T, code, result.reason, result.line});
-        if (code > 0 && runs.failed) runs.failed(out.files.back());
-        if (code == rc::Cancelled && ctx.convert.CancelRequested()) {
+        out.files.push_back(FileResult{S, T, result});
+        if (result.failed() && runs.failed) runs.failed(out.files.back());
+        if (result.status == RunStatus::Cancelled && ctx.convert.CancelRequested()) {
             out.cancelled = true;
             break;
         }
         // A notice is a converted file, but its text must not be lost among
         // the files of a batch, whose outcome is only a count. Cancelled is
         // a notice code too: a refused overwrite converted nothing.
-        const bool notice = code < 0 && code != rc::Cancelled;
-        if (code == 0 || notice) ++ctx.convert.ConvertedCount;
+        const bool notice = result.status == RunStatus::Notice;
+        if (result.ok() || notice) ++ctx.convert.ConvertedCount;
         if (ctx.settings.BatchMode && notice && !ctx.convert.SkipErrorPrompts && !runs.batchNoticesAtEnd)
             ui.Warning(ReturnCodeText(code, ctx.convert.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T);
-        if (code > 0) {
+        if (result.failed()) {
             ++out.failedCount;
-            out.lastFailedCode = code;
+            out.lastFailed = result;
         }
-        if (ctx.settings.BatchMode && code > 0 && !ctx.convert.SkipErrorPrompts) {
+        if (ctx.settings.BatchMode && result.failed() && !ctx.convert.SkipErrorPrompts) {
             // The reason says what the code's text cannot ("Could not open
             // source file." for a file that opened and then had a bad line).
             const std::string why = runs.failed ? std::string() : ReasonLine(result);
@@ -133,7 +122,6 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
             if (a == Answer::All) ctx.convert.SkipErrorPrompts = true;
         }
     }
-    out.lastCode = code;
 
     if (ctx.settings.BatchMode) {
         out.text = std::to_string(ctx.convert.ConvertedCount) + (ctx.convert.ConvertedCount == 1 ? " File" : " Files") +
@@ -151,16 +139,15 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
             ui.Message("File does not exist:\r\n" + sourceText);
         else
             ui.Message("Could not open the file:\r\n" + sourceText + "\r\n" + why);
-        out.files.push_back(FileResult{sourceText, targetText, rc::SourceOpen, why, 0});
+        out.files.push_back(FileResult{sourceText, targetText, RunResult(rc::SourceOpen, why)});
         if (runs.failed) runs.failed(out.files.back());
-        out.lastCode = rc::SourceOpen;
-        out.lastFailedCode = rc::SourceOpen;
+        out.last = out.lastFailed = out.files.back().result;
         out.failedCount = 1;
         out.text = ReturnCodeText(rc::SourceOpen, ctx.convert.MaxPoints);
         out.red = true;
     } else {
-        out.text = ReturnCodeText(code, ctx.convert.MaxPoints);
-        out.red = code > 0;
+        out.text = ReturnCodeText(out.last.code, ctx.convert.MaxPoints);
+        out.red = out.last.failed();
     }
     return out;
 }

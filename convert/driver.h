@@ -23,15 +23,13 @@ using RunFn = std::function<RunResult(Context&, const std::string& source, const
 struct FileResult {
     std::string source;
     std::string target;
-    int32_t code = rc::OK;
-    std::string reason;  // why it failed, as the run said; empty when it said nothing
-    uint64_t line = 0;   // the source line at fault; 0 for none
+    RunResult result;
 };
 
 struct ConvertRuns {
     RunFn olexToRova;
     RunFn rovaToOlex;
-    // Told of each file that failed (a positive code) as soon as its run
+    // Told of each file that failed as soon as its run
     // ends, before any batch prompt; a front end that shows the reason so
     // sets it, and the batch prompt then leaves the reason out.
     std::function<void(const FileResult&)> failed = nullptr;
@@ -50,17 +48,13 @@ struct ConvertOutcome {
     bool ran = false;          // at least one run took place
     std::string text;          // the result line
     bool red = false;          // shown as a failure
-    int32_t lastCode = 0;      // code of the last run
-    int32_t lastFailedCode = 0;  // code of the last run that returned a positive code
+    RunResult last;            // the last run's result
+    RunResult lastFailed;      // the result of the last run that failed
     int failedCount = 0;
     bool aborted = false;      // the user chose Abort in the batch error prompt
     bool cancelled = false;    // stopped through Context::CancelFlag
     std::vector<FileResult> files;  // one for each run, in order; a missing source counts as one
 };
-
-// A result's reason and line, on one line ("Line 12: ..."); empty without a
-// reason.
-std::string ReasonLine(const RunResult& result);
 
 const char* const kSameExtensionMessage = "The file extensions of both source and target file cannot be the same!";
 

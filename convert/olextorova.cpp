@@ -47,30 +47,30 @@ public:
         CheckCancel(ctx_);
         reader_.emplace(ctx_, *writer_);
         SourceEnd end;
-        auto failed = [&](std::string message, const std::exception& e, uint64_t line = 0) {
+        auto failed = [&](RunStatus status, std::string message, const std::exception& e, uint64_t line = 0) {
             end.failed = true;
             end.message = std::move(message);
-            end.result = RunResult(rc::SourceOpen, e.what(), line);
+            end.result = RunResult(status, rc::SourceOpen, e.what(), line);
             return end;
         };
         try {
             ReadOlexSource(ctx_, *reader_, source_, FoldCase(ExtensionOf(source_)) == ".GZ",
                            memory_ ? std::optional<std::string_view>(memory_->Source) : std::nullopt);
         } catch (const GzipHeaderError& e) {
-            return failed("Not a valid gzip file:\r\n" + source_ + "\r\n" + e.what(), e);
+            return failed(RunStatus::SourceDamaged, "Not a valid gzip file:\r\n" + source_ + "\r\n" + e.what(), e);
         } catch (const GzipDamagedError& e) {
             damaged_ = true;
-            return failed("The gzip file is damaged or cut short:\r\n" + source_ + "\r\n" + e.what(), e);
+            return failed(RunStatus::SourceDamaged, "The gzip file is damaged or cut short:\r\n" + source_ + "\r\n" + e.what(), e);
         } catch (const SourceError& e) {
-            if (!e.opening()) return failed("Could not read the file:\r\n" + source_ + "\r\n" + e.what(), e);
-            return failed("Could not open the file:\r\n" + source_ + "\r\n" + e.what(), e);
+            if (!e.opening()) return failed(RunStatus::SourceUnreadable, "Could not read the file:\r\n" + source_ + "\r\n" + e.what(), e);
+            return failed(RunStatus::SourceUnreadable, "Could not open the file:\r\n" + source_ + "\r\n" + e.what(), e);
         } catch (const LineTooLongError& e) {
-            return failed(std::string(e.what()) + " Reading stopped there:\r\n" + source_, e, e.lineNo());
+            return failed(RunStatus::SourceDamaged, std::string(e.what()) + " Reading stopped there:\r\n" + source_, e, e.lineNo());
         } catch (const OlexLineError& e) {
             // The line's number and what is wrong with it.
-            return failed("Error in the file:\r\n" + source_ + "\r\n" + e.what(), e, e.line());
+            return failed(RunStatus::SourceDamaged, "Error in the file:\r\n" + source_ + "\r\n" + e.what(), e, e.line());
         }
-        end.result.code = reader_->ResultCode;
+        end.result = RunResult(reader_->ResultCode);
         if (end.result.code == rc::TooManyWaypoints)
             end.result = RunResult(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.convert.MaxPoints) +
                                                              " waypoints", reader_->LimitLine);

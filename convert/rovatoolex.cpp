@@ -48,7 +48,7 @@ public:
     SourceEnd Read() override {
         SourceEnd end;
         end.result = in_.Read(*writer_);
-        if (end.result.code == rc::SourceOpen) {
+        if (end.result.status == RunStatus::SourceDamaged || end.result.status == RunStatus::SourceUnreadable) {
             end.failed = true;
             end.message = in_.FailureMessage();
         }

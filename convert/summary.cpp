@@ -19,6 +19,7 @@
 #include "core/text/calendar.h"
 #include "core/io/gzipsource.h"
 #include "core/io/pipeline.h"
+#include "core/io/sourcefile.h"
 #include "core/io/platform.h"
 #include "core/io/targetfile.h"
 #include "formats/olex/olexreader.h"
@@ -111,10 +112,13 @@ struct SummaryContext {
     Context ctx;
 };
 
-void Fail(FileSummary& s, int32_t code, std::string reason) {
-    s.Code = code;
-    s.Reason = std::move(reason);
+void Fail(FileSummary& s, const RunResult& r) {
+    s.Status = r.status;
+    s.Code = r.code;
+    s.Reason = r.reason;
 }
+
+void Fail(FileSummary& s, int32_t code, std::string reason) { Fail(s, RunResult(code, std::move(reason))); }
 
 // What was read from damaged gzip data may be invented: none of it is
 // shown, nor an extent made of it.
@@ -140,15 +144,24 @@ bool ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_v
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return true;
     } catch (const GzipHeaderError& e) {
-        Fail(s, rc::SourceOpen, std::string("Not a valid gzip file: ") + e.what());
+        Fail(s, RunResult(RunStatus::SourceDamaged, rc::SourceOpen, std::string("Not a valid gzip file: ") + e.what()));
         return true;
     } catch (const GzipDamagedError& e) {
-        Fail(s, rc::SourceOpen, std::string("The gzip file is damaged or cut short: ") + e.what());
+        Fail(s, RunResult(RunStatus::SourceDamaged, rc::SourceOpen,
+                          std::string("The gzip file is damaged or cut short: ") + e.what()));
         return false;
-    } catch (const std::exception& e) {
-        // SourceError, OlexLineError, LineTooLongError, and anything
-        // unforeseen; a bad line fails the source wherever it lies.
+    } catch (const SourceError& e) {
         Fail(s, rc::SourceOpen, e.what());
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        // OlexLineError, LineTooLongError: a bad line fails the source
+        // wherever it lies.
+        Fail(s, RunResult(RunStatus::SourceDamaged, rc::SourceOpen, e.what()));
+        return true;
+    } catch (const std::exception& e) {
+        Fail(s, RunResult(RunStatus::InternalFault, rc::SourceOpen, e.what()));
         return true;
     }
     if (s.Waypoints == 0 && s.TrackPoints == 0 && reader.ResultCode != rc::TooManyWaypoints) {
@@ -168,7 +181,7 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
               FileSummary& s) {
     RovaSource in(ctx);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
-        Fail(s, opened.code, opened.reason);
+        Fail(s, opened);
         return;
     }
     RunResult read;
@@ -178,10 +191,9 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
     }
-    if (read.code == rc::SourceOpen) {
+    if (read.status == RunStatus::SourceDamaged || read.status == RunStatus::SourceUnreadable) {
         // A line the reader cannot take fails the source wherever it lies.
-        Fail(s, rc::SourceOpen, in.FailureAtLine() ? "line " + std::to_string(read.line) + ": " + read.reason
-                                                   : read.reason);
+        Fail(s, RunResult(read.status, read.code, in.FailureAtLine() ? AtLine(read.line, read.reason) : read.reason));
         return;
     }
     s.Reason = read.reason;
@@ -190,11 +202,13 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
             Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
         } else {
             s.Code = read.code;
+            s.Status = read.status;
         }
         return;
     }
     if (!read.ok()) {
         s.Code = read.code;
+        s.Status = read.status;
         return;
     }
     if (in.PointsLeftOut() > 0) s.Warnings.push_back(ReturnCodeText(rc::PointsLeftOut));
@@ -280,7 +294,7 @@ FileSummary Summarize(const Context& settings, const std::string& path, std::opt
             *geometry = thinner->Take();
         }
     } catch (const std::bad_alloc&) {
-        Fail(s, rc::SourceOpen, "out of memory");
+        Fail(s, RunResult(RunStatus::OutOfMemory, rc::SourceOpen, "out of memory"));
     }
     return s;
 }

@@ -80,6 +80,9 @@ struct FileSummary {
     // counts for nothing: no counts, times, box or drawing.
     int32_t Code = rc::OK;
     std::string Reason;
+    // What happened, as a conversion's result says it; out of memory and
+    // unforeseen faults keep the code of an unreadable source.
+    RunStatus Status = RunStatus::Success;
 };
 
 // Reads path (Olex plain or gzip, or ROVA, told from its content, else from

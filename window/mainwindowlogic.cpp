@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <new>
 
 #include "convert/drawnnote.h"
 #include "core/text/cp1252.h"
@@ -24,9 +25,6 @@ const char* const kRovaFilter[] = {"ROVA files (*.gps)", "*.gps", "Text files (*
 const char* const kOlexFilter[] = {"Olex files (*.gz)", "*.gz", "Text files (*.txt)", "*.txt", "All files (*.*)", "*.*"};
 const char* const kGpxFilter[] = {"GPX files (*.gpx)", "*.gpx", "XML files (*.xml)", "*.xml", "All files (*.*)", "*.*"};
 
-// A file converted with a notice; Cancelled (a refused overwrite) is none.
-bool IsNotice(int32_t code) { return code < rc::OK && code != rc::Cancelled; }
-
 std::optional<GeoBox> SummaryBox(const FileSummary& s) {
     if (!s.South || !s.North || !s.West || !s.East) return std::nullopt;
     return GeoBox{*s.South, *s.North, *s.West, *s.East};
@@ -36,7 +34,7 @@ std::optional<GeoBox> SummaryBox(const FileSummary& s) {
 std::string BatchNoticeText(const std::vector<FileResult>& files, int32_t maxPoints) {
     std::map<int32_t, int, std::greater<>> counts;  // -2 before -3: as the codes are listed
     for (const FileResult& f : files)
-        if (IsNotice(f.code)) ++counts[f.code];
+        if (f.result.status == RunStatus::Notice) ++counts[f.result.code];
     if (counts.empty()) return {};
     std::string text = "Converted with notices:";
     for (const auto& [code, count] : counts)
@@ -337,10 +335,10 @@ void MainWindowLogic::convertEnded() {
         };
         const bool batch = ctx_->settings.BatchMode;
         for (const FileResult& f : outcome_.files) {
-            if (batch && IsNotice(f.code))
-                addDetail(FileNamePart(f.source) + ": " + ReturnCodeText(f.code, ctx_->convert.MaxPoints));
-            if (f.code <= rc::OK || f.reason.empty()) continue;
-            addDetail(FileNamePart(f.source) + ": " + ReasonLine(RunResult{f.code, f.reason, f.line}));
+            if (batch && f.result.status == RunStatus::Notice)
+                addDetail(FileNamePart(f.source) + ": " + ReturnCodeText(f.result.code, ctx_->convert.MaxPoints));
+            if (!f.result.failed() || f.result.reason.empty()) continue;
+            addDetail(FileNamePart(f.source) + ": " + ReasonLine(f.result));
         }
         shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop, std::move(detail)});
         if (batch && !closePending_) {
@@ -415,6 +413,8 @@ PreviewRequest MainWindowLogic::previewRequest(const std::string& path, bool pat
             r.Geometry = {};
             r.Summary.Code = rc::SourceOpen;
             r.Summary.Reason = e.what();
+            r.Summary.Status =
+                dynamic_cast<const std::bad_alloc*>(&e) ? RunStatus::OutOfMemory : RunStatus::InternalFault;
         }
         return r;
     };
@@ -445,7 +445,7 @@ void MainWindowLogic::previewRead(PreviewSide side, const PreviewResult& r) {
 // the target; after a failure or a refusal an older file may stand there.
 void MainWindowLogic::previewTarget() {
     bool wrote = !ctx_->settings.BatchMode && outcome_.ran && !outcome_.cancelled && !outcome_.aborted &&
-                 outcome_.lastCode <= rc::OK && outcome_.lastCode != rc::Cancelled;
+                 (outcome_.last.ok() || outcome_.last.status == RunStatus::Notice);
     if (!wrote) {
         shell_.cancelPreview(PreviewSide::Target);
         shell_.showPreviewColumn(PreviewSide::Target, EmptyColumn());

@@ -136,7 +136,7 @@ PreviewColumn FailureColumn(const std::string& path, const std::string& reason) 
 
 PreviewColumn SummaryColumn(const std::string& path, const FileSummary& s, const std::string& remark,
                             const std::string& drawn) {
-    bool failure = s.Code > 0;
+    bool failure = IsFailure(s.Status);
     std::string reason = failure ? FromCoreMessage(s.Reason.empty() ? ReturnCodeText(s.Code) : s.Reason) : std::string();
     bool nothingRead = s.Waypoints == 0 && s.RoutePoints == 0 && s.TrackPoints == 0 && !s.South;
     // A file that could not be read at all has no format or counts to show.

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/io/gzipsource.h"
+#include "core/runresult.h"
 #include "core/text/fields.h"
 #include "core/io/progress.h"
 #include "core/io/targetfile.h"
@@ -204,7 +205,7 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
         try {
             reader.ClassifyLine(line);
         } catch (const OlexLineError& e) {
-            throw OlexLineError("line " + std::to_string(lineNo) + ": " + e.what(), lineNo);
+            throw OlexLineError(AtLine(lineNo, e.what()), lineNo);
         }
     };
     auto nextLine = [&]() {

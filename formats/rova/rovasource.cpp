@@ -1,6 +1,7 @@
 // Reading a ROVA source; see rovasource.h.
 #include "formats/rova/rovasource.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "core/bounds.h"
@@ -33,9 +34,9 @@ RunResult RovaSource::Read(PointSink& sink) {
     uint64_t count = 0;
     RunResult result;
     bool readFailed = false;
-    auto failed = [&](const std::string& text, uint64_t at, const std::string& reason) {
+    auto failed = [&](RunStatus status, const std::string& text, uint64_t at, const std::string& reason) {
         message_ = "Error at line " + text + "\r\nLine " + std::to_string(at) + " of " + name_ + ": " + reason;
-        return RunResult(rc::SourceOpen, reason, at);
+        return RunResult(status, rc::SourceOpen, reason, at);
     };
     try {
         for (;;) {
@@ -49,7 +50,7 @@ RunResult RovaSource::Read(PointSink& sink) {
                 // What had been read of the line.
                 atLine_ = false;
                 readFailed = true;
-                result = failed(scratch, count + 1, e.what());
+                result = failed(RunStatus::SourceUnreadable, scratch, count + 1, e.what());
                 break;
             }
             if (!more) break;
@@ -67,14 +68,16 @@ RunResult RovaSource::Read(PointSink& sink) {
         throw;
     } catch (const WriteError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const LineTooLongError& e) {
         atLine_ = false;
         message_ = "Error at line " + e.head() + "...\r\n" + e.what() + "\r\n" + name_;
-        result = RunResult(rc::SourceOpen, e.what(), e.lineNo());
+        result = RunResult(RunStatus::SourceDamaged, rc::SourceOpen, e.what(), e.lineNo());
     } catch (const std::exception& e) {
         // A line the reader or its sink cannot take.
         atLine_ = true;
-        result = failed(std::string(line), count, e.what());
+        result = failed(RunStatus::SourceDamaged, std::string(line), count, e.what());
     }
     pointsLeftOut_ = reader.PointsLeftOut;
     return result;

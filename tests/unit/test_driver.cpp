@@ -180,7 +180,7 @@ TEST_F(ConvertAction, SingleModeOutcomes) {
         EXPECT_FALSE(out.refused);
         EXPECT_EQ(out.text, c.text) << c.source;
         EXPECT_EQ(out.red, c.red) << c.source;
-        EXPECT_EQ(out.lastCode, c.code) << c.source;
+        EXPECT_EQ(out.last.code, c.code) << c.source;
         ASSERT_EQ(fake.calls.size(), c.runs) << c.source;
         if (c.runs) {
             EXPECT_EQ(fake.calls[0].source, dir / c.source);
@@ -329,22 +329,22 @@ TEST_F(ConvertAction, EachFileEndsWithItsOwnResult) {
     ConvertRuns runs = fake.Runs();
     std::vector<std::string> told;
     runs.failed = [&](const FileResult& f) {
-        told.push_back(FileNamePart(f.source) + " " + std::to_string(f.code) + " " + f.reason);
+        told.push_back(FileNamePart(f.source) + " " + std::to_string(f.result.code) + " " + f.result.reason);
         EXPECT_EQ(ui.questions.size(), told.size() - 1);  // before the file's prompt
     };
     ConvertOutcome o = Convert(ctx, dir / "*.gz", out / "*.gps", runs);
     ASSERT_EQ(o.files.size(), 3u);
     EXPECT_EQ(o.files[0].source, dir / "a.gz");
     EXPECT_EQ(o.files[0].target, out / "a.gps");
-    EXPECT_EQ(o.files[0].code, rc::SourceOpen);
-    EXPECT_EQ(o.files[0].reason, "not a number");
-    EXPECT_EQ(o.files[0].line, 7u);
-    EXPECT_EQ(o.files[1].code, rc::OK);
-    EXPECT_EQ(o.files[1].reason, "");
+    EXPECT_EQ(o.files[0].result.code, rc::SourceOpen);
+    EXPECT_EQ(o.files[0].result.reason, "not a number");
+    EXPECT_EQ(o.files[0].result.line, 7u);
+    EXPECT_EQ(o.files[1].result.code, rc::OK);
+    EXPECT_EQ(o.files[1].result.reason, "");
     EXPECT_EQ(o.files[2].target, out / "c.gps");
-    EXPECT_EQ(o.files[2].code, rc::TargetOpen);
-    EXPECT_EQ(o.files[2].reason, "Permission denied");
-    EXPECT_EQ(o.files[2].line, 0u);
+    EXPECT_EQ(o.files[2].result.code, rc::TargetOpen);
+    EXPECT_EQ(o.files[2].result.reason, "Permission denied");
+    EXPECT_EQ(o.files[2].result.line, 0u);
     EXPECT_EQ(told, (std::vector<std::string>{"a.gz 11 not a number", "c.gz 21 Permission denied"}));
     ASSERT_EQ(ui.questions.size(), 2u);
     EXPECT_EQ(ui.questions[0].text,
@@ -357,8 +357,8 @@ TEST_F(ConvertAction, AMissingSourceIsAResult) {
     ConvertOutcome o = Convert(ctx, dir / "missing.gz", dir / "out.gps", fake.Runs());
     ASSERT_EQ(o.files.size(), 1u);
     EXPECT_EQ(o.files[0].source, dir / "missing.gz");
-    EXPECT_EQ(o.files[0].code, rc::SourceOpen);
-    EXPECT_EQ(o.files[0].reason, "the file does not exist");
+    EXPECT_EQ(o.files[0].result.code, rc::SourceOpen);
+    EXPECT_EQ(o.files[0].result.reason, "the file does not exist");
 }
 
 TEST_F(ConvertAction, TheRealRunsGiveTheLineAndReasonToThePrompt) {
@@ -395,7 +395,7 @@ TEST_F(ConvertAction, BatchErrorPrompt) {
     EXPECT_EQ(o.text, "2 Files Converted OK.");
     EXPECT_EQ(ctx.convert.ConvertedCount, 2);
     EXPECT_EQ(o.failedCount, 2);
-    EXPECT_EQ(o.lastFailedCode, rc::SourceOpen);
+    EXPECT_EQ(o.lastFailed.code, rc::SourceOpen);
 
     // Abort converts no further file.
     ui.questions.clear();
@@ -453,8 +453,8 @@ TEST_F(ConvertAction, BatchCountsNoticesButNotCancels) {
     EXPECT_EQ(o.text, "3 Files Converted OK.");
     EXPECT_TRUE(ui.warnings.empty());
     ASSERT_EQ(o.files.size(), 5u);
-    EXPECT_EQ(o.files[0].code, -2);
-    EXPECT_EQ(o.files[1].code, -3);
+    EXPECT_EQ(o.files[0].result.code, -2);
+    EXPECT_EQ(o.files[1].result.code, -3);
 }
 
 TEST_F(ConvertAction, ListIsTakenOnce) {
@@ -517,7 +517,7 @@ TEST_F(ConvertAction, CancelStopsBeforeTheNextFile) {
     EXPECT_TRUE(o.cancelled);
     EXPECT_EQ(o.text, "Conversion Cancelled.");
     EXPECT_FALSE(o.red);
-    EXPECT_EQ(o.lastCode, rc::Cancelled);
+    EXPECT_EQ(o.last.code, rc::Cancelled);
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
 #include "convert/olextorova.h"
 #include "convert/rovatoolex.h"
 #include "convert/summary.h"
+#include "core/pointsink.h"
+#include "formats/rova/rovasource.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 
@@ -98,6 +103,140 @@ TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
 
 namespace dedevuru {
 namespace {
+
+// What happened, told apart from the code the user is shown: the run and
+// the summary of the same source say the same.
+TEST(RunResult, EachWayARunEndsHasItsStatus) {
+    const std::string marks = "Rute a\n3600 300 1262304000 Anker\n";
+    std::string damaged = testing::Gzip(marks);
+    damaged[damaged.size() - 8] = static_cast<char>(damaged[damaged.size() - 8] ^ 1);
+    const std::string rova = "H  SOFTWARE NAME & VERSION\r\nI  ROVA 5.12 01 FREEWARE VERSION\r\n"
+                             "S DateFormat=dd/mm/yy\r\nF ID Lat Lon Comment\r\n";
+    enum class Source { File, Missing, Folder };
+    struct Case {
+        const char* what;
+        Source kind;
+        const char* source;
+        std::string bytes;
+        const char* target;  // under the folder "blocker", a regular file
+        RunStatus status;
+        int32_t code;
+        RunStatus summary;  // a summary tells no notice
+        int32_t maxPoints = 1000;
+    } cases[] = {
+        {"a converted source", Source::File, "in.olx", marks, "out.gps", RunStatus::Success, rc::OK,
+         RunStatus::Success},
+        {"a point left out", Source::File, "in.gps", rova + "W A      N58 E10 x\r\nW B      N5x E10 y\r\n", "out.olx",
+         RunStatus::Notice, rc::PointsLeftOut, RunStatus::Success},
+        {"a damaged gzip source", Source::File, "in.gz", damaged, "out.gps", RunStatus::SourceDamaged, rc::SourceOpen,
+         RunStatus::SourceDamaged},
+        {"a bad Olex line", Source::File, "in.olx", "Rute a\n36x0 300 1262304000 Anker\n", "out.gps",
+         RunStatus::SourceDamaged, rc::SourceOpen, RunStatus::SourceDamaged},
+        {"a bad ROVA line", Source::File, "in.gps", "F ID Lat Lon Sign Comment\r\nW A      N58 E10 x C\r\n",
+         "out.olx", RunStatus::SourceDamaged, rc::SourceOpen, RunStatus::SourceDamaged},
+        {"a missing Olex source", Source::Missing, "in.olx", "", "out.gps", RunStatus::SourceUnreadable,
+         rc::SourceOpen, RunStatus::SourceUnreadable},
+        {"a missing ROVA source", Source::Missing, "in.gps", "", "out.olx", RunStatus::SourceUnreadable,
+         rc::SourceOpen, RunStatus::SourceUnreadable},
+        {"a folder as source", Source::Folder, "in.olx", "", "out.gps", RunStatus::SourceUnreadable, rc::SourceOpen,
+         RunStatus::SourceUnreadable},
+        {"a target in a folder that is a file", Source::File, "in.olx", marks, "blocker/out.gps",
+         RunStatus::TargetFailed, rc::TargetOpen, RunStatus::Success},
+        {"a ROVA source of another datum", Source::File, "in.gps",
+         "H  SOFTWARE NAME & VERSION\r\nI  ROVA 5.12\r\nM E               ED 50 100\r\n", "out.olx",
+         RunStatus::Refused, rc::NotWgs84, RunStatus::Refused},
+        {"the waypoint limit", Source::File, "in.olx", marks + "3601 300 1262304000 Anker\n", "out.gps",
+         RunStatus::Refused, rc::TooManyWaypoints, RunStatus::Refused, 1},
+        {"a source without points", Source::File, "in.olx", "Rute a\n", "out.gps", RunStatus::NoData, rc::NoData,
+         RunStatus::NoData},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string source = dir / c.source;
+        if (c.kind == Source::File) WriteFile(source, c.bytes);
+        if (c.kind == Source::Folder) std::filesystem::create_directory(source);
+        WriteFile(dir / "blocker", "a file");
+        ScriptedFrontEnd ui;
+        FixedClock clock(0);
+        Context ctx(ui, clock);
+        ctx.convert.MaxPoints = c.maxPoints;
+        const bool toOlex = std::string(c.target).ends_with(".olx");
+        const RunResult r = toOlex ? RovaToOlex(ctx, source, dir / c.target) : OlexToRova(ctx, source, dir / c.target);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.reason;
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_EQ(r.failed(), c.code > 0) << c.what;
+
+        const FileSummary s = SummarizeFile(ctx, source);
+        EXPECT_EQ(s.Status, c.summary) << c.what << ": " << s.Reason;
+    }
+}
+
+// A sink out of memory, or a fault nobody foresaw, ends the run with its
+// own status (the code shown is that of the source) and leaves the old
+// target as it was.
+TEST(RunResult, OutOfMemoryAndFaultsAreToldApart) {
+    struct ThrowingSink : PointSink {
+        static void Fail() { throw std::bad_alloc(); }
+        void BeginRoute(std::string_view) override { Fail(); }
+        void RetitleRoute(std::string_view) override { Fail(); }
+        void Waypoint(const PointRecord&) override { Fail(); }
+        void BeginTrack(std::string_view) override { Fail(); }
+        void RenameTrack(std::string_view) override { Fail(); }
+        void TrackPoint(const PointRecord&) override { Fail(); }
+    };
+    // Reads a ROVA source into the sink; a fault is thrown by the direction
+    // itself.
+    struct Direction : RunDirection {
+        Context& ctx;
+        std::string source;
+        bool outOfMemory;
+        Direction(Context& c, std::string s, bool oom) : ctx(c), source(std::move(s)), outOfMemory(oom) {}
+        RunResult OpenSource() override { return RunResult(); }
+        void Begin(ByteSink&) override {}
+        SourceEnd Read() override {
+            if (!outOfMemory) throw std::logic_error("a fault");
+            RovaSource in(ctx);
+            ThrowingSink sink;
+            SourceEnd end;
+            end.result = in.Open(source, std::nullopt);
+            if (end.result.ok()) end.result = in.Read(sink);
+            return end;
+        }
+        bool Deliverable(bool, int32_t) const override { return true; }
+        int32_t WithoutData(int32_t code) const override { return code; }
+        void Finish(bool) override {}
+        int32_t Notice() const override { return rc::OK; }
+    };
+    for (const bool outOfMemory : {true, false}) {
+        TempDir dir;
+        WriteFile(dir / "in.gps", "F ID Lat Lon Comment\r\nW A      N58 E10 x\r\n");
+        WriteFile(dir / "out.olx", "old");
+        ScriptedFrontEnd ui;
+        ui.answers = {Answer::Yes};
+        FixedClock clock(0);
+        Context ctx(ui, clock);
+        Direction direction(ctx, dir / "in.gps", outOfMemory);
+        const RunResult r = RunConversion(ctx, dir / "in.gps", dir / "out.olx", nullptr, direction);
+        EXPECT_EQ(r.status, outOfMemory ? RunStatus::OutOfMemory : RunStatus::InternalFault) << r.reason;
+        EXPECT_EQ(r.code, rc::SourceOpen);
+        EXPECT_TRUE(r.failed());
+        EXPECT_EQ(testing::ReadFile(dir / "out.olx"), "old");
+    }
+}
+
+// The reason on one line, its line number said once.
+TEST(RunResult, ReasonLineNamesTheLineOnce) {
+    struct Case {
+        RunResult result;
+        const char* line;
+    } cases[] = {
+        {RunResult(rc::SourceOpen, "line 7: not a number", 7), "Line 7: not a number"},
+        {RunResult(rc::SourceOpen, "not a number", 7), "Line 7: not a number"},
+        {RunResult(rc::TargetOpen, "Permission\r\ndenied"), "Permission  denied"},
+        {RunResult(rc::SourceOpen, "", 7), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReasonLine(c.result), c.line) << c.result.reason;
+}
 
 // A run given its source as bytes and its target as a string (as fuzzing
 // runs) ends as the same run on files: the same code and the same bytes,

@@ -247,7 +247,7 @@ TEST(Convert, ControlsWhileAConvertRunsAndCancel) {
     w.logic->cancel();
     w.shell.runHeldConvert();
     EXPECT_FALSE(w.logic->converting());
-    EXPECT_TRUE(w.logic->lastOutcome().cancelled || w.logic->lastOutcome().lastCode == rc::Cancelled);
+    EXPECT_TRUE(w.logic->lastOutcome().cancelled || w.logic->lastOutcome().last.code == rc::Cancelled);
     EXPECT_EQ(w.shell.result, (ResultLine{"Conversion Cancelled.", false, 8}));
     EXPECT_EQ(w.shell.progressText, "");
     EXPECT_EQ(w.shell.progressShare, 0);

@@ -123,6 +123,7 @@ TEST(PreviewColumns, ASummary) {
 TEST(PreviewColumns, FailuresAreRedWithTheirReason) {
     FileSummary s;
     s.Code = rc::NotRova;
+    s.Status = RunStatus::Refused;
     PreviewColumn c = SummaryColumn("/data/x.gps", s);
     EXPECT_TRUE(c.failed);
     EXPECT_EQ(c[PreviewRow::Notes], "Not a ROVA format file");
@@ -131,6 +132,7 @@ TEST(PreviewColumns, FailuresAreRedWithTheirReason) {
 
     // A read that stopped after some points: what was read, and why it stopped.
     s.Code = rc::SourceFormat;
+    s.Status = RunStatus::SourceDamaged;
     s.Reason = "Line 7: no position";
     s.Waypoints = 4;
     c = SummaryColumn("/data/x.gps", s);
