@@ -221,7 +221,7 @@ TEST_F(ConvertAction, MissingSourceIsNamed) {
         EXPECT_EQ(out.text, "Could not open source file.") << c.source;
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.source;
         ASSERT_EQ(out.files.size(), 1u) << c.source;
-        EXPECT_EQ(out.files[0].reason, c.reason) << c.source;
+        EXPECT_EQ(out.files[0].result.reason, c.reason) << c.source;
     }
     EXPECT_TRUE(fake.calls.empty());
 }
