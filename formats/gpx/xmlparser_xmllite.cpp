@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/gpx/utf8xmlinput.h"
 #include "formats/gpx/xmlparser.h"
 
 namespace dedevuru {
@@ -26,7 +27,7 @@ constexpr GUID kIidStream = {0x0000000c, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00
 constexpr GUID kIidXmlReader = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
 // The document's bytes as XmlLite reads them: a sequential stream over the
-// input function. What input throws is kept and thrown on after the parse.
+// input function, converted to UTF-8 (Wine's XmlLite reads no ISO-8859-1). What input throws is kept and thrown on after the parse.
 class InputStream final : public IStream {
 public:
     explicit InputStream(const XmlInput& input) : input_(input) {}
@@ -48,7 +49,7 @@ public:
         ULONG n = 0;
         if (!failure_) {
             try {
-                n = static_cast<ULONG>(input_(static_cast<char*>(buffer), size));
+                n = static_cast<ULONG>(input_.Read(static_cast<char*>(buffer), size));
             } catch (...) {
                 failure_ = std::current_exception();
             }
@@ -74,7 +75,7 @@ public:
     std::exception_ptr failure_;
 
 private:
-    const XmlInput& input_;
+    Utf8XmlInput input_;
 };
 
 std::string Utf8(const WCHAR* text, UINT length) {
@@ -130,10 +131,26 @@ void ParseXml(const XmlInput& input, XmlHandler& handler) {
         reader->GetValue(&text, &length);
         into = Utf8(text, length);
     };
+    auto fail = [&](const std::string& reason) {
+        UINT line = 0, column = 0;
+        reader->GetLineNumber(&line);
+        reader->GetLinePosition(&column);
+        throw XmlError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason, line,
+                       column);
+    };
     XmlNodeType type;
     HRESULT hr;
     std::string text;
+    // Wine's XmlLite lets text stand outside the root element, and a
+    // document without one pass, which XML does not.
+    std::size_t depth = 0;
+    bool root = false;
     while ((hr = reader->Read(&type)) == S_OK) {
+        if (depth == 0 && type == XmlNodeType_Text) fail("text outside the root element");
+        if (depth == 0 && type == XmlNodeType_Element) {
+            if (root) fail("junk after document element");
+            root = true;
+        }
         switch (type) {
             case XmlNodeType_Element: {
                 const bool empty = reader->IsEmptyElement() != FALSE;
@@ -151,10 +168,15 @@ void ParseXml(const XmlInput& input, XmlHandler& handler) {
                 attributes.clear();
                 for (std::size_t i = 0; i < names.size(); ++i) attributes.push_back({names[i], values[i]});
                 handler.StartElement(name, attributes);
-                if (empty) handler.EndElement(name);
+                if (empty) {
+                    handler.EndElement(name);
+                } else {
+                    ++depth;
+                }
                 break;
             }
             case XmlNodeType_EndElement:
+                --depth;
                 localName(name);
                 handler.EndElement(name);
                 break;
@@ -170,17 +192,12 @@ void ParseXml(const XmlInput& input, XmlHandler& handler) {
     }
     if (stream.failure_) std::rethrow_exception(stream.failure_);
     if (FAILED(hr)) {
-        UINT line = 0, column = 0;
-        reader->GetLineNumber(&line);
-        reader->GetLinePosition(&column);
         char code[16];
         std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(hr));
-        const std::string reason = hr == static_cast<HRESULT>(WC_E_DTDPROHIBITED)
-                                       ? std::string(kNoDtd)
-                                       : std::string("not well-formed XML (error ") + code + ")";
-        throw XmlError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason, line,
-                       column);
+        fail(hr == static_cast<HRESULT>(WC_E_DTDPROHIBITED) ? std::string(kNoDtd)
+                                                              : std::string("not well-formed XML (error ") + code + ")");
     }
+    if (!root || depth != 0) fail("no element found");
 }
 
 }  // namespace dedevuru

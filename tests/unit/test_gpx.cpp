@@ -200,6 +200,10 @@ std::vector<ReaderCase> ReaderCases() {
         {"ISO-8859-1 declared",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><wpt lat=\"1\" lon=\"1\"><name>\xF8y</name></wpt></gpx>",
          {"wpt \xF8y [] "}},
+        {"ISO-8859-1 after a long comment, references in comments, CDATA and instructions as they stand",
+         "<?xml version='1.0' encoding='iso-8859-1'?><gpx><!--" + std::string(70000, '.') +
+             " &nbsp; --><?pi &x;?><wpt lat=\"1\" lon=\"1\"><name>\xF8<![CDATA[&nbsp;]]>&#xE6;&lt;</name></wpt></gpx>",
+         {"wpt \xF8&nbsp;\xE6< [] "}},
         {"text outside code page 1252 replaced",
          head + "<gpx><wpt lat=\"1\" lon=\"1\"><name>\xE2\x98\x85 \xC3\xA6</name></wpt></gpx>",
          {"wpt ? \xE6 [] "}, 0, true},
@@ -236,17 +240,22 @@ TEST(GpxReader, PositionsAndTimesOfPoints) {
     EXPECT_EQ(sink.points[1].Time, 0);
 }
 
-TEST(GpxReader, Utf16Document) {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><gpx><wpt lat=\"1\" lon=\"2\"><name>\xE6</name></wpt></gpx>";
-    std::string doc = "\xFF\xFE";  // little-endian, each character of the text below U+0100
-    for (char c : text) {
-        doc.push_back(c);
-        doc.push_back('\0');
+TEST(GpxReader, Utf16Documents) {
+    // U+1F41F, a pair of surrogates, is outside code page 1252.
+    const std::u16string text =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><gpx><wpt lat=\"1\" lon=\"2\"><name>\u00E6\U0001F41F</name></wpt></gpx>";
+    for (const bool bigEndian : {false, true}) {
+        std::string doc = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t c : text) {
+            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            doc += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        RecordingSink sink;
+        GpxReader reader(sink);
+        ParseString(doc, reader);
+        EXPECT_EQ(sink.events, std::vector<std::string>{"wpt \xE6? [] "}) << bigEndian;
+        EXPECT_TRUE(reader.TextReplaced()) << bigEndian;
     }
-    RecordingSink sink;
-    GpxReader reader(sink);
-    ParseString(doc, reader);
-    EXPECT_EQ(sink.events, std::vector<std::string>{"wpt \xE6 [] "});
 }
 
 TEST(GpxReader, MalformedAndHostileDocuments) {
@@ -267,7 +276,9 @@ TEST(GpxReader, MalformedAndHostileDocuments) {
         {"undefined entity", "<gpx>\n<wpt lat=\"1\" lon=\"1\"><name>&nbsp;</name></wpt></gpx>", 2, 28},
         {"billion laughs", laughs, 2, 15},
         {"external entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx SYSTEM \"file:///etc/passwd\">\n<gpx/>", 2, 42},
+        {"undefined entity in an attribute", "<gpx>\n<wpt lat=\"1\" lon=\"1\"><name a=\"&x;\">w</name></wpt></gpx>", 2, 22},
         {"not XML", "Ferdig forenklet\n", 1, 1},
+        {"text after the root element", "<gpx/>\nFerdig", 2, 1},
     };
     for (const auto& c : cases) {
         RecordingSink sink;
