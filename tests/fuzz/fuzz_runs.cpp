@@ -30,8 +30,8 @@
 //   before the damage give on their own.
 // - GPX both ways: the bytes as a GPX source end the GPX-to-Olex run with the
 //   code its summary gives, and the GPX that the Olex-to-GPX run writes
-//   converts to Olex without an error, with a waypoint for each waypoint and
-//   route point of the Olex source and every track point.
+//   converts to Olex without an error, with a mark for each waypoint of the
+//   Olex source (route points among them) and every track point.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
 #include <cstdlib>
@@ -480,7 +480,9 @@ void GpxChecks(std::string_view input, std::string& a, std::string& b) {
     if (dedevuru::GpxToOlex(back.ctx, Folder() + "t.gpx", Folder() + "b.olx", &again).code > 0) __builtin_trap();
     const uint64_t w = CountLines(b, [](std::string_view l) { return l == "Plottsett 512"; });
     const uint64_t t = CountLines(b, TrackLine);
-    if (w != olex.Waypoints + olex.RoutePoints || t != olex.TrackPoints) __builtin_trap();
+    // The summary counts a route's points among the waypoints already; each
+    // comes back as a mark of its own.
+    if (w != olex.Waypoints || t != olex.TrackPoints) __builtin_trap();
 }
 
 }  // namespace
