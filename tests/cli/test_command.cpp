@@ -2,6 +2,7 @@
 // files both ways, usage errors, the overwrite flags and info. Built for
 // Linux and Windows (run under Wine there), where the spawning tests of
 // test_cli.cpp cannot go.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,8 +17,21 @@ namespace {
 
 using dedevuru::testing::ReadFile;
 using dedevuru::testing::TempDir;
-using dedevuru::testing::TestData;
 using dedevuru::testing::WriteFile;
+
+// A test file as the command's argument. Under Wine the build machine's
+// folders are drive Z:, and there a path that begins with "/" would be taken
+// for a Windows-style option.
+std::string TestData(const std::string& name) {
+    std::string path = dedevuru::testing::TestData(name);
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/') {
+        path = "Z:" + path;
+        std::replace(path.begin(), path.end(), '/', '\\');
+    }
+#endif
+    return path;
+}
 
 void SetEnvironment(const std::string& name, const std::string& value) {
 #ifdef _WIN32
