@@ -15,12 +15,13 @@
 #                 and what --windows needs
 set -euo pipefail
 
-# Build and tests: compiler and tools, zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
+# Build and tests: compiler and tools, the GPX clients the tests check our GPX
+# with (GPSBabel, GDAL's ogrinfo, xmllint), zlib, ISA-L (gzip inflate), CLI11 and nlohmann-json (the
 # command's arguments and its JSON; header-only), GoogleTest, Qt 6 Widgets (with
 # its platform plugins; the GUI tests run on the offscreen one) and a font;
 # clang-14 and its compiler runtime (libFuzzer, sanitizers) build the fuzz target.
 packages=(g++ cmake ninja-build make pkg-config zlib1g-dev libexpat1-dev libisal-dev libcli11-dev nlohmann-json3-dev
-          libgtest-dev gzip
+          libgtest-dev gzip gpsbabel gdal-bin libxml2-utils
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core clang-14 libclang-rt-14-dev)
 windows=(cmake ninja-build make googletest g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
          binutils-mingw-w64-x86-64 wine64 wine libcli11-dev nlohmann-json3-dev
