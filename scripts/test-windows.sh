@@ -96,7 +96,9 @@ cmp "$work/writer_example.gps" tests/data/olex2rova/writer_example.gps
 long=$work/$(printf 'L%.0s' {1..100})/$(printf 'M%.0s' {1..100})/$(printf 'N%.0s' {1..100})
 mkdir -p "$long"
 cp tests/data/olex2rova/routes.gz "$long/"
-longwin=$(winepath -w "$(realpath "$long")" 2>/dev/null)
+# Wine shows the build machine's / as drive Z: (winepath itself stops at 260
+# characters).
+longwin="Z:$(realpath "$long" | tr / '\\')"
 ((${#longwin} > 300)) || { echo "test-windows: the long folder is only ${#longwin} characters" >&2; exit 1; }
 wine "$exe" olex-to-rova --overwrite "$longwin\\routes.gz" "$longwin\\routes.gps" | tr -d '\r'
 cmp "$long/routes.gps" tests/data/olex2rova/routes.gps
