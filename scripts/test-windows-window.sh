@@ -186,7 +186,10 @@ wait_gone 'ROVA Olex Help' || fail "the overwrite question stayed open"
 echo "test-windows-window: overwrite question answered No, target kept"
 # The focus came back to the target box with the window: Enter converts
 # again at once, so the question comes again (answered No once more).
+# Without a window manager nobody activates the window when the question
+# closes; a user's system does, as the click here does.
 sleep 0.5
+activate "$main"
 keys Return
 question=$(wait_window 'ROVA Olex Help' 20) || fail "Enter after the question did not convert again (the focus was lost)"
 activate "$question"

@@ -329,9 +329,19 @@ void MainWindow::OnCommand(int id, int code) {
         case kConvert: logic_->convert(); break;
         case kCancel: logic_->cancel(); break;
         case IDOK: {
-            // Enter in a path box converts, as the Convert button would.
+            // Enter in a path box converts, as the Convert button would; on a
+            // push button it presses that button, as in a dialog (the dialog
+            // manager sends IDOK here, this window having no default button).
             HWND focus = ::GetFocus();
-            if (focus == Item(kSourceBox) || focus == Item(kTargetBox)) logic_->convert();
+            if (focus == Item(kSourceBox) || focus == Item(kTargetBox)) {
+                logic_->convert();
+            } else if (focus && ::GetParent(focus) == hwnd_ && ::IsWindowEnabled(focus)) {
+                wchar_t cls[16] = {};
+                const LONG type = ::GetWindowLongW(focus, GWL_STYLE) & BS_TYPEMASK;
+                if (::GetClassNameW(focus, cls, 16) > 0 && ::lstrcmpiW(cls, L"Button") == 0 &&
+                    (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+                    ::SendMessageW(focus, BM_CLICK, 0, 0);
+            }
             break;
         }
         case IDCANCEL: logic_->cancel(); break;  // Escape
