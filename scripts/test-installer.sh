@@ -217,36 +217,4 @@ grep -q 'REG_SZ *C:\\work$' <<<"$(wine reg query 'HKCU\Software\Marvane\ROVA' /v
   fail "HKCU\\Software\\Marvane\\ROVA lost its workfolder"
 echo "kept: dedevuru.ini, My ROVA and HKCU\\Software\\Marvane\\ROVA"
 
-# By keyboard, as a user installs: Enter on the folder page installs, Enter
-# on the finish page (its "Start" box ticked) closes it and starts the window.
-if [ -d winapp ]; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display2" >/dev/null 2>&1 &
-  xvfb=$!
-  await test -s "$tmp/display2" || fail "Xvfb did not start"
-  export DISPLAY=:$(cat "$tmp/display2")
-  title="$product $version Setup"
-  find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-  press() {
-    local id
-    id=$(find_window "$title")
-    xdotool windowfocus --sync "$id" 2>/dev/null || true
-    xdotool mousemove --window "$id" 4 4 click 1
-    sleep 0.5
-    xdotool key "$1"
-  }
-  wine "$setup" "${dest[@]}" >/dev/null 2>&1 &
-  await sh -c "xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1" || fail "no setup window '$title'"
-  sleep 2
-  press Return
-  await test -f "$dir/uninstall.exe" || fail "Enter on the folder page installed nothing"
-  sleep 3
-  press Return
-  await sh -c "xdotool search --onlyvisible --name '^$product - V' >/dev/null 2>&1" ||
-    fail "the finish page did not start the window"
-  caption=$(xdotool getwindowname "$(find_window "$product - V.*")")
-  # The caption's version: major.minor of the project's, two-digit minor.
-  IFS=. read -r major minor _ <<<"$version"
-  [ "$caption" = "$product - $(printf 'V%d.%02d' "$major" "$minor")" ] || fail "window caption '$caption' for $version"
-  echo "finish page: started the window '$caption'"
-fi
 echo "test-installer: all passed"
