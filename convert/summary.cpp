@@ -219,7 +219,7 @@ void ReadGpx(Context& ctx, const std::string& path, std::optional<std::string_vi
              FileSummary& s) {
     GpxSource in(ctx);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
-        Fail(s, opened.code, opened.reason);
+        Fail(s, opened);
         return;
     }
     RunResult read;
@@ -230,7 +230,7 @@ void ReadGpx(Context& ctx, const std::string& path, std::optional<std::string_vi
         return;
     }
     if (read.code == rc::SourceOpen) {
-        Fail(s, rc::SourceOpen, read.line ? "line " + std::to_string(read.line) + ": " + read.reason : read.reason);
+        Fail(s, RunResult(read.status, rc::SourceOpen, read.line ? AtLine(read.line, read.reason) : read.reason));
         return;
     }
     if (s.Waypoints + s.TrackPoints == 0) {
