@@ -31,13 +31,8 @@ int main(int argc, char** argv) {
 
     // SOURCE_DATE_EPOCH fixes "now" (waypoints without a time), as for the
     // command, so results can be reproduced.
-    SystemClock systemClock;
-    FixedClock epochClock(0);
-    Clock* clock = &systemClock;
-    if (double day = 0; SourceDateEpoch(&day)) {
-        epochClock.Set(day);
-        clock = &epochClock;
-    }
+    ProgramClock programClock;
+    Clock* clock = &programClock;
 
     QtRegistryStore registry;
     QtSpecialFolders special;

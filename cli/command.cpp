@@ -54,13 +54,8 @@ int RunCommand(const std::vector<std::string>& args, const CommandStreams& io) {
     ParsedArguments parsed = ParseArguments(args, DEDEVURU_VERSION, io.out, io.err);
     if (!parsed.run) return parsed.status;
 
-    SystemClock systemClock;
-    FixedClock epochClock(0);
-    Clock* clock = &systemClock;
-    if (double day = 0; SourceDateEpoch(&day)) {
-        epochClock.Set(day);
-        clock = &epochClock;
-    }
+    ProgramClock programClock;
+    Clock* clock = &programClock;
     Limits limits;
     ReadEnvironmentSwitches(limits);
     if (parsed.run->action == Invocation::Action::Info)

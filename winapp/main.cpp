@@ -21,13 +21,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int nCmdShow) {
 
     // SOURCE_DATE_EPOCH fixes "now" (waypoints without a time), as for the
     // command, so results can be reproduced.
-    SystemClock systemClock;
-    FixedClock epochClock(0);
-    Clock* clock = &systemClock;
-    if (double day = 0; SourceDateEpoch(&day)) {
-        epochClock.Set(day);
-        clock = &epochClock;
-    }
+    ProgramClock programClock;
+    Clock* clock = &programClock;
 
     const std::string exePath = win::ExePath();
     const std::string exeFolder = exePath.substr(0, exePath.find_last_of('\\') + 1);

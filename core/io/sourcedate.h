@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/frontend.h"
+
 namespace dedevuru {
 
 // The day count of SOURCE_DATE_EPOCH (whole Unix seconds), or false when it
@@ -21,5 +23,18 @@ inline bool SourceDateEpoch(double* dayCount) {
     *dayCount = static_cast<double>(secs) / 86400.0 + 25569.0;
     return true;
 }
+
+// The clock of a program: the time of SOURCE_DATE_EPOCH when it is set (read
+// once, here), else the system's.
+class ProgramClock : public Clock {
+public:
+    ProgramClock() { fixed_ = SourceDateEpoch(&day_); }
+    double UtcNow() const override { return fixed_ ? day_ : system_.UtcNow(); }
+
+private:
+    SystemClock system_;
+    double day_ = 0;
+    bool fixed_ = false;
+};
 
 }  // namespace dedevuru
