@@ -131,7 +131,7 @@ void MainWindow::CreateControls() {
     make(kBatchMode, WC_BUTTONW, L"Enable &Batch Mode", WS_TABSTOP | BS_AUTOCHECKBOX);
     make(kKeepNames, WC_BUTTONW, L"&Keep Names", WS_TABSTOP | BS_AUTOCHECKBOX);
     make(kTitle, WC_STATICW, Wide(window::kWindowTitle).c_str(), SS_CENTER | SS_NOPREFIX | WS_GROUP);
-    make(kProgressText, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
+    make(kProgressText, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX);  // wraps onto its second line
     make(kProgressBar, PROGRESS_CLASSW, L"", WS_DISABLED);
     ::SendMessageW(Item(kProgressBar), PBM_SETRANGE32, 0, 1000);
     // SS_NOTIFY: the label takes the mouse, so its tip (why files failed) shows.

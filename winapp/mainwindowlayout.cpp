@@ -40,8 +40,16 @@ Sizes Measure(const UiFonts& f, auto textWidth) {
     s.browseWidth = s.optionsWidth;
     s.modeWidth = 2 * (std::max(textWidth(L"Olex to ROVA"), textWidth(L"ROVA to Olex")) + box + Scale(16, dpi));
     s.prefsWidth = std::max(Scale(113, dpi), textWidth(L"Olex Preferences") + Scale(16, dpi));
+    // Two lines beside Convert, so that the longest text fits without
+    // widening the form: each text broken at its best blank.
     s.progressWidth = Scale(60, dpi);
-    for (const wchar_t* text : kProgressTexts) s.progressWidth = std::max(s.progressWidth, textWidth(text) + Scale(4, dpi));
+    for (const wchar_t* text : kProgressTexts) {
+        const std::wstring t = text;
+        int best = textWidth(t.c_str());
+        for (std::size_t at = t.find(L' '); at != std::wstring::npos; at = t.find(L' ', at + 1))
+            best = std::min(best, std::max(textWidth(t.substr(0, at).c_str()), textWidth(t.substr(at + 1).c_str())));
+        s.progressWidth = std::max(s.progressWidth, best + Scale(4, dpi));
+    }
     return s;
 }
 }  // namespace
@@ -128,7 +136,7 @@ void MainWindow::Layout() {
     const int convertX = x0 + prefsWidth + S(6);
     at(kConvert, convertX, y + (actions - S(33)) / 2, S(121), S(33));
     const int textX = convertX + S(121) + S(8);
-    at(kProgressText, textX, y + (actions - s.line) / 2, x0 + boxesWidth - textX, s.line);
+    at(kProgressText, textX, y + (actions - 2 * s.line) / 2, x0 + boxesWidth - textX, 2 * s.line);
     at(kHelp, right, y, s.browseWidth, actions);
     y += actions + S(6);
 
