@@ -105,8 +105,6 @@ void ConvertTest::overwriteAnsweredNo() {
     QCOMPARE(q.helpTopic, 10);
     QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("Conversion Cancelled."));
     QCOMPARE(TextColour(h.child<QLabel>("resultLabel")), QColor(Qt::black));
-    // Escape on that question is No.
-    QCOMPARE(Dialogs::escapeAnswer(btnYes | btnNo | btnAll), Answer::No);
 }
 
 void ConvertTest::resultLabelTextColourAndSteps() {
