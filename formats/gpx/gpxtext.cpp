@@ -37,6 +37,21 @@ void AppendXmlText(std::string& out, std::string_view text, bool* blanked) {
     out.append(text.substr(plain));
 }
 
+void AppendStyleExtensions(std::string& out, const BlockStyle& style, bool* blanked) {
+    if (style.empty()) return;
+    out.append("<extensions>");
+    auto part = [&](const char* element, const std::string& text) {
+        if (text.empty()) return;
+        out.append("<olex:").append(element).push_back('>');
+        AppendXmlText(out, text, blanked);
+        out.append("</olex:").append(element).push_back('>');
+    };
+    part("Linjefarge", style.LineColour);
+    part("Rutetype", style.RouteType);
+    part("Plottsett", style.SetName);
+    out.append("</extensions>");
+}
+
 void AppendDegrees(std::string& out, double radians) {
     AppendFixed(out, static_cast<long double>(radians) * RadToDeg, 9);
 }
