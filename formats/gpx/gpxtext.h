@@ -2,6 +2,7 @@
 // decimal degrees and UTC times.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,25 @@ void AppendStyleExtensions(std::string& out, const BlockStyle& style, bool* blan
 // a minute, the finest step of an Olex position, still tells apart.
 void AppendDegrees(std::string& out, double radians);
 
+// The same text as AppendDegrees of the angle that units of 10^-5 minutes
+// of arc are, made with integers: nine decimals of a unit are a third of a
+// digit apart, never a tie.
+void AppendDegreeUnits(std::string& out, int32_t units);
+
 // "YYYY-MM-DDThh:mm:ssZ" of a day count (whole seconds, rounded).
 void AppendIsoTime(std::string& out, double dayCount);
+// The same of Unix seconds.
+void AppendIsoSeconds(std::string& out, int64_t unixSeconds);
+
+// AppendIsoSeconds for the many times of a track: the date is made again
+// only when the day changes.
+class IsoTimeText {
+public:
+    void Append(std::string& out, int64_t unixSeconds);
+
+private:
+    int64_t day_ = INT64_MIN;
+    std::string date_;  // "YYYY-MM-DDT" of day_
+};
 
 }  // namespace dedevuru

@@ -2,8 +2,10 @@
 #include "formats/gpx/gpxwriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "core/text/calendar.h"
 #include "formats/gpx/gpxtext.h"
 
 namespace dedevuru {
@@ -11,6 +13,9 @@ namespace dedevuru {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+
+// The Unix seconds of day count 0, which stands for "no time".
+constexpr int64_t kNoTime = -25569 * int64_t{86400};
 
 // The parts of "name|description".
 std::string_view NamePart(std::string_view text) { return text.substr(0, text.find('|')); }
@@ -186,7 +191,13 @@ void GpxWriter::TrackPoint(const PointRecord& rec) {
     if (tracks_.empty() && !trackOverflow_.AnyTrack(tracks_)) BeginTrack("");
     ++points_;
     Extend(rec.Lat, rec.Lon);
-    trackPoints_.Add(rec.Lat, rec.Lon, rec.Time);
+    // As units and seconds when they give the same text; a "-0" of the
+    // source is no unit count.
+    if (rec.Exact && !(rec.LatUnits == 0 && std::signbit(rec.Lat)) && !(rec.LonUnits == 0 && std::signbit(rec.Lon))) {
+        trackPoints_.AddExact(rec.LatUnits, rec.LonUnits, rec.UnixSeconds);
+    } else {
+        trackPoints_.Add(rec.Lat, rec.Lon, rec.Time);
+    }
     ++tracks_.back().Count;
 }
 
@@ -229,6 +240,7 @@ void GpxWriter::WriteTracks() {
     if (!trackOverflow_.AnyTrack(tracks_)) return;
     std::string out;
     std::vector<TrackPointStore::Point> scratch;
+    IsoTimeText times;
     std::size_t next = 0;  // the first point of the track at hand
     trackOverflow_.ForEach(tracks_, [&](std::string_view head, std::size_t count) {
         if (count == 0) return;
@@ -240,12 +252,21 @@ void GpxWriter::WriteTracks() {
             const TrackPointStore::Point* p = trackPoints_.Range(next + done, n, scratch);
             for (std::size_t i = 0; i < n; ++i) {
                 out.append("  <trkpt lat=\"");
-                AppendDegrees(out, p[i].Lat);
-                out.append("\" lon=\"");
-                AppendDegrees(out, p[i].Lon);
-                if (p[i].Time != 0) {
+                int64_t seconds;
+                if (p[i].IsExact()) {
+                    AppendDegreeUnits(out, p[i].LatUnits());
+                    out.append("\" lon=\"");
+                    AppendDegreeUnits(out, p[i].LonUnits());
+                    seconds = p[i].UnixSeconds();
+                } else {
+                    AppendDegrees(out, p[i].Lat);
+                    out.append("\" lon=\"");
+                    AppendDegrees(out, p[i].Lon);
+                    seconds = p[i].Time != 0 ? UnixSeconds(p[i].Time) : kNoTime;
+                }
+                if (seconds != kNoTime) {
                     out.append("\"><time>");
-                    AppendIsoTime(out, p[i].Time);
+                    times.Append(out, seconds);
                     out.append("</time></trkpt>\n");
                 } else {
                     out.append("\"/>\n");

@@ -107,6 +107,34 @@ TEST(GpxText, DegreesKeepEveryDigitOfTheMinutes) {
     EXPECT_EQ(text, "60.500000000");
 }
 
+TEST(GpxText, DegreesOfUnitsAsOfTheAngle) {
+    const struct {
+        int32_t units;
+        const char* text;
+    } cases[] = {
+        {218345678, "36.390946333"},  // 2183.45678 minutes
+        {1, "0.000000167"},           // two thirds rounded up
+        {-2, "-0.000000333"},
+        {-1080000000, "-180.000000000"},
+        {0, "0.000000000"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        AppendDegreeUnits(text, c.units);
+        EXPECT_EQ(text, c.text);
+    }
+    // The track points of an exact source are written from their units:
+    // the text must be that of the angle, over the whole range.
+    for (int64_t u = -1080000000; u <= 1080000000; u += 7919 * 1001) {
+        for (int32_t units : {static_cast<int32_t>(u), static_cast<int32_t>(u + 1), static_cast<int32_t>(u + 2)}) {
+            std::string fromUnits, fromAngle;
+            AppendDegreeUnits(fromUnits, units);
+            AppendDegrees(fromAngle, static_cast<double>(units) / 100000.0 / 60.0 * static_cast<double>(DegToRad));
+            ASSERT_EQ(fromUnits, fromAngle) << units;
+        }
+    }
+}
+
 TEST(GpxText, TimesInUtc) {
     const struct {
         double day;
@@ -117,11 +145,19 @@ TEST(GpxText, TimesInUtc) {
         {DayCount(1899, 12, 29, 23, 59, 59), "1899-12-29T23:59:59Z"},
         {DayCount(9999, 12, 31, 23, 59, 59), "9999-12-31T23:59:59Z"},
     };
+    IsoTimeText times;
     for (const auto& c : cases) {
         std::string out;
         AppendIsoTime(out, c.day);
         EXPECT_EQ(out, c.text);
         EXPECT_NEAR(ParseGpxTime(c.text), c.day, 1e-9) << c.text;
+        // The same through the cache of a track's dates, a new day each time
+        // and then the same day again.
+        for (int i = 0; i < 2; ++i) {
+            out.clear();
+            times.Append(out, UnixSeconds(c.day));
+            EXPECT_EQ(out, c.text);
+        }
     }
 }
 
@@ -366,6 +402,24 @@ TEST(OlexToGpxRun, SpilledTextAndTracksWriteTheSameDocument) {
     ASSERT_LE(spilled.ToGpx("s.olx", source), 0);
     EXPECT_TRUE(plain.target == spilled.target);
     EXPECT_NE(plain.target.find("<trkpt"), std::string::npos);
+}
+
+TEST(OlexToGpxRun, TrackPointsOfEveryForm) {
+    MemoryRun run;
+    ASSERT_EQ(run.ToGpx("t.olx", "Rute Slepestrek\n"
+                                 "3623.45678 312.34567 1262304000 Brunsirkel\n"  // exact: units and seconds
+                                 "-0.00000 -0.00001 1262304001 Brunsirkel\n"     // a signed zero
+                                 "3623.456789 -312.5\n"                          // six decimals, no time
+                                 "1.5 2.5 -2209161600 Brunsirkel\n"),            // the time of day count 0
+              rc::OK);
+    std::string points;
+    for (std::size_t at = run.target.find("<trkpt"); at != std::string::npos; at = run.target.find("<trkpt", at + 1))
+        points += run.target.substr(at, run.target.find('\n', at) - at) + "\n";
+    EXPECT_EQ(points,
+              "<trkpt lat=\"60.390946333\" lon=\"5.205761167\"><time>2010-01-01T00:00:00Z</time></trkpt>\n"
+              "<trkpt lat=\"-0.000000000\" lon=\"-0.000000167\"><time>2010-01-01T00:00:01Z</time></trkpt>\n"
+              "<trkpt lat=\"60.390946483\" lon=\"-5.208333333\"/>\n"
+              "<trkpt lat=\"0.025000000\" lon=\"0.041666667\"/>\n");
 }
 
 TEST(OlexToGpxRun, NothingToWrite) {
