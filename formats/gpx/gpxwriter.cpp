@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/io/pipeline.h"
 #include "core/text/calendar.h"
 #include "formats/gpx/gpxtext.h"
 
@@ -239,6 +240,8 @@ void GpxWriter::WriteTracks() {
     trackPoints_.EndAdding();
     if (!trackOverflow_.AnyTrack(tracks_)) return;
     std::string out;
+    // The text is written on a helper while the next piece is made.
+    Consumer<std::string> writer([this](std::string& piece) { FlushBuffer(sink_, piece); });
     std::vector<TrackPointStore::Point> scratch;
     IsoTimeText times;
     std::size_t next = 0;  // the first point of the track at hand
@@ -273,12 +276,13 @@ void GpxWriter::WriteTracks() {
                 }
             }
             done += n;
-            if (out.size() >= kFlushBytes) FlushBuffer(sink_, out);
+            if (out.size() >= kFlushBytes) writer.Hand(out);
         }
         next += count;
         out.append(" </trkseg></trk>\n");
     });
-    FlushBuffer(sink_, out);
+    writer.Hand(out);
+    writer.Finish();
 }
 
 void GpxWriter::Finish() {
