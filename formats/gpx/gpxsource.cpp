@@ -7,7 +7,6 @@
 #include "core/cancel.h"
 #include "formats/gpx/gpxreader.h"
 #include "formats/gpx/xmlparser.h"
-#include "formats/gpx/xmlrelay.h"
 
 namespace dedevuru {
 
@@ -36,20 +35,7 @@ RunResult GpxSource::Read(PointSink& sink) {
     };
     RunResult result;
     try {
-        // Parsed here, the points taken on a helper thread; what the reader
-        // and its sink were handed before a failure of the source counts as
-        // it would without the helper, and a failure of theirs comes first.
-        XmlRelay relay(reader);
-        try {
-            ParseXml(input, relay);
-        } catch (const XmlError&) {
-            relay.Finish();
-            throw;
-        } catch (const SourceError&) {
-            relay.Finish();
-            throw;
-        }
-        relay.Finish();
+        ParseXml(input, reader);
         if (!reader.SawGpx()) {
             result = RunResult(rc::SourceOpen, "the document is no GPX (its root element is not gpx)");
             message_ = "Not a GPX file:\r\n" + name_;

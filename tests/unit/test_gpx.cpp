@@ -13,14 +13,12 @@
 #include "convert/gpxtoolex.h"
 #include "convert/olextogpx.h"
 #include "core/text/calendar.h"
-#include "core/io/sink.h"
 #include "core/text/coordtext.h"
 #include "formats/gpx/gpxidentify.h"
 #include "formats/gpx/gpxreader.h"
 #include "formats/gpx/gpxtext.h"
 #include "formats/gpx/gpxwriter.h"
 #include "formats/gpx/xmlparser.h"
-#include "formats/gpx/xmlrelay.h"
 #include "formats/olex/olexreader.h"
 #include "testsupport.h"
 
@@ -280,62 +278,6 @@ TEST(GpxReader, Table) {
         EXPECT_EQ(reader.TextReplaced(), c.replaced) << c.what;
         EXPECT_TRUE(reader.SawGpx()) << c.what;
     }
-}
-
-// A document of many waypoints, so that the relay hands on several batches,
-// malformed after the last one when asked.
-std::string ManyWaypoints(int count, bool malformedAtEnd) {
-    std::string doc = "<gpx>\n";
-    for (int i = 0; i < count; ++i)
-        doc += "  <wpt lat=\"1.5\" lon=\"2.5\">\n    <name>P" + std::to_string(i) +
-               "</name>\n    <desc>a &amp; b</desc>\n  </wpt>\n";
-    return doc + (malformedAtEnd ? "<wpt>" : "") + "</gpx>\n";
-}
-
-void ParseRelayed(const std::string& doc, XmlHandler& handler) {
-    XmlRelay relay(handler);
-    std::size_t at = 0;
-    try {
-        ParseXml(
-            [&](char* buffer, std::size_t size) {
-                const std::size_t n = std::min<std::size_t>({size, doc.size() - at, 4096});
-                std::copy_n(doc.data() + at, n, buffer);
-                at += n;
-                return n;
-            },
-            relay);
-    } catch (const XmlError&) {
-        relay.Finish();
-        throw;
-    }
-    relay.Finish();
-}
-
-TEST(XmlRelay, TheSameCallsAndFailuresInTheirOrder) {
-    const std::string doc = ManyWaypoints(12000, false);
-    RecordingSink direct, relayed;
-    GpxReader directReader(direct), relayedReader(relayed);
-    ParseString(doc, directReader);
-    ParseRelayed(doc, relayedReader);
-    EXPECT_EQ(relayed.events.size(), 12000u);
-    EXPECT_TRUE(relayed.events == direct.events);
-
-    // The sink fails part way in a document that is malformed further on:
-    // the sink's failure, which came first, is the one told.
-    struct FailingSink : RecordingSink {
-        void Waypoint(const PointRecord& r) override {
-            if (events.size() == 9000) throw WriteError("disk full");
-            RecordingSink::Waypoint(r);
-        }
-    } failing;
-    GpxReader failingReader(failing);
-    EXPECT_THROW(ParseRelayed(ManyWaypoints(12000, true), failingReader), WriteError);
-    EXPECT_EQ(failing.events.size(), 9000u);
-    // Without a failure of the sink, the document's error.
-    RecordingSink whole;
-    GpxReader wholeReader(whole);
-    EXPECT_THROW(ParseRelayed(ManyWaypoints(12000, true), wholeReader), XmlError);
-    EXPECT_EQ(whole.events.size(), 12000u);
 }
 
 TEST(GpxReader, PositionsAndTimesOfPoints) {
