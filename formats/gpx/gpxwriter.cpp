@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/io/pipeline.h"
 #include "core/text/calendar.h"
 #include "formats/gpx/gpxtext.h"
 
@@ -240,8 +239,6 @@ void GpxWriter::WriteTracks() {
     trackPoints_.EndAdding();
     if (!trackOverflow_.AnyTrack(tracks_)) return;
     std::string out;
-    // The text is written on a helper while the next piece is made.
-    Consumer<std::string> writer([this](std::string& piece) { FlushBuffer(sink_, piece); });
     std::vector<TrackPointStore::Point> scratch;
     IsoTimeText times;
     std::size_t next = 0;  // the first point of the track at hand
@@ -276,13 +273,12 @@ void GpxWriter::WriteTracks() {
                 }
             }
             done += n;
-            if (out.size() >= kFlushBytes) writer.Hand(out);
+            if (out.size() >= kFlushBytes) FlushBuffer(sink_, out);
         }
         next += count;
         out.append(" </trkseg></trk>\n");
     });
-    writer.Hand(out);
-    writer.Finish();
+    FlushBuffer(sink_, out);
 }
 
 void GpxWriter::Finish() {
