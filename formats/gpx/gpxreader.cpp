@@ -280,6 +280,7 @@ void GpxReader::EndElement(std::string_view) {
         if (!blockStyle_.empty()) sink_.StyleBlock(BlockStyle());
     } else if (trackDepth_ == depth_) {
         trackDepth_ = 0;
+        if (!blockStyle_.empty()) sink_.StyleBlock(BlockStyle());
     }
     --depth_;
 }

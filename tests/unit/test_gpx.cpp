@@ -250,7 +250,7 @@ std::vector<ReaderCase> ReaderCases() {
                 "<trkseg><trkpt lat=\"2\" lon=\"2\"/></trkseg></trk></gpx>",
          {"style /Areal/8", "wpt M [] ", "style //", "wpt N [] ", "route ", "retitle R", "style /Linje/",
           "wpt  [] ", "wpt  [] ", "style //", "track ", "style Bl\xE5//", "trkpt new", "describe ", "track ",
-          "style Bl\xE5//", "trkpt new", "describe "}},
+          "style Bl\xE5//", "trkpt new", "describe ", "style //"}},
         {"ISO-8859-1 declared",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><wpt lat=\"1\" lon=\"1\"><name>\xF8y</name></wpt></gpx>",
          {"wpt \xF8y [] "}},
