@@ -12,10 +12,13 @@
 
 namespace dedevuru {
 
-// Track points of all tracks, three doubles each, in fixed-size blocks so
-// that growth never copies what is already stored. The text of a point is
-// made only when it is written. Beyond a set number of points the rest go to
-// a temporary file, so that memory stays bounded however long the track.
+// Track points of all tracks, packed: a point in the exact form that follows
+// another one within a small step takes 7 bytes instead of 24, so that
+// millions of points cost a third of the memory, the page faults and the
+// stores to fresh memory. Growth never copies what is already stored. The
+// text of a point is made only when it is written. Beyond a set number of
+// points the rest go to a temporary file, so that memory stays bounded
+// however long the track.
 class TrackPointStore {
 public:
     // Radians and a day count; or, in the exact form, the position in units
@@ -57,6 +60,10 @@ public:
             return units[i];
         }
     };
+    TrackPointStore() = default;
+    TrackPointStore(const TrackPointStore&) = delete;
+    TrackPointStore& operator=(const TrackPointStore&) = delete;
+
     // Points after the first maxInMemory go to a temporary file made in
     // folder when the first of them arrives.
     void SpillBeyond(std::size_t maxInMemory, std::string folder);
@@ -70,41 +77,67 @@ public:
     // Points that went to the temporary file.
     std::size_t spilled() const { return size_ - InMemory(); }
     // A point kept in memory (i below the number kept in memory).
-    const Point& operator[](std::size_t i) const {
-        if (i < kHead) return head_[i];
-        i -= kHead;
-        return blocks_[i / kBlock].get()[i % kBlock];
-    }
-    // count points from first on: in place when they lie in one block of
-    // memory, else copied into scratch. Safe from several threads at once.
+    Point operator[](std::size_t i) const;
+    // count points from first on, unpacked into scratch (or read back from
+    // the temporary file into it). Safe from several threads at once.
     const Point* Range(std::size_t first, std::size_t count, std::vector<Point>& scratch) const;
 
 private:
-    void Put(const Point& p);
-    std::size_t InMemory() const { return size_ < maxInMemory_ ? size_ : maxInMemory_; }
-    // Blocks of 2 MiB, aligned so that a system that hands out large pages
-    // unasked may back each with one. They are not asked for: where that is
-    // only done on request, a request makes the system defragment memory on
-    // the spot when none is free, which took 1.5 s for 120 MiB here.
-    static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
-    static constexpr std::size_t kBlock = kBlockBytes / sizeof(Point);
-    struct Free {
-        void operator()(Point* p) const;
+    // The packed forms, each after a byte that tells it.
+    enum Tag : unsigned char {
+        kStep = 0,   // an exact point as 16-bit steps from the one before
+        kExact = 1,  // an exact point whole
+        kPlain = 2,  // a Point whole
     };
-    using Block = std::unique_ptr<Point, Free>;
-    static Block NewBlock();
-    // The first points, in a small block of the usual heap: most sources
-    // have few track points, and a run should not map 2 MiB for them.
-    static constexpr std::size_t kHead = 2048;
-    std::vector<Point> head_;
+    static constexpr std::size_t kMaxPacked = 1 + sizeof(Point);
+    // Points are unpacked from the start of their group, which never starts
+    // with a step.
+    static constexpr std::size_t kGroup = 64;
+    // The first block is small and of the usual heap: most sources have few
+    // track points, and a run should not map 2 MiB for them. The others are
+    // of 2 MiB, aligned so that a system that hands out large pages unasked
+    // may back each with one. They are not asked for: where that is only
+    // done on request, a request makes the system defragment memory on the
+    // spot when none is free, which took 1.5 s for 120 MiB here.
+    static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 16;
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
+    static std::size_t BlockBytes(std::size_t block) { return block == 0 ? kFirstBlockBytes : kBlockBytes; }
+    struct Free {
+        void operator()(unsigned char* p) const;
+    };
+    using Block = std::unique_ptr<unsigned char, Free>;
+    static Block NewBlock(std::size_t bytes);
+
+    // Where a packed point starts: block and offset.
+    struct Place {
+        uint32_t block;
+        uint32_t offset;
+    };
+    // The last point read or written, which a step starts from.
+    struct Last {
+        int32_t lat = 0;
+        int32_t lon = 0;
+        int64_t seconds = 0;
+        bool exact = false;
+    };
+    void Put(const Point& p);
+    void StartBlock();
+    // Unpacks the point at place (moved on past it).
+    Point Unpack(Place& place, Last& last) const;
+    std::size_t InMemory() const { return size_ < maxInMemory_ ? size_ : maxInMemory_; }
+
     std::vector<Block> blocks_;
-    // From the second block on, the next one is taken from the system ahead
-    // of need, its pages touched on a helper thread: the system clears a new
-    // page on first touch, which for millions of points is a large share of
-    // the reading thread's time.
+    unsigned char* at_ = nullptr;   // where the next packed point goes
+    unsigned char* end_ = nullptr;  // the end of the block at_ is in
+    std::vector<Place> groups_;     // where each group starts
+    Last last_;
+    // From the second large block on, the next one is taken from the system
+    // ahead of need, its pages touched on a helper thread: the system clears
+    // a new page on first touch, which for millions of points is a large
+    // share of the reading thread's time.
     Block ahead_;
-    Consumer<Point*> toucher_{[](Point*& p) { TouchPages(p); }};  // after ahead_: stops before it goes
-    static void TouchPages(Point* p);
+    Consumer<unsigned char*> toucher_{[](unsigned char*& p) { TouchPages(p); }};  // after ahead_: stops before it goes
+    static void TouchPages(unsigned char* p);
     std::size_t size_ = 0;
     std::size_t maxInMemory_ = SIZE_MAX;
     std::string spillFolder_;

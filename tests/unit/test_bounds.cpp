@@ -271,6 +271,58 @@ TEST(TrackPointStore, PointsComeBackInOrderAcrossBlocksAndTheFile) {
     }
 }
 
+// Runs of exact points are kept as steps from the point before where the
+// steps are small: every step at and beyond the edges of what a step holds,
+// in position and time, forwards and back, across groups and blocks, comes
+// back as it went in, alone and in ranges.
+TEST(TrackPointStore, ExactPointsComeBackWhateverTheirSteps) {
+    const int64_t steps[] = {0, 1, -1, 32767, -32768, 32768, -32769, 100000, -2000000000, 2147483647};
+    const std::size_t n = 300000;
+    struct Exact {
+        int32_t lat, lon;
+        int64_t seconds;
+    };
+    std::vector<Exact> points;
+    points.reserve(n);
+    int64_t lat = 0, lon = 0, seconds = 1262304000;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int64_t step = steps[i % std::size(steps)];
+        const int64_t other = steps[(i / std::size(steps)) % std::size(steps)];
+        lat = std::clamp<int64_t>(lat + step, INT32_MIN, INT32_MAX);
+        lon = std::clamp<int64_t>(lon - other, INT32_MIN, INT32_MAX);
+        seconds = std::clamp<int64_t>(seconds + (i % 7 == 0 ? step : other), -62135596800, 253402300799);
+        points.push_back(Exact{static_cast<int32_t>(lat), static_cast<int32_t>(lon), seconds});
+    }
+    for (std::size_t inMemory : {SIZE_MAX, std::size_t{123457}}) {
+        SCOPED_TRACE(inMemory);
+        TempDir dir;
+        TrackPointStore store;
+        store.SpillBeyond(inMemory, dir.str());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % 1000 == 999) {
+                store.Add(0.5, -0.25, 45000.5);  // a plain point in between starts the steps again
+            } else {
+                store.AddExact(points[i].lat, points[i].lon, points[i].seconds);
+            }
+        }
+        store.EndAdding();
+        auto same = [&](const TrackPointStore::Point& p, std::size_t i) {
+            if (i % 1000 == 999) return !p.IsExact() && p.Lat == 0.5 && p.Lon == -0.25 && p.Time == 45000.5;
+            return p.IsExact() && p.LatUnits() == points[i].lat && p.LonUnits() == points[i].lon &&
+                   p.UnixSeconds() == points[i].seconds;
+        };
+        std::vector<TrackPointStore::Point> scratch;
+        const TrackPointStore::Point* all = store.Range(0, n, scratch);
+        for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(same(all[i], i)) << i;
+        for (std::size_t first = 5; first < n; first += 40009) {
+            const std::size_t c = std::min<std::size_t>(333, n - first);
+            const TrackPointStore::Point* r = store.Range(first, c, scratch);
+            for (std::size_t k = 0; k < c; ++k) ASSERT_TRUE(same(r[k], first + k)) << first + k;
+        }
+        for (std::size_t i = 0; i < n - store.spilled(); i += 4999) ASSERT_TRUE(same(store[i], i)) << i;
+    }
+}
+
 // Routes, track points and tracks beyond their memory budgets go through
 // temporary files and come back in order: the same bytes as the golden files
 // at every budget, down to everything leaving memory at once, and nothing
