@@ -45,10 +45,13 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
         direction.Begin(file.Sink());
         SourceEnd end = direction.Read();
         if (end.failed) {
-            // What was converted before the failure is delivered when it
-            // holds a point; without one the target is left alone. Either
-            // way the source failed, and the code says so.
-            if (direction.Deliverable(false, end.result.code)) {
+            // What was converted before the source failed is delivered when
+            // it holds a point; without one, or after a failure of memory or
+            // of the program, the target is left alone. Either way the code
+            // says the source failed.
+            const bool sourceAtFault = end.result.status == RunStatus::SourceDamaged ||
+                                       end.result.status == RunStatus::SourceUnreadable;
+            if (sourceAtFault && direction.Deliverable(false, end.result.code)) {
                 try {
                     direction.Finish(false);
                     file.Commit();

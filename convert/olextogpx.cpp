@@ -16,7 +16,7 @@
 #include "core/io/platform.h"
 #include "core/text/fields.h"
 #include "formats/gpx/gpxwriter.h"
-#include "formats/olex/olexreader.h"
+#include "formats/olex/olexsource.h"
 
 namespace dedevuru {
 
@@ -25,15 +25,10 @@ namespace {
 class OlexToGpxDirection : public RunDirection {
 public:
     OlexToGpxDirection(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory)
-        : ctx_(ctx), source_(source), target_(target), memory_(memory) {}
+        : ctx_(ctx), source_(source), target_(target), memory_(memory), in_(ctx) {}
 
     RunResult OpenSource() override {
-        if (memory_) return RunResult();
-        std::error_code ec;
-        const std::filesystem::file_type type = std::filesystem::status(platform::FsPath(source_), ec).type();
-        if (type == std::filesystem::file_type::directory) return RunResult(rc::SourceOpen, std::strerror(EISDIR));
-        if (type != std::filesystem::file_type::regular) return RunResult(rc::SourceOpen, "it is not a regular file");
-        return RunResult();
+        return in_.Open(source_, memory_ ? std::optional<std::string_view>(memory_->Source) : std::nullopt);
     }
 
     void Begin(ByteSink& target) override {
@@ -48,41 +43,19 @@ public:
     }
 
     SourceEnd Read() override {
-        ctx_.ui.Progress("Reading File. Please Wait.");
-        CheckCancel(ctx_);
-        reader_.emplace(ctx_, *writer_);
         SourceEnd end;
-        auto failed = [&](std::string message, const std::exception& e, uint64_t line = 0) {
+        end.result = in_.Read(*writer_);
+        if (end.result.failed() && end.result.code == rc::SourceOpen) {
             end.failed = true;
-            end.message = std::move(message);
-            end.result = RunResult(rc::SourceOpen, e.what(), line);
-            return end;
-        };
-        try {
-            ReadOlexSource(ctx_, *reader_, source_, FoldCase(ExtensionOf(source_)) == ".GZ",
-                           memory_ ? std::optional<std::string_view>(memory_->Source) : std::nullopt);
-        } catch (const GzipHeaderError& e) {
-            return failed("Not a valid gzip file:\r\n" + source_ + "\r\n" + e.what(), e);
-        } catch (const GzipDamagedError& e) {
-            return failed("The gzip file is damaged or cut short:\r\n" + source_ + "\r\n" + e.what(), e);
-        } catch (const SourceError& e) {
-            if (!e.opening()) return failed("Could not read the file:\r\n" + source_ + "\r\n" + e.what(), e);
-            return failed("Could not open the file:\r\n" + source_ + "\r\n" + e.what(), e);
-        } catch (const LineTooLongError& e) {
-            return failed(std::string(e.what()) + " Reading stopped there:\r\n" + source_, e, e.lineNo());
-        } catch (const OlexLineError& e) {
-            return failed("Error in the file:\r\n" + source_ + "\r\n" + e.what(), e, e.line());
+            end.message = in_.FailureMessage();
         }
-        end.result.code = reader_->ResultCode;
-        if (end.result.code == rc::TooManyWaypoints)
-            end.result = RunResult(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.convert.MaxPoints) +
-                                                             " waypoints", reader_->LimitLine);
         return end;
     }
 
     // A source that failed part way still gives a whole document of the
-    // points read before the failure, as the ROVA target keeps its waypoints.
-    bool Deliverable(bool, int32_t) const override { return writer_->PointsTaken() > 0; }
+    // points read before the failure, as the ROVA target keeps its waypoints;
+    // points of damaged gzip data may be invented, and none is delivered.
+    bool Deliverable(bool, int32_t) const override { return in_.Keepable() && writer_->PointsTaken() > 0; }
 
     int32_t WithoutData(int32_t) const override { return rc::NoData; }
 
@@ -95,8 +68,8 @@ private:
     const std::string& source_;
     const std::string& target_;
     const InMemory* memory_;
+    OlexSource in_;
     std::optional<GpxWriter> writer_;
-    std::optional<OlexReader> reader_;  // after writer_: goes first
 };
 
 }  // namespace
