@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/gpxtoolex.h"
-#include "convert/olextogpx.h"
+#include "convert/runs.h"
 #include "core/text/calendar.h"
 #include "core/text/coordtext.h"
 #include "formats/gpx/gpxidentify.h"

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "formats/olex/olexreader.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "formats/rova/rovatext.h"
 #include "core/text/fields.h"
 #include "test_olex_helpers.h"

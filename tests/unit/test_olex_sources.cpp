@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/olextogpx.h"
-#include "convert/olextorova.h"
+#include "convert/runs.h"
 #include "core/io/gzipsource.h"
 #include "formats/olex/olexsource.h"
 #include "formats/olex/plainsource.h"

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "convert/summary.h"
 #include "core/text/fields.h"
 #include "formats/rova/linereader.h"

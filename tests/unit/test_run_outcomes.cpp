@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "convert/driver.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "convert/summary.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
