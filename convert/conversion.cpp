@@ -46,6 +46,7 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
 
     try {
         RunResult result = in.Read(out.Begin(file.Sink()));
+        for (const std::string& warning : in.Warnings()) ui.Warning(warning);
         if (result.code == rc::SourceOpen) {
             // What was converted before the source failed is delivered when
             // it holds a point; without one, or after a failure of memory or

@@ -63,7 +63,7 @@ void NothingRan(Context& ctx, const std::string& sourceText, const std::string& 
 // The result line: a batch counts the files converted, a single file says
 // how its run ended.
 void SetOutcomeText(const Context& ctx, ConvertOutcome& out) {
-    const int32_t maxPoints = ctx.convert.MaxPoints;
+    const int32_t maxPoints = ctx.limits.MaxPoints;
     if (ctx.settings.BatchMode) {
         const int32_t n = ctx.convert.ConvertedCount;
         out.text = std::to_string(n) + (n == 1 ? " File" : " Files") + " Converted OK.";
@@ -88,12 +88,12 @@ bool TellInBatch(Context& ctx, const ConvertRuns& runs, const FileResult& file) 
     // the files of a batch, whose outcome is only a count. Cancelled is
     // a notice code too: a refused overwrite converted nothing.
     if (result.status == RunStatus::Notice && !runs.batchNoticesAtEnd)
-        ctx.ui.Warning(ReturnCodeText(result.code, ctx.convert.MaxPoints) + names);
+        ctx.ui.Warning(ReturnCodeText(result.code, ctx.limits.MaxPoints) + names);
     if (!result.failed()) return true;
     // The reason says what the code's text cannot ("Could not open source
     // file." for a file that opened and then had a bad line).
     const std::string why = runs.failed ? std::string() : ReasonLine(result);
-    const Answer a = ctx.ui.Question(ReturnCodeText(result.code, ctx.convert.MaxPoints) +
+    const Answer a = ctx.ui.Question(ReturnCodeText(result.code, ctx.limits.MaxPoints) +
                                          (why.empty() ? "" : "\r\n" + why) + names,
                                      btnOK | btnAbort | btnAll, kHelpTopicConvert);
     if (a == Answer::All) ctx.convert.SkipErrorPrompts = true;

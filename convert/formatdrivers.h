@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/context.h"
 #include "core/pointsink.h"
@@ -44,6 +45,12 @@ public:
     // The notice of a source read to its end (points left out, text
     // replaced), or rc::OK.
     virtual int32_t Notice() const { return rc::OK; }
+    // Warnings the reading gave, in order, for the run to show once the
+    // reading ends (also when the source failed).
+    virtual const std::vector<std::string>& Warnings() const {
+        static const std::vector<std::string> none;
+        return none;
+    }
 };
 
 // The writer of one run, over the target's bytes.

@@ -25,6 +25,7 @@ public:
     // A refusal (30 to 32, 100) keeps its code.
     int32_t WithoutData(int32_t code) const override { return code == rc::OK ? rc::NoData : code; }
     int32_t Notice() const override { return in_.PointsLeftOut() > 0 ? rc::PointsLeftOut : rc::OK; }
+    const std::vector<std::string>& Warnings() const override { return in_.Notices(); }
 
 private:
     ProgressMeter progress_;

@@ -102,7 +102,6 @@ bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
 struct SummaryContext {
     SummaryContext(const Context& caller, std::vector<std::string>& warnings)
         : ui(warnings), clock(0), ctx(ui, clock) {
-        ctx.convert.MaxPoints = caller.convert.MaxPoints;
         ctx.convert.CancelFlag = caller.convert.CancelFlag;
         ctx.settings.AltDecimalSep = caller.settings.AltDecimalSep;
         ctx.limits = caller.limits;
@@ -159,7 +158,7 @@ bool ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_v
         return true;
     }
     if (read.ok()) return true;
-    s.Warnings.push_back(ReturnCodeText(read.code, ctx.convert.MaxPoints));
+    s.Warnings.push_back(ReturnCodeText(read.code, ctx.limits.MaxPoints));
     if (read.failed()) Fail(s, RunResult(read.status, read.code, read.reason));
     return true;
 }
@@ -190,6 +189,7 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
     }
+    s.Warnings.insert(s.Warnings.end(), in.Notices().begin(), in.Notices().end());
     if (read.status == RunStatus::SourceDamaged || read.status == RunStatus::SourceUnreadable) {
         // A line the reader cannot take fails the source wherever it lies.
         Fail(s, RunResult(read.status, read.code, in.FailureAtLine() ? AtLine(read.line, read.reason) : read.reason));

@@ -47,7 +47,6 @@ struct Settings {
 
 // The state of one Convert action, reset when it starts.
 struct ConvertState {
-    int32_t MaxPoints = 999999999;
     int32_t ConvertedCount = 0;
     bool OverwriteAll = false;
     unsigned OverwriteButtons = btnYes | btnNo;
@@ -72,6 +71,8 @@ enum class Inflater { Fastest, Zlib };
 // The bounds of a run (bounds.h); tests and the fuzz target lower them to
 // reach them with small inputs.
 struct Limits {
+    // Waypoints a source may give; reading stops at the next one.
+    int32_t MaxPoints = 999999999;
     std::size_t MaxLineBytes = kMaxLineBytes;
     std::size_t TrackSpillPoints = kTrackSpillPoints;
     std::size_t RouteSpillBytes = kRouteSpillBytes;

@@ -219,7 +219,7 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
             src.Open(path);
         }
         while (!src.AtEnd()) {
-            if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
+            if (reader.WaypointsRead() >= ctx.limits.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
                 reader.LimitLine = lineNo + 1;
                 break;
@@ -249,7 +249,7 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
                 if (raw.empty()) break;
                 std::string_view line = TrimControls(raw);
                 if (line.empty()) continue;
-                if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
+                if (reader.WaypointsRead() >= ctx.limits.MaxPoints) {
                     reader.ResultCode = rc::TooManyWaypoints;
                     reader.LimitLine = lineNo;
                     atLimit = true;

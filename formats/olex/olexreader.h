@@ -85,7 +85,7 @@ private:
 
 // Reads a whole source (gzip when gzip is set) into reader: the file at
 // path, or, when bytes are given, those bytes, which path then only names. Stops before
-// the next line once ctx.convert.MaxPoints waypoints were read (ResultCode
+// the next line once ctx.limits.MaxPoints waypoints were read (ResultCode
 // rc::TooManyWaypoints), and ends by handing on a pending point. Throws
 // SourceError, GzipHeaderError, GzipDamagedError, LineTooLongError,
 // OlexLineError, RunCancelled and whatever the sink throws.

@@ -84,7 +84,7 @@ RunResult OlexSource::Read(PointSink& sink) {
         case rc::SourceFormat:
             return RunResult(rc::SourceFormat, "a \"Rutetype Strek\" line before any track");
         case rc::TooManyWaypoints:
-            return RunResult(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.convert.MaxPoints) + " waypoints",
+            return RunResult(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.limits.MaxPoints) + " waypoints",
                              reader.LimitLine);
         default:
             return RunResult(reader.ResultCode);

@@ -177,7 +177,7 @@ void RovaReader::ParseSettingLine(std::string_view line) {
     std::string value = TrimSpaces(std::string_view(t).substr(eq + 1));
     int pos = 1;
     if (key == "SYMBO") {
-        if (Int32(value).value_or(0) != 20) ctx_.ui.Warning(kSymbolSetWarning);
+        if (Int32(value).value_or(0) != 20) Notices.push_back(kSymbolSetWarning);
     } else if (key == "DATEF") {
         Memory.DateFormat = LowerCase(TrimSpaces(NextWord(value, pos)));
     } else if (key == "TIMEZ") {
@@ -249,8 +249,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
-            if (WptCount > ctx_.convert.MaxPoints)
-                throw RunFailure(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.convert.MaxPoints) + " waypoints");
+            if (WptCount > ctx_.limits.MaxPoints)
+                throw RunFailure(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.limits.MaxPoints) + " waypoints");
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {

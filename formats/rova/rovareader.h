@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/context.h"
 #include "core/pointsink.h"
@@ -47,6 +48,9 @@ public:
     int32_t TzMinutes = 0;
     // "W" and "T" points left out for want of a readable position.
     int64_t PointsLeftOut = 0;
+    // Warnings for the user, in the order the lines gave them (a symbol set
+    // other than Olex's); whoever reads tells them.
+    std::vector<std::string> Notices;
 
 private:
     Context& ctx_;

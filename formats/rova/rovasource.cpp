@@ -3,6 +3,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/bounds.h"
 #include "core/cancel.h"
@@ -80,6 +81,7 @@ RunResult RovaSource::Read(PointSink& sink) {
         result = failed(RunStatus::SourceDamaged, std::string(line), count, e.what());
     }
     pointsLeftOut_ = reader.PointsLeftOut;
+    notices_ = std::move(reader.Notices);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/context.h"
 #include "core/pointsink.h"
@@ -44,6 +45,8 @@ public:
     bool FailureAtLine() const { return atLine_; }
     // "W" and "T" points the reader left out for want of a position.
     int64_t PointsLeftOut() const { return pointsLeftOut_; }
+    // The reader's warnings (rovareader.h), also of a source that failed.
+    const std::vector<std::string>& Notices() const { return notices_; }
 
 private:
     Context& ctx_;
@@ -52,6 +55,7 @@ private:
     std::string message_;
     bool atLine_ = false;
     int64_t pointsLeftOut_ = 0;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace dedevuru

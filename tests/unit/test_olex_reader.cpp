@@ -469,7 +469,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     ScriptedFrontEnd ui;
     FixedClock clock(0);
     Context ctx(ui, clock);
-    ctx.convert.MaxPoints = maxPoints;
+    ctx.limits.MaxPoints = maxPoints;
     StringSink sink;
     RovaWriter st(ctx, sink, dir.str());
     OlexReader reader(ctx, st);

@@ -648,7 +648,7 @@ TEST(OlexSourceRead, EveryEnd) {
         ScriptedFrontEnd ui;
         FixedClock clock{0};
         Context ctx{ui, clock};
-        ctx.convert.MaxPoints = c.maxPoints;
+        ctx.limits.MaxPoints = c.maxPoints;
         OlexSource source(ctx);
         ASSERT_TRUE(source.Open(c.name, c.bytes).ok()) << c.what;
         CountingSink sink;

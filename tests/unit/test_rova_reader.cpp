@@ -158,9 +158,10 @@ TEST_F(ReaderFixture, HeaderChecks) {
 
 TEST_F(ReaderFixture, Settings) {
     Feed({"S SymbolSet=20", "S  Symbolset = 20 "});
-    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_TRUE(reader.Notices.empty());
     Feed({"S SymbolSet=21", "S,SymbolSet=x"});
-    EXPECT_EQ(ui.warnings, (std::vector<std::string>(2, "Symbol Set in file is not Olex Symbol Set.")));
+    EXPECT_EQ(reader.Notices, (std::vector<std::string>(2, "Symbol Set in file is not Olex Symbol Set.")));
+    EXPECT_TRUE(ui.warnings.empty());
 
     Feed({"S DateFormat=MM/DD/YY extra"});
     EXPECT_EQ(reader.Memory.DateFormat, "mm/dd/yy");
@@ -279,7 +280,7 @@ TEST_F(ReaderFixture, HeightZoneAndDateColumns) {
 }
 
 TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
-    ctx.convert.MaxPoints = 2;
+    ctx.limits.MaxPoints = 2;
     reader.Memory.IdentWidth = 6;
     Feed({"W A      N58 E10", "W B      N58 E10"});
     EXPECT_EQ(CodeOf("W C      N58 E10"), rc::TooManyWaypoints);
@@ -287,7 +288,7 @@ TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
     EXPECT_EQ(sink.data().find("Navn C"), std::string::npos);
 
     // Waypoint lines after a route line are route points: not converted, not counted.
-    ctx.convert.MaxPoints = 3;
+    ctx.limits.MaxPoints = 3;
     reader.WptCount = 0;
     Feed({"R 01 Route", "W D      N58 E10", "W E      N58 E10", "W F      N58 E10", "W G      N58 E10"});
     EXPECT_EQ(reader.WptCount, 0);

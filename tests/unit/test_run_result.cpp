@@ -70,7 +70,7 @@ TEST(RunResult, RovaRefusalsKeepTheirReasonAndLine) {
         ScriptedFrontEnd ui;
         FixedClock clock(0);
         Context ctx(ui, clock);
-        ctx.convert.MaxPoints = 2;
+        ctx.limits.MaxPoints = 2;
         RunResult r = RovaToOlex(ctx, dir / "in.gps", dir / "out.olx");
         EXPECT_EQ(r.code, c.code) << c.text;
         EXPECT_EQ(r.line, c.line) << c.text;
@@ -88,7 +88,7 @@ TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
         ScriptedFrontEnd ui;
         FixedClock clock(0);
         Context ctx(ui, clock);
-        ctx.convert.MaxPoints = 2;
+        ctx.limits.MaxPoints = 2;
         ctx.convert.OverwriteAll = true;
         RunResult r = OlexToRova(ctx, dir / name, dir / "out.gps");
         EXPECT_EQ(r.code, rc::TooManyWaypoints) << name;
@@ -158,7 +158,7 @@ TEST(RunResult, EachWayARunEndsHasItsStatus) {
         ScriptedFrontEnd ui;
         FixedClock clock(0);
         Context ctx(ui, clock);
-        ctx.convert.MaxPoints = c.maxPoints;
+        ctx.limits.MaxPoints = c.maxPoints;
         const bool toOlex = std::string(c.target).ends_with(".olx");
         const RunResult r = toOlex ? RovaToOlex(ctx, source, dir / c.target) : OlexToRova(ctx, source, dir / c.target);
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.reason;

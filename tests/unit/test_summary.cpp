@@ -334,7 +334,7 @@ TEST(Summary, WarningsAndLimits) {
     // The waypoint limit: reading stops once two waypoints are complete,
     // and the point pending then is the third.
     Settings limited;
-    limited.ctx.convert.MaxPoints = 2;
+    limited.ctx.limits.MaxPoints = 2;
     s = SummarizeFile(limited.ctx, TestData("olex2rova/routes.olx"));
     EXPECT_EQ(s.Code, rc::TooManyWaypoints);
     EXPECT_EQ(s.Warnings, std::vector<std::string>{"Number of waypoints exceeds limit (2) - file truncated."});

@@ -35,7 +35,7 @@ TEST(WindowStart, FirstStartShowsTheDefaults) {
     EXPECT_EQ(c.WptLayers, "J");
     EXPECT_EQ(c.TrkLayers, "B1");
     EXPECT_EQ(c.TrkColour, "Blue");
-    EXPECT_EQ(w.logic->context().convert.MaxPoints, 999999999);
+    EXPECT_EQ(w.logic->context().limits.MaxPoints, 999999999);
     EXPECT_EQ(c.AltDecimalSep, ',');
 }
 
