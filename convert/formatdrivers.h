@@ -15,6 +15,8 @@
 #include "core/pointsink.h"
 #include "core/runresult.h"
 #include "core/io/sink.h"
+#include "formats/olex/olexwriter.h"
+#include "formats/rova/rovawriter.h"
 
 namespace dedevuru {
 
@@ -80,6 +82,11 @@ struct FormatDriver {
     // may title what is written).
     std::unique_ptr<TargetWriter> (*writer)(Context& ctx, const std::string& target);
 };
+
+// The options a run gives each writer, taken from the context as it is at
+// the start of the run; spillFolder takes temporary files.
+OlexWriteOptions OlexWriteOptionsOf(const Context& ctx, const std::string& spillFolder = std::string());
+RovaWriteOptions RovaWriteOptionsOf(const Context& ctx, const std::string& spillFolder);
 
 const FormatDriver& OlexDriver();
 const FormatDriver& RovaDriver();

@@ -46,7 +46,7 @@ public:
             gzip_ = std::make_unique<GzipSink>(bytes);
             out_ = gzip_.get();
         }
-        writer_.emplace(*out_, ctx_, FolderPart(target_));
+        writer_.emplace(*out_, OlexWriteOptionsOf(ctx_, FolderPart(target_)), ctx_.clock);
         if (ctx_.settings.WptsOnly) writer_->BeginSingleRoute(RouteTitle(target_));
         return *writer_;
     }
@@ -72,6 +72,21 @@ private:
 };
 
 }  // namespace
+
+OlexWriteOptions OlexWriteOptionsOf(const Context& ctx, const std::string& spillFolder) {
+    const Settings& s = ctx.settings;
+    OlexWriteOptions o;
+    o.LineEnd = s.LineEnd;
+    o.SingleRoute = s.WptsOnly;
+    o.TrackTimes = s.TrkTimes;
+    o.KeepNames = s.KeepNames;
+    o.WptLayers = s.WptLayers;
+    o.TrkLayers = s.TrkLayers;
+    o.TrkColour = s.TrkColour;
+    o.HeldBackBytes = ctx.limits.WaypointSpillBytes;
+    o.SpillFolder = spillFolder;
+    return o;
+}
 
 const FormatDriver& OlexDriver() {
     static const FormatDriver driver{

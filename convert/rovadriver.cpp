@@ -37,7 +37,7 @@ public:
     RovaTargetWriter(Context& ctx, const std::string& target) : ctx_(ctx), target_(target) {}
 
     PointSink& Begin(ByteSink& bytes) override {
-        writer_.emplace(ctx_, bytes, FolderPart(target_));
+        writer_.emplace(bytes, RovaWriteOptionsOf(ctx_, FolderPart(target_)));
         writer_->WriteHeader();
         return *writer_;
     }
@@ -63,6 +63,18 @@ private:
 };
 
 }  // namespace
+
+RovaWriteOptions RovaWriteOptionsOf(const Context& ctx, const std::string& spillFolder) {
+    RovaWriteOptions o;
+    o.KeepNames = ctx.settings.KeepNames;
+    o.TrackSpillPoints = ctx.limits.TrackSpillPoints;
+    o.RouteSpillBytes = ctx.limits.RouteSpillBytes;
+    o.TrackListSpillBytes = ctx.limits.TrackListSpillBytes;
+    o.KeptTrackNames = ctx.limits.KeptTrackNames;
+    o.SpillFolder = spillFolder;
+    o.CancelFlag = ctx.convert.CancelFlag;
+    return o;
+}
 
 const FormatDriver& RovaDriver() {
     static const FormatDriver driver{

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "core/text/cp1252.h"
 #include "core/io/gzipsource.h"
 #include "formats/olex/olexreader.h"
@@ -203,7 +204,7 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     Context ctx(ui, clock);
     ctx.limits.SetCounterBytes = setCounterBytes;
     StringSink sink;
-    RovaWriter st(ctx, sink, ".");
+    RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
     OlexReader reader(ctx, st);
     Classified r;
     try {
@@ -379,7 +380,7 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     FixedClock clock(0);
     Context ctx(ui, clock);
     StringSink sink;
-    RovaWriter st(ctx, sink, ".");
+    RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
     OlexReader reader(ctx, st);
     reader.ClassifyLine("Rute Slepestrek");
     // More points than one storage block holds.
@@ -471,7 +472,7 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     Context ctx(ui, clock);
     ctx.limits.MaxPoints = maxPoints;
     StringSink sink;
-    RovaWriter st(ctx, sink, dir.str());
+    RovaWriter st(sink, RovaWriteOptionsOf(ctx, dir.str()));
     OlexReader reader(ctx, st);
     Classified r;
     try {

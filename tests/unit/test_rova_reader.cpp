@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "convert/formatdrivers.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
 #include "formats/olex/olexwriter.h"
@@ -20,7 +21,7 @@ struct ReaderFixture : ::testing::Test {
     FixedClock clock{1700000000 / 86400.0 + 25569};
     Context ctx{ui, clock};
     StringSink sink;
-    OlexWriter writer{sink, ctx};
+    OlexWriter writer{sink, OlexWriteOptionsOf(ctx), ctx.clock};
     RovaReader reader{ctx, writer};
 
     // Every line, then the text written so far.
