@@ -15,6 +15,7 @@
 #include "core/pointsink.h"
 #include "core/runresult.h"
 #include "core/io/sink.h"
+#include "formats/olex/olexreader.h"
 #include "formats/olex/olexwriter.h"
 #include "formats/rova/rovawriter.h"
 
@@ -83,8 +84,9 @@ struct FormatDriver {
     std::unique_ptr<TargetWriter> (*writer)(Context& ctx, const std::string& target);
 };
 
-// The options a run gives each writer, taken from the context as it is at
-// the start of the run; spillFolder takes temporary files.
+// The options a run gives each reader and writer, taken from the context as
+// it is at the start of the run; spillFolder takes temporary files.
+OlexReadOptions OlexReadOptionsOf(const Context& ctx);
 OlexWriteOptions OlexWriteOptionsOf(const Context& ctx, const std::string& spillFolder = std::string());
 RovaWriteOptions RovaWriteOptionsOf(const Context& ctx, const std::string& spillFolder);
 

@@ -15,7 +15,7 @@ namespace {
 
 class OlexSourceDriver : public SourceDriver {
 public:
-    explicit OlexSourceDriver(Context& ctx) : in_(ctx) {}
+    explicit OlexSourceDriver(Context& ctx) : in_(OlexReadOptionsOf(ctx), ctx.ui) {}
     RunResult Open(const std::string& name, std::optional<std::string_view> bytes) override {
         return in_.Open(name, bytes);
     }
@@ -72,6 +72,18 @@ private:
 };
 
 }  // namespace
+
+OlexReadOptions OlexReadOptionsOf(const Context& ctx) {
+    OlexReadOptions o;
+    o.AltDecimalSep = ctx.settings.AltDecimalSep;
+    o.SetCounterBytes = ctx.limits.SetCounterBytes;
+    o.MaxPoints = ctx.limits.MaxPoints;
+    o.MaxLineBytes = ctx.limits.MaxLineBytes;
+    o.ProgressSeconds = ctx.limits.ProgressSeconds;
+    o.ZlibOnly = ctx.limits.Inflate == Inflater::Zlib;
+    o.CancelFlag = ctx.convert.CancelFlag;
+    return o;
+}
 
 OlexWriteOptions OlexWriteOptionsOf(const Context& ctx, const std::string& spillFolder) {
     const Settings& s = ctx.settings;

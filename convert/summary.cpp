@@ -14,6 +14,7 @@
 
 #include "convert/driver.h"
 #include "convert/formatdetect.h"
+#include "convert/formatdrivers.h"
 #include "convert/geometrythinner.h"
 #include "convert/summarysink.h"
 #include "core/text/calendar.h"
@@ -136,7 +137,7 @@ void ForgetData(FileSummary& s) {
 // was read counts for nothing).
 bool ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
               FileSummary& s) {
-    OlexSource in(ctx);
+    OlexSource in(OlexReadOptionsOf(ctx), ctx.ui);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
         Fail(s, opened);
         return true;

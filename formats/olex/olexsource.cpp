@@ -41,13 +41,13 @@ RunResult OlexSource::Fail(RunStatus status, const std::string& headline, const 
 }
 
 RunResult OlexSource::Read(PointSink& sink) {
-    ctx_.ui.Progress("Reading File. Please Wait.");
-    CheckCancel(ctx_);
+    ui_.Progress("Reading File. Please Wait.");
+    CheckCancel(options_.CancelFlag);
     // Every file is read from the reader's fresh state.
-    OlexReader reader(ctx_, sink);
+    OlexReader reader(options_, sink);
     RunResult result;
     try {
-        ReadOlexSource(ctx_, reader, name_, gzip_, bytes_);
+        ReadOlexSource(options_, ui_, reader, name_, gzip_, bytes_);
     } catch (const RunCancelled&) {
         throw;
     } catch (const WriteError&) {
@@ -84,7 +84,7 @@ RunResult OlexSource::Read(PointSink& sink) {
         case rc::SourceFormat:
             return RunResult(rc::SourceFormat, "a \"Rutetype Strek\" line before any track");
         case rc::TooManyWaypoints:
-            return RunResult(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.limits.MaxPoints) + " waypoints",
+            return RunResult(rc::TooManyWaypoints, "more than " + std::to_string(options_.MaxPoints) + " waypoints",
                              reader.LimitLine);
         default:
             return RunResult(reader.ResultCode);

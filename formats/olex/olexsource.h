@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/context.h"
+#include "core/frontend.h"
 #include "core/pointsink.h"
 #include "core/runresult.h"
+#include "formats/olex/olexreader.h"
 
 namespace dedevuru {
 
@@ -20,7 +21,8 @@ bool OlexGzipByName(std::string_view name);
 
 class OlexSource {
 public:
-    explicit OlexSource(Context& ctx) : ctx_(ctx) {}
+    // Progress goes to ui.
+    OlexSource(const OlexReadOptions& options, FrontEnd& ui) : options_(options), ui_(ui) {}
 
     // Takes the file name (gzip by OlexGzipByName), or the bytes given,
     // which name then stands for. Only checks that the name is a regular
@@ -54,7 +56,8 @@ public:
 private:
     RunResult Fail(RunStatus status, const std::string& headline, const std::exception& e, uint64_t line = 0);
 
-    Context& ctx_;
+    OlexReadOptions options_;
+    FrontEnd& ui_;
     std::string name_;
     std::optional<std::string_view> bytes_;
     bool gzip_ = false;

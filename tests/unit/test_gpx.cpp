@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "convert/runs.h"
 #include "core/text/calendar.h"
 #include "core/text/coordtext.h"
@@ -392,8 +393,8 @@ std::vector<std::string> OlexPoints(const std::string& bytes) {
     FixedClock clock{0};
     Context ctx{ui, clock};
     RecordingSink sink;
-    OlexReader reader(ctx, sink);
-    ReadOlexSource(ctx, reader, "x.olx", false, bytes);
+    OlexReader reader(OlexReadOptionsOf(ctx), sink);
+    ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, "x.olx", false, bytes);
     std::vector<std::string> points;
     for (const PointRecord& p : sink.points) {
         std::string line = MinutesText(p.Lat) + " " + MinutesText(p.Lon) + " " + std::to_string(UnixSeconds(p.Time));

@@ -205,7 +205,7 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     ctx.limits.SetCounterBytes = setCounterBytes;
     StringSink sink;
     RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
-    OlexReader reader(ctx, st);
+    OlexReader reader(OlexReadOptionsOf(ctx), st);
     Classified r;
     try {
         for (const std::string& l : lines)
@@ -381,7 +381,7 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     Context ctx(ui, clock);
     StringSink sink;
     RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
-    OlexReader reader(ctx, st);
+    OlexReader reader(OlexReadOptionsOf(ctx), st);
     reader.ClassifyLine("Rute Slepestrek");
     // More points than one storage block holds.
     const int n = 150000;
@@ -473,10 +473,10 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     ctx.limits.MaxPoints = maxPoints;
     StringSink sink;
     RovaWriter st(sink, RovaWriteOptionsOf(ctx, dir.str()));
-    OlexReader reader(ctx, st);
+    OlexReader reader(OlexReadOptionsOf(ctx), st);
     Classified r;
     try {
-        ReadOlexSource(ctx, reader, path, gzip);
+        ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, path, gzip);
     } catch (const OlexLineError&) {
         r.error = true;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "convert/runs.h"
 #include "core/io/gzipsource.h"
 #include "formats/olex/olexsource.h"
@@ -649,7 +650,7 @@ TEST(OlexSourceRead, EveryEnd) {
         FixedClock clock{0};
         Context ctx{ui, clock};
         ctx.limits.MaxPoints = c.maxPoints;
-        OlexSource source(ctx);
+        OlexSource source(OlexReadOptionsOf(ctx), ctx.ui);
         ASSERT_TRUE(source.Open(c.name, c.bytes).ok()) << c.what;
         CountingSink sink;
         const RunResult r = source.Read(sink);
