@@ -17,6 +17,7 @@
 #include "core/io/sink.h"
 #include "formats/olex/olexreader.h"
 #include "formats/olex/olexwriter.h"
+#include "formats/rova/rovareader.h"
 #include "formats/rova/rovawriter.h"
 
 namespace dedevuru {
@@ -87,6 +88,7 @@ struct FormatDriver {
 // The options a run gives each reader and writer, taken from the context as
 // it is at the start of the run; spillFolder takes temporary files.
 OlexReadOptions OlexReadOptionsOf(const Context& ctx);
+RovaReadOptions RovaReadOptionsOf(const Context& ctx);
 OlexWriteOptions OlexWriteOptionsOf(const Context& ctx, const std::string& spillFolder = std::string());
 RovaWriteOptions RovaWriteOptionsOf(const Context& ctx, const std::string& spillFolder);
 

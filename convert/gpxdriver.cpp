@@ -14,7 +14,7 @@ namespace {
 
 class GpxSourceDriver : public SourceDriver {
 public:
-    explicit GpxSourceDriver(Context& ctx) : in_(ctx) {}
+    explicit GpxSourceDriver(Context& ctx) : in_(ctx.ui, ctx.convert.CancelFlag) {}
     RunResult Open(const std::string& name, std::optional<std::string_view> bytes) override {
         return in_.Open(name, bytes);
     }

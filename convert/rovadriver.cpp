@@ -16,7 +16,8 @@ namespace {
 
 class RovaSourceDriver : public SourceDriver {
 public:
-    explicit RovaSourceDriver(Context& ctx) : progress_(ctx.ui, ctx.limits.ProgressSeconds), in_(ctx) {}
+    explicit RovaSourceDriver(Context& ctx)
+        : progress_(ctx.ui, ctx.limits.ProgressSeconds), in_(RovaReadOptionsOf(ctx), ctx.clock) {}
     RunResult Open(const std::string& name, std::optional<std::string_view> bytes) override {
         return in_.Open(name, bytes, &progress_);
     }
@@ -63,6 +64,15 @@ private:
 };
 
 }  // namespace
+
+RovaReadOptions RovaReadOptionsOf(const Context& ctx) {
+    RovaReadOptions o;
+    o.AltDecimalSep = ctx.settings.AltDecimalSep;
+    o.MaxPoints = ctx.limits.MaxPoints;
+    o.MaxLineBytes = ctx.limits.MaxLineBytes;
+    o.CancelFlag = ctx.convert.CancelFlag;
+    return o;
+}
 
 RovaWriteOptions RovaWriteOptionsOf(const Context& ctx, const std::string& spillFolder) {
     RovaWriteOptions o;

@@ -178,7 +178,7 @@ void OlexByName(FileSummary& s, const std::string& path, bool gzipContent) {
 // As the ROVA-to-Olex run reads: the same reading (rovasource.h).
 void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
               FileSummary& s) {
-    RovaSource in(ctx);
+    RovaSource in(RovaReadOptionsOf(ctx), ctx.clock);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
         Fail(s, opened);
         return;
@@ -217,7 +217,7 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
 // As the GPX-to-Olex run reads: the same reading (gpxsource.h).
 void ReadGpx(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
              FileSummary& s) {
-    GpxSource in(ctx);
+    GpxSource in(ctx.ui, ctx.convert.CancelFlag);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
         Fail(s, opened);
         return;

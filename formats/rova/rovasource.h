@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/context.h"
 #include "core/pointsink.h"
 #include "core/io/progress.h"
 #include "core/runresult.h"
@@ -19,7 +18,7 @@ namespace dedevuru {
 
 class RovaSource {
 public:
-    explicit RovaSource(Context& ctx);
+    RovaSource(const RovaReadOptions& options, const Clock& clock);
 
     // Opens the file name, or the bytes given (which name then stands for).
     // A failure: rc::SourceOpen with the system's reason.
@@ -49,7 +48,8 @@ public:
     const std::vector<std::string>& Notices() const { return notices_; }
 
 private:
-    Context& ctx_;
+    RovaReadOptions options_;
+    const Clock& clock_;
     LineReader in_;
     std::string name_;
     std::string message_;

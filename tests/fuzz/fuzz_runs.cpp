@@ -44,6 +44,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "convert/formatdrivers.h"
 #include "core/frontend.h"
 #include "core/context.h"
 #include "core/returncodes.h"
@@ -222,7 +223,7 @@ void LinesReadBackAsWritten(std::string_view rova) {
     dedevuru::Context ctx{ui, clock};
     ctx.limits.MaxPoints = 1 << 30;
     PointsRead read;
-    dedevuru::RovaReader reader(ctx, read);
+    dedevuru::RovaReader reader(dedevuru::RovaReadOptionsOf(ctx), ctx.clock, read);
     std::vector<std::string_view> w, t;
     bool routes = false;
     std::size_t start = 0;

@@ -232,7 +232,7 @@ TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
     // The reader settles the symbol (a line without symbol column keeps the
     // last one); the writer writes the spelling it is given.
     OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
-    RovaReader reader(ctx, w);
+    RovaReader reader(dedevuru::RovaReadOptionsOf(ctx), ctx.clock, w);
     reader.Memory.IdentWidth = 6;
     reader.Memory.DateFormat = "dd/mm/yy";
     const char* symbols[] = {"blakryss", "Anchor", nullptr, "SP\xD8RSM\xC5L", "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"};

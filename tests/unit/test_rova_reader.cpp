@@ -2,6 +2,7 @@
 // record lines, and the state it keeps across lines and files.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "convert/formatdrivers.h"
@@ -22,7 +23,12 @@ struct ReaderFixture : ::testing::Test {
     Context ctx{ui, clock};
     StringSink sink;
     OlexWriter writer{sink, OlexWriteOptionsOf(ctx), ctx.clock};
-    RovaReader reader{ctx, writer};
+    RovaReadOptions options = RovaReadOptionsOf(ctx);
+    std::optional<RovaReader> made{std::in_place, options, clock, writer};
+    RovaReader& reader = *made;
+
+    // A fresh reader with the options as they are now.
+    void Remake() { made.emplace(options, clock, writer); }
 
     // Every line, then the text written so far.
     std::string Feed(std::initializer_list<std::string> lines) {
@@ -281,7 +287,8 @@ TEST_F(ReaderFixture, HeightZoneAndDateColumns) {
 }
 
 TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
-    ctx.limits.MaxPoints = 2;
+    options.MaxPoints = 2;
+    Remake();
     reader.Memory.IdentWidth = 6;
     Feed({"W A      N58 E10", "W B      N58 E10"});
     EXPECT_EQ(CodeOf("W C      N58 E10"), rc::TooManyWaypoints);
@@ -289,8 +296,9 @@ TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
     EXPECT_EQ(sink.data().find("Navn C"), std::string::npos);
 
     // Waypoint lines after a route line are route points: not converted, not counted.
-    ctx.limits.MaxPoints = 3;
-    reader.WptCount = 0;
+    options.MaxPoints = 3;
+    Remake();
+    reader.Memory.IdentWidth = 6;
     Feed({"R 01 Route", "W D      N58 E10", "W E      N58 E10", "W F      N58 E10", "W G      N58 E10"});
     EXPECT_EQ(reader.WptCount, 0);
     EXPECT_EQ(Blocks(), 2);

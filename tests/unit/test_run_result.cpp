@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "convert/conversion.h"
 #include "convert/runs.h"
 #include "convert/summary.h"
@@ -193,7 +194,7 @@ TEST(RunResult, OutOfMemoryAndFaultsAreToldApart) {
         RunResult Open(const std::string&, std::optional<std::string_view>) override { return RunResult(); }
         RunResult Read(PointSink&) override {
             if (!outOfMemory) throw std::logic_error("a fault");
-            RovaSource in(ctx);
+            RovaSource in(RovaReadOptionsOf(ctx), ctx.clock);
             ThrowingSink sink;
             RunResult r = in.Open(source, std::nullopt);
             if (r.ok()) r = in.Read(sink);
