@@ -186,20 +186,20 @@ void MainWindowLogic::takeTypedPaths() {
 // so its exact form is kept beside it (and saved in a key of its own), and
 // the boxes show that.
 void MainWindowLogic::storePath(bool inFile, const std::string& utf8) {
-    (inFile ? ctx_->settings.InFile : ctx_->settings.OutFile) = Utf8ToCp1252(utf8);
-    (inFile ? ctx_->settings.InFileUtf8 : ctx_->settings.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
+    (inFile ? ctx_->settings.OlexPath : ctx_->settings.OtherPath) = Utf8ToCp1252(utf8);
+    (inFile ? ctx_->settings.OlexPathUtf8 : ctx_->settings.OtherPathUtf8) = Utf8FormBeyondCp1252(utf8);
 }
 
 std::string MainWindowLogic::pathText(bool inFile) const {
-    const std::string& stored = inFile ? ctx_->settings.InFile : ctx_->settings.OutFile;
-    const std::string& exact = inFile ? ctx_->settings.InFileUtf8 : ctx_->settings.OutFileUtf8;
+    const std::string& stored = inFile ? ctx_->settings.OlexPath : ctx_->settings.OtherPath;
+    const std::string& exact = inFile ? ctx_->settings.OlexPathUtf8 : ctx_->settings.OtherPathUtf8;
     // The exact form only while it belongs to the stored path.
     if (!exact.empty() && Utf8ToCp1252(exact) == stored) return exact;
     return Cp1252ToUtf8(stored);
 }
 
-// The source box shows InFile (the Olex side) in Olex to ROVA mode and
-// OutFile (the ROVA side) in ROVA to Olex mode; the target box the other.
+// The source box shows OlexPath in a mode from Olex and OtherPath (the
+// ROVA or GPX side) in a mode to Olex; the target box the other.
 void MainWindowLogic::showPaths() {
     const bool toOlex = ctx_->settings.ToOlex;
     shell_.setBoxText(Box::Source, pathText(!toOlex));
