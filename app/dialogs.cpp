@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <map>
 
+#include "window/shell.h"
+
 namespace dedevuru::gui {
 
 namespace {
@@ -43,8 +45,6 @@ void Plain(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
 void Dialogs::setScript(Script* script) { g_script = script; }
 void Dialogs::setHelpHandler(std::function<void(int)> handler) { g_help = std::move(handler); }
 
-Answer Dialogs::escapeAnswer(unsigned buttons) { return (buttons & btnNo) ? Answer::No : Answer::OK; }
-
 void Dialogs::message(QWidget* parent, const QString& text) {
     if (Scripted(ShownDialog::Message, text, btnOK, 0)) return;
     Plain(parent, text, QMessageBox::NoIcon);
@@ -57,7 +57,7 @@ void Dialogs::warning(QWidget* parent, const QString& text) {
 
 Answer Dialogs::question(QWidget* parent, const QString& text, unsigned buttons, int helpTopic) {
     if (Scripted(ShownDialog::Question, text, buttons, helpTopic)) {
-        if (g_script->answers.empty()) return escapeAnswer(buttons);
+        if (g_script->answers.empty()) return window::EscapeAnswer(buttons);
         Answer a = g_script->answers.front();
         g_script->answers.pop_front();
         return a;
@@ -72,7 +72,7 @@ Answer Dialogs::question(QWidget* parent, const QString& text, unsigned buttons,
         QPushButton* b = box.addButton(caption, QMessageBox::ActionRole);
         answers[b] = a;
         if (answers.size() == 1) box.setDefaultButton(b);
-        if (a == escapeAnswer(buttons)) box.setEscapeButton(b);
+        if (a == window::EscapeAnswer(buttons)) box.setEscapeButton(b);
     };
     add(btnYes, QObject::tr("&Yes"), Answer::Yes);
     add(btnOK, QObject::tr("&OK"), Answer::OK);
@@ -91,7 +91,7 @@ Answer Dialogs::question(QWidget* parent, const QString& text, unsigned buttons,
             continue;
         }
         auto it = answers.find(box.clickedButton());
-        return it == answers.end() ? escapeAnswer(buttons) : it->second;
+        return it == answers.end() ? window::EscapeAnswer(buttons) : it->second;
     }
 }
 

@@ -42,8 +42,6 @@ public:
         std::vector<ShownDialog> shown;
     };
     static void setScript(Script* script);
-
-    static Answer escapeAnswer(unsigned buttons);
 };
 
 }  // namespace dedevuru::gui

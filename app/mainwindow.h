@@ -74,7 +74,12 @@ private slots:
     void convertThreadFinished();
 
 private:
+    // The controls, their signals and keys, their layout and tab order.
     void buildControls();
+    void makeControls();
+    void makeModeGroup();
+    void connectControls();
+    void layOutControls();
     void buildPreview();
     QWidget* control(window::Control c) const;
     PathEdit* box(window::Box b) const;

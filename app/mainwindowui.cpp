@@ -24,6 +24,25 @@
 namespace dedevuru::gui {
 
 void MainWindow::buildControls() {
+    makeControls();
+    connectControls();
+    layOutControls();
+    QWidget* order[] = {browseSourceButton_, browseTargetButton_, convertButton_,   cancelButton_,
+                        sourceEdit_,         targetEdit_,         useSourceNameButton_, helpButton_,
+                        olexToRovaButton_,   rovaToOlexButton_,   olexToGpxButton_,     gpxToOlexButton_,
+                        preferencesButton_,  batchModeCheck_,     keepNamesCheck_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    for (QWidget* w : {static_cast<QWidget*>(titleLabel_), static_cast<QWidget*>(modeGroup_)})
+        w->setFocusPolicy(Qt::NoFocus);
+
+    // The size it asks for, but never more than the screen has room for:
+    // on 800 x 600 the window starts at its smaller minimum and fits.
+    QSize size = QSize(542, 405).expandedTo(sizeHint());
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSizeHint());
+    resize(size);
+}
+
+void MainWindow::makeControls() {
     setObjectName("mainWindow");
     setWindowTitle(window::kWindowCaption);
 
@@ -34,28 +53,10 @@ void MainWindow::buildControls() {
     titleLabel_->setFont(title);
     titleLabel_->setAlignment(Qt::AlignCenter);
 
-    modeGroup_ = Named(new QGroupBox("Mode", this), "modeGroup");
-    olexToRovaButton_ = Named(new QRadioButton("&Olex to ROVA", modeGroup_), "olexToRovaButton");
-    rovaToOlexButton_ = Named(new QRadioButton("&ROVA to Olex", modeGroup_), "rovaToOlexButton");
-    olexToGpxButton_ = Named(new QRadioButton("Olex &to GPX", modeGroup_), "olexToGpxButton");
-    gpxToOlexButton_ = Named(new QRadioButton("GP&X to Olex", modeGroup_), "gpxToOlexButton");
-    // The ROVA modes on the first row, the GPX modes below them.
-    auto* modeLayout = new QGridLayout(modeGroup_);
-    int modeIndex = 0;
-    for (QRadioButton* rb : ModeButtons()) {
-        modeLayout->addWidget(rb, modeIndex / 2, modeIndex % 2);
-        ++modeIndex;
-        rb->installEventFilter(this);
-        rb->setFocusPolicy(Qt::ClickFocus);
-        connect(rb, &QRadioButton::clicked, this, &MainWindow::modeClicked);
-        // The checked item is the group's one tab stop.
-        connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
-    }
+    makeModeGroup();
     batchModeCheck_ = Named(new QCheckBox("Enable &Batch Mode", this), "batchModeCheck");
-    connect(batchModeCheck_, &QCheckBox::clicked, this, &MainWindow::batchModeClicked);
     keepNamesCheck_ = Named(new QCheckBox("&Keep Names", this), "keepNamesCheck");
     keepNamesCheck_->setToolTip("Olex to ROVA: name each track by its Olex name instead of Track-N; ROVA to Olex: name each waypoint by its comment's name part instead of its ID");
-    connect(keepNamesCheck_, &QCheckBox::clicked, this, &MainWindow::keepNamesClicked);
 
     sourceLabel_ = Named(new QLabel("&Source File", this), "sourceLabel");
     sourceEdit_ = Named(new PathEdit(this), "sourceEdit");
@@ -93,7 +94,31 @@ void MainWindow::buildControls() {
         b->setMinimumWidth(160);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+}
 
+void MainWindow::makeModeGroup() {
+    modeGroup_ = Named(new QGroupBox("Mode", this), "modeGroup");
+    olexToRovaButton_ = Named(new QRadioButton("&Olex to ROVA", modeGroup_), "olexToRovaButton");
+    rovaToOlexButton_ = Named(new QRadioButton("&ROVA to Olex", modeGroup_), "rovaToOlexButton");
+    olexToGpxButton_ = Named(new QRadioButton("Olex &to GPX", modeGroup_), "olexToGpxButton");
+    gpxToOlexButton_ = Named(new QRadioButton("GP&X to Olex", modeGroup_), "gpxToOlexButton");
+    // The ROVA modes on the first row, the GPX modes below them.
+    auto* modeLayout = new QGridLayout(modeGroup_);
+    int modeIndex = 0;
+    for (QRadioButton* rb : ModeButtons()) {
+        modeLayout->addWidget(rb, modeIndex / 2, modeIndex % 2);
+        ++modeIndex;
+        rb->installEventFilter(this);
+        rb->setFocusPolicy(Qt::ClickFocus);
+        connect(rb, &QRadioButton::clicked, this, &MainWindow::modeClicked);
+        // The checked item is the group's one tab stop.
+        connect(rb, &QRadioButton::toggled, rb, [rb](bool on) { rb->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+    }
+}
+
+void MainWindow::connectControls() {
+    connect(batchModeCheck_, &QCheckBox::clicked, this, &MainWindow::batchModeClicked);
+    connect(keepNamesCheck_, &QCheckBox::clicked, this, &MainWindow::keepNamesClicked);
     connect(browseSourceButton_, &QPushButton::clicked, this, &MainWindow::browseSourceClicked);
     connect(browseTargetButton_, &QPushButton::clicked, this, &MainWindow::browseTargetClicked);
     connect(useSourceNameButton_, &QPushButton::clicked, this, &MainWindow::useSourceNameClicked);
@@ -109,7 +134,9 @@ void MainWindow::buildControls() {
     // Enter in a path box converts, as the Convert button would.
     for (PathEdit* b : {sourceEdit_, targetEdit_})
         connect(b, &QLineEdit::returnPressed, this, &MainWindow::convertClicked);
+}
 
+void MainWindow::layOutControls() {
     // The arrangement of the designed form: mode and batch mode on top, the
     // source and target rows with their Browse buttons on the right, the
     // action row, then progress and the result label.
@@ -173,20 +200,6 @@ void MainWindow::buildControls() {
     outer->setSpacing(16);
     outer->addLayout(left, 1);
     outer->addLayout(right, 1);
-
-    QWidget* order[] = {browseSourceButton_, browseTargetButton_, convertButton_,   cancelButton_,
-                        sourceEdit_,         targetEdit_,         useSourceNameButton_, helpButton_,
-                        olexToRovaButton_,   rovaToOlexButton_,   olexToGpxButton_,     gpxToOlexButton_,
-                        preferencesButton_,  batchModeCheck_,     keepNamesCheck_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-    for (QWidget* w : {static_cast<QWidget*>(titleLabel_), static_cast<QWidget*>(modeGroup_)})
-        w->setFocusPolicy(Qt::NoFocus);
-
-    // The size it asks for, but never more than the screen has room for:
-    // on 800 x 600 the window starts at its smaller minimum and fits.
-    QSize size = QSize(542, 405).expandedTo(sizeHint());
-    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSizeHint());
-    resize(size);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {

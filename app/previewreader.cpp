@@ -8,6 +8,7 @@ namespace dedevuru::gui {
 
 struct PreviewReader::Job {
     window::PreviewRequest request;
+    uint64_t number = 0;
     std::atomic<bool> cancel{false};
     window::PreviewResult result;
 };
@@ -25,6 +26,7 @@ PreviewReader::~PreviewReader() {
 void PreviewReader::request(const window::PreviewRequest& request) {
     auto job = std::make_shared<Job>();
     job->request = request;
+    job->number = latest_.start();
     if (thread_) {
         // The read under way stops at its next progress point; this one
         // waits for it, so never two read at once.
@@ -36,6 +38,7 @@ void PreviewReader::request(const window::PreviewRequest& request) {
 }
 
 void PreviewReader::cancel() {
+    latest_.cancel();
     waiting_.reset();
     if (running_) running_->cancel = true;
 }
@@ -59,7 +62,7 @@ void PreviewReader::onFinished() {
         start(std::move(next));
         return;
     }
-    if (!done->cancel) emit ready(done->result);
+    if (latest_.finish(done->number)) emit ready(done->result);
 }
 
 }  // namespace dedevuru::gui

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <memory>
 
+#include "window/latestread.h"
 #include "window/previewmodel.h"
 
 class QThread;
@@ -36,6 +37,7 @@ private:
     QThread* thread_ = nullptr;
     std::shared_ptr<Job> running_;
     std::shared_ptr<Job> waiting_;
+    window::LatestRead latest_;
 };
 
 }  // namespace dedevuru::gui

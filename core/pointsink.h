@@ -4,11 +4,24 @@
 // of what a sink does with the points, and a sink nothing of the reader.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/record.h"
 
 namespace dedevuru {
+
+// What an Olex block says of its route, track or mark beyond names and
+// points, which other formats have no field for: the colour word of its
+// "Linjefarge" line, the value of its "Rutetype" line (area, line, ...) and
+// of its "Plottsett" line, as the source spells them (empty: not given).
+struct BlockStyle {
+    std::string LineColour;
+    std::string RouteType;
+    std::string SetName;
+    bool empty() const { return LineColour.empty() && RouteType.empty() && SetName.empty(); }
+    bool operator==(const BlockStyle&) const = default;
+};
 
 class PointSink {
 public:
@@ -34,6 +47,12 @@ public:
     // A point of the track started last: position and time. NewTrk is set
     // on the point that follows BeginTrack when the source marks it so.
     virtual void TrackPoint(const PointRecord& rec) = 0;
+    // The style of the block at hand: the route or track started last and
+    // the waypoints that follow. Comes after BeginRoute or BeginTrack and
+    // before the points, again whenever a later line changes it (the last
+    // one holds); a route or track starts without one, and an empty style
+    // ends one. A sink with no place for it ignores it.
+    virtual void StyleBlock(const BlockStyle& /*style*/) {}
 };
 
 }  // namespace dedevuru

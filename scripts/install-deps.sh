@@ -31,7 +31,7 @@ windows_only=0
 for arg in "$@"; do
   case "$arg" in
     --screenshot) packages+=(xvfb xauth imagemagick xdotool) ;;
-    --bench) packages+=(isal) ;;
+    --bench) packages+=(isal expat) ;;
     --windows) windows_only=1 ;;
     --package) packages+=("${windows[@]}" "${packaging[@]}"); windows+=("${packaging[@]}") ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;

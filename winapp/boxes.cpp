@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "textwrap.h"
+#include "window/shell.h"
 
 namespace dedevuru::win {
 
@@ -44,8 +45,6 @@ void ShowMessage(HWND owner, const std::wstring& text, bool warning) {
     ::MessageBoxW(owner, shown.c_str(), kBoxTitle, static_cast<UINT>(MB_OK | (warning ? MB_ICONWARNING : 0)));
 }
 
-Answer EscapeAnswer(unsigned buttons) { return (buttons & btnNo) ? Answer::No : Answer::OK; }
-
 Answer Ask(HWND owner, const std::wstring& question, unsigned buttons, int helpTopic,
            const std::function<void(int)>& help) {
     const std::wstring text = WrapLongLines(question, kBoxLineWidth);
@@ -73,7 +72,7 @@ Answer Ask(HWND owner, const std::wstring& question, unsigned buttons, int helpT
         if (r == IDYES) return Answer::Yes;
         if (r == IDOK) return Answer::OK;
         if (r == IDCANCEL && (buttons & btnAbort)) return Answer::Abort;
-        return EscapeAnswer(buttons);
+        return window::EscapeAnswer(buttons);
     }
 
     AskState st{helpTopic, &help};
@@ -92,9 +91,9 @@ Answer Ask(HWND owner, const std::wstring& question, unsigned buttons, int helpT
     cfg.pfCallback = AskCallback;
     cfg.lpCallbackData = reinterpret_cast<LONG_PTR>(&st);
     int pressed = 0;
-    if (FAILED(taskDialog(&cfg, &pressed, nullptr, nullptr))) return EscapeAnswer(buttons);
+    if (FAILED(taskDialog(&cfg, &pressed, nullptr, nullptr))) return window::EscapeAnswer(buttons);
     if (pressed >= kAnswerBase && pressed < kAnswerBase + 5) return static_cast<Answer>(pressed - kAnswerBase);
-    return EscapeAnswer(buttons);
+    return window::EscapeAnswer(buttons);
 }
 
 }  // namespace dedevuru::win

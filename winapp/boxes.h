@@ -16,13 +16,10 @@ inline constexpr const wchar_t* kBoxTitle = L"ROVA Olex Help";
 void ShowMessage(HWND owner, const std::wstring& text, bool warning);
 
 // A warning box offering buttons (ButtonBits) in the order Yes, OK, No,
-// Abort, All, the first the default; Escape and the close box answer No
-// where No is offered, else OK. With a help topic it has a Help button
+// Abort, All, the first the default; Escape and the close box answer
+// window::EscapeAnswer(). With a help topic it has a Help button
 // (and F1) that calls help and leaves the box open.
 Answer Ask(HWND owner, const std::wstring& text, unsigned buttons, int helpTopic,
            const std::function<void(int)>& help);
-
-// Escape's answer for a set of buttons.
-Answer EscapeAnswer(unsigned buttons);
 
 }  // namespace dedevuru::win

@@ -45,6 +45,7 @@ std::wstring WindowText(HWND h) {
 
 struct MainWindow::PreviewRead {
     PreviewSide side;
+    uint64_t number = 0;
     std::function<window::PreviewResult(const std::atomic<bool>&)> read;
     std::atomic<bool> cancel{false};
     window::PreviewResult result;
@@ -571,6 +572,7 @@ void MainWindow::readPreview(PreviewSide side, const window::PreviewRequest& req
     cancelPreview(side);
     auto read = std::make_unique<PreviewRead>();
     read->side = side;
+    read->number = latest_[static_cast<std::size_t>(side)].start();
     read->read = request.read;
     PreviewRead* r = read.get();
     HWND hwnd = hwnd_;
@@ -578,23 +580,21 @@ void MainWindow::readPreview(PreviewSide side, const window::PreviewRequest& req
         r->result = r->read(r->cancel);
         ::PostMessageW(hwnd, kMsgPreviewDone, 0, reinterpret_cast<LPARAM>(r));
     });
-    latestRead_[static_cast<std::size_t>(side)] = r;
     reads_.push_back(std::move(read));
 }
 
 void MainWindow::cancelPreview(PreviewSide side) {
-    PreviewRead*& latest = latestRead_[static_cast<std::size_t>(side)];
-    if (latest) latest->cancel = true;
-    latest = nullptr;
+    latest_[static_cast<std::size_t>(side)].cancel();
+    // Reads of the side still running stop at their next look.
+    for (auto& r : reads_)
+        if (r->side == side) r->cancel = true;
 }
 
 void MainWindow::OnPreviewDone(PreviewRead* read) {
     for (auto it = reads_.begin(); it != reads_.end(); ++it) {
         if (it->get() != read) continue;
         read->thread.join();
-        PreviewRead*& latest = latestRead_[static_cast<std::size_t>(read->side)];
-        const bool deliver = latest == read && !read->cancel;
-        if (deliver) latest = nullptr;
+        const bool deliver = latest_[static_cast<std::size_t>(read->side)].finish(read->number);
         window::PreviewResult result = std::move(read->result);
         const PreviewSide side = read->side;
         reads_.erase(it);
@@ -631,7 +631,7 @@ void MainWindow::FinishThreads() {
     for (auto& r : reads_)
         if (r->thread.joinable()) r->thread.join();
     reads_.clear();
-    latestRead_ = {};
+    for (auto& l : latest_) l.cancel();
 }
 
 }  // namespace dedevuru::win

@@ -19,6 +19,7 @@
 #include "helpviewer.h"
 #include "previewviews.h"
 #include "uifont.h"
+#include "window/latestread.h"
 #include "window/mainwindowlogic.h"
 #include "window/shell.h"
 
@@ -137,7 +138,7 @@ private:
 
     std::thread convertThread_;
     std::list<std::unique_ptr<PreviewRead>> reads_;
-    std::array<PreviewRead*, 2> latestRead_{};
+    std::array<window::LatestRead, 2> latest_{};
 };
 
 }  // namespace dedevuru::win

@@ -23,6 +23,11 @@ namespace dedevuru::window {
 // The two path boxes.
 enum class Box { Source, Target };
 
+// The answer of a question dismissed with Escape or the close box, and of
+// one no user could answer: No where No is offered (the overwrite question
+// keeps the target), else OK.
+inline Answer EscapeAnswer(unsigned buttons) { return (buttons & btnNo) ? Answer::No : Answer::OK; }
+
 // Controls the logic shows, hides, enables or disables.
 enum class Control {
     Mode,           // the mode group (both items)
@@ -119,8 +124,8 @@ public:
     // The same with a warning icon.
     virtual void warning(const std::string& utf8) = 0;
     // A warning box offering buttons (ButtonBits: Yes/No/All or OK/Abort/All,
-    // in that order, the first the default; Escape answers No where No is
-    // offered, else OK) and, when helpTopic > 0, help on that topic (F1).
+    // in that order, the first the default; Escape answers EscapeAnswer())
+    // and, when helpTopic > 0, help on that topic (F1).
     virtual Answer ask(const std::string& utf8, unsigned buttons, int helpTopic) = 0;
     // The open-file dialog; nothing when the user cancels.
     virtual std::optional<std::string> chooseFile(const FileChoice& choice) = 0;

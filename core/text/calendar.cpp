@@ -11,7 +11,16 @@ namespace dedevuru {
 int64_t UnixSeconds(double t) {
     long double s = (static_cast<long double>(t) - 25569.0L) * 86400.0L;
     if (!(std::fabs(s) < 9.0e18L)) return 0;
-    return static_cast<int64_t>(std::nearbyint(s));  // default rounding: half to even
+    // Rounded half to even, as nearbyint in the default rounding mode, but
+    // without its save and restore of the floating-point environment, which
+    // cost more than the rest for every track point. The fraction of a
+    // floating-point number is exact in its own type.
+    const auto whole = static_cast<int64_t>(s);  // toward zero
+    const long double fraction = s - static_cast<long double>(whole);
+    const bool odd = (whole & 1) != 0;
+    if (fraction > 0.5L || (fraction == 0.5L && odd)) return whole + 1;
+    if (fraction < -0.5L || (fraction == -0.5L && odd)) return whole - 1;
+    return whole;
 }
 
 std::string UnixTimeText(double t) { return std::to_string(UnixSeconds(t)); }

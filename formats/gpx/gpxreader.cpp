@@ -120,6 +120,7 @@ void GpxReader::StartPoint(Point kind, const std::vector<XmlAttribute>& attribut
     cmt_.clear();
     sym_.clear();
     time_.clear();
+    pointStyle_ = BlockStyle();
 }
 
 void GpxReader::EndPoint() {
@@ -148,6 +149,12 @@ void GpxReader::EndPoint() {
         rec.NewTrk = firstOfSegment_ ? 1 : 0;
         firstOfSegment_ = false;
         sink_.TrackPoint(rec);
+    } else if (kind_ == Point::Waypoint && !pointStyle_.empty()) {
+        // A wpt is a block of its own: its style ends with it.
+        rec.NewTrk = 0;
+        sink_.StyleBlock(pointStyle_);
+        sink_.Waypoint(rec);
+        sink_.StyleBlock(BlockStyle());
     } else {
         rec.NewTrk = 0;
         sink_.Waypoint(rec);
@@ -176,6 +183,13 @@ void GpxReader::EndField() {
     const Field field = field_;
     field_ = Field::None;
     fieldDepth_ = 0;
+    if (field == Field::LineColour || field == Field::RouteType || field == Field::SetName) {
+        BlockStyle& style = pointDepth_ ? pointStyle_ : blockStyle_;
+        std::string& slot = field == Field::LineColour ? style.LineColour
+                          : field == Field::RouteType  ? style.RouteType : style.SetName;
+        slot = Cp1252(text_);
+        return;
+    }
     if (pointDepth_) {
         std::string* slot = field == Field::Name ? &name_ : field == Field::Desc ? &desc_
                           : field == Field::Cmt  ? &cmt_  : field == Field::Sym  ? &sym_ : &time_;
@@ -188,10 +202,38 @@ void GpxReader::EndField() {
     }
 }
 
+void GpxReader::StartExtension(std::string_view name) {
+    if (name == "Linjefarge") {
+        field_ = Field::LineColour;
+    } else if (name == "Rutetype") {
+        field_ = Field::RouteType;
+    } else if (name == "Plottsett") {
+        field_ = Field::SetName;
+    } else {
+        return;
+    }
+    fieldDepth_ = depth_;
+    text_.clear();
+}
+
 void GpxReader::StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes) {
     ++depth_;
     if (depth_ == 1) sawGpx_ = name == "gpx";
     if (fieldDepth_) return;  // markup inside a text element
+    // Inside extensions only this program's own are read, and nothing in
+    // them is taken for a point or a field of GPX.
+    if (extensionsDepth_) {
+        if (ownExtensions_ && depth_ == extensionsDepth_ + 1) StartExtension(name);
+        return;
+    }
+    if (name == "extensions") {
+        // Ours are in a wpt, rtept, trkpt, rte or trk.
+        const uint64_t owner =
+            pointDepth_ ? pointDepth_ : segmentDepth_ ? 0 : routeDepth_ ? routeDepth_ : trackDepth_;
+        extensionsDepth_ = depth_;
+        ownExtensions_ = owner && depth_ == owner + 1;
+        return;
+    }
     if (pointDepth_) {
         if (depth_ == pointDepth_ + 1) StartField(name);
         return;
@@ -204,14 +246,17 @@ void GpxReader::StartElement(std::string_view name, const std::vector<XmlAttribu
         StartPoint(Point::TrackPoint, attributes);
     } else if (name == "rte") {
         routeDepth_ = depth_;
+        blockStyle_ = BlockStyle();
         sink_.BeginRoute("");
     } else if (name == "trk") {
         trackDepth_ = depth_;
         trackName_.clear();
         trackDesc_.clear();
+        blockStyle_ = BlockStyle();
     } else if (name == "trkseg") {
         segmentDepth_ = depth_;
         sink_.BeginTrack(TrackText());
+        if (!blockStyle_.empty()) sink_.StyleBlock(blockStyle_);
         firstOfSegment_ = true;
     } else if ((routeDepth_ && depth_ == routeDepth_ + 1) || (trackDepth_ && depth_ == trackDepth_ + 1)) {
         StartField(name);
@@ -221,6 +266,10 @@ void GpxReader::StartElement(std::string_view name, const std::vector<XmlAttribu
 void GpxReader::EndElement(std::string_view) {
     if (fieldDepth_ == depth_) {
         EndField();
+    } else if (extensionsDepth_ == depth_) {
+        extensionsDepth_ = 0;
+        // A route's points follow its extensions.
+        if (ownExtensions_ && !pointDepth_ && routeDepth_ && !blockStyle_.empty()) sink_.StyleBlock(blockStyle_);
     } else if (pointDepth_ == depth_) {
         EndPoint();
     } else if (segmentDepth_ == depth_) {
@@ -228,8 +277,10 @@ void GpxReader::EndElement(std::string_view) {
         sink_.DescribeTrack(TrackText());
     } else if (routeDepth_ == depth_) {
         routeDepth_ = 0;
+        if (!blockStyle_.empty()) sink_.StyleBlock(BlockStyle());
     } else if (trackDepth_ == depth_) {
         trackDepth_ = 0;
+        if (!blockStyle_.empty()) sink_.StyleBlock(BlockStyle());
     }
     --depth_;
 }

@@ -3,7 +3,10 @@
 // wpt as waypoints, each rte as a route of its rtept, each trkseg as a track
 // of its own under its trk's name. A point's name becomes its identifier, its
 // desc (else its cmt) the text after "|" in its comment; sym is kept when it
-// names an Olex symbol. Unknown elements and extensions are passed over.
+// names an Olex symbol. The extensions this program writes (kOlexNamespace)
+// are read back as the style of the wpt, rte or trk they are in (by local
+// name, as every element here); other elements and extensions are passed
+// over.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +42,12 @@ public:
     bool SawGpx() const { return sawGpx_; }
 
 private:
-    enum class Field { None, Name, Desc, Cmt, Sym, Time };
+    enum class Field { None, Name, Desc, Cmt, Sym, Time, LineColour, RouteType, SetName };
     enum class Point { Waypoint, RoutePoint, TrackPoint };
     void StartPoint(Point kind, const std::vector<XmlAttribute>& attributes);
     void EndPoint();
     void StartField(std::string_view name);
+    void StartExtension(std::string_view name);
     void EndField();
     // Text of the document in code page 1252, blanks at both ends dropped.
     std::string Cp1252(std::string_view utf8);
@@ -55,6 +59,8 @@ private:
     bool sawGpx_ = false;
     // The open elements that matter, by their depth; 0 when none is open.
     uint64_t pointDepth_ = 0, routeDepth_ = 0, trackDepth_ = 0, segmentDepth_ = 0, fieldDepth_ = 0;
+    uint64_t extensionsDepth_ = 0;
+    bool ownExtensions_ = false;  // the open extensions may hold ours
     Point kind_ = Point::Waypoint;
     bool positionValid_ = false;
     bool firstOfSegment_ = false;
@@ -62,6 +68,8 @@ private:
     std::string text_;  // of the open field, as the document has it
     std::string name_, desc_, cmt_, sym_, time_;
     std::string trackName_, trackDesc_;
+    // Read from the extensions of the open wpt, and of the open rte or trk.
+    BlockStyle pointStyle_, blockStyle_;
     PointRecord rec_;
     uint64_t pointsRead_ = 0;
     int64_t leftOut_ = 0;

@@ -2,8 +2,10 @@
 #include "formats/gpx/gpxwriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "core/text/calendar.h"
 #include "formats/gpx/gpxtext.h"
 
 namespace dedevuru {
@@ -11,6 +13,9 @@ namespace dedevuru {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+
+// The Unix seconds of day count 0, which stands for "no time".
+constexpr int64_t kNoTime = -25569 * int64_t{86400};
 
 // The parts of "name|description".
 std::string_view NamePart(std::string_view text) { return text.substr(0, text.find('|')); }
@@ -52,7 +57,7 @@ void GpxWriter::Extend(double lat, double lon) {
     east_ = std::max(east_, lon);
 }
 
-void GpxWriter::AppendPoint(std::string& out, const char* element, const PointRecord& rec) {
+void GpxWriter::AppendPoint(std::string& out, const char* element, const PointRecord& rec, const BlockStyle* style) {
     out.append("  <").append(element).append(" lat=\"");
     AppendDegrees(out, rec.Lat);
     out.append("\" lon=\"");
@@ -78,6 +83,7 @@ void GpxWriter::AppendPoint(std::string& out, const char* element, const PointRe
         AppendXmlText(out, rec.SymbolText, &blanked_);
         out.append("</sym>");
     }
+    if (style) AppendStyleExtensions(out, *style, &blanked_);
     out.append("</").append(element).append(">\n");
 }
 
@@ -85,6 +91,7 @@ void GpxWriter::BeginRoute(std::string_view title) {
     CloseRoute();
     routeOpen_ = true;
     routeTitle_.assign(title);
+    routeStyle_ = BlockStyle();
     routePoints_ = 0;
 }
 
@@ -92,11 +99,21 @@ void GpxWriter::RetitleRoute(std::string_view title) {
     if (routeOpen_ && routePoints_ < 2) routeTitle_.assign(title);
 }
 
+void GpxWriter::StyleBlock(const BlockStyle& style) {
+    // As the title: settled once a route holds a second point.
+    if (routeOpen_) {
+        if (routePoints_ < 2) routeStyle_ = style;
+    } else if (!tracks_.empty()) {
+        trackStyle_ = style;
+        RenderTrackHead();
+    }
+}
+
 void GpxWriter::CloseRoute() {
     if (!routeOpen_) return;
     routeOpen_ = false;
     if (routePoints_ == 1) {
-        AppendPoint(waypoints_.Text(), "wpt", firstPoint_);
+        AppendPoint(waypoints_.Text(), "wpt", firstPoint_, &routeStyle_);
         waypoints_.Settle();
     } else if (routePoints_ >= 2) {
         routes_.Text().append(" </rte>\n");
@@ -125,6 +142,7 @@ void GpxWriter::Waypoint(const PointRecord& rec) {
             AppendXmlText(out, name, &blanked_);
             out.append("</name>");
         }
+        AppendStyleExtensions(out, routeStyle_, &blanked_);
         out.push_back('\n');
         AppendPoint(out, "rtept", firstPoint_);
     }
@@ -136,10 +154,36 @@ void GpxWriter::BeginTrack(std::string_view) {
     CloseRoute();
     trackOverflow_.BeforeNewTrack(tracks_);
     tracks_.push_back(OlexTrack{std::string(), trackPoints_.size(), 0});
+    trackText_.clear();
+    trackStyle_ = BlockStyle();
+    RenderTrackHead();
 }
 
 void GpxWriter::DescribeTrack(std::string_view text) {
-    if (!tracks_.empty()) tracks_.back().Name.assign(text);
+    if (tracks_.empty()) return;
+    trackText_.assign(text);
+    RenderTrackHead();
+}
+
+void GpxWriter::RenderTrackHead() {
+    // Kept as the text the trk element begins with, after a flag byte that
+    // tells whether it had a control character blanked: the notice is due
+    // only if the track is written, which it is not without points.
+    std::string& head = tracks_.back().Name;
+    bool blanked = false;
+    head.assign(1, '0');
+    if (std::string_view name = NamePart(trackText_); !name.empty()) {
+        head.append("<name>");
+        AppendXmlText(head, name, &blanked);
+        head.append("</name>");
+    }
+    if (std::string_view desc = DescriptionPart(trackText_); !desc.empty()) {
+        head.append("<desc>");
+        AppendXmlText(head, desc, &blanked);
+        head.append("</desc>");
+    }
+    AppendStyleExtensions(head, trackStyle_, &blanked);
+    if (blanked) head[0] = '1';
 }
 
 void GpxWriter::TrackPoint(const PointRecord& rec) {
@@ -147,7 +191,13 @@ void GpxWriter::TrackPoint(const PointRecord& rec) {
     if (tracks_.empty() && !trackOverflow_.AnyTrack(tracks_)) BeginTrack("");
     ++points_;
     Extend(rec.Lat, rec.Lon);
-    trackPoints_.Add(rec.Lat, rec.Lon, rec.Time);
+    // As units and seconds when they give the same text; a "-0" of the
+    // source is no unit count.
+    if (rec.Exact && !(rec.LatUnits == 0 && std::signbit(rec.Lat)) && !(rec.LonUnits == 0 && std::signbit(rec.Lon))) {
+        trackPoints_.AddExact(rec.LatUnits, rec.LonUnits, rec.UnixSeconds);
+    } else {
+        trackPoints_.Add(rec.Lat, rec.Lon, rec.Time);
+    }
     ++tracks_.back().Count;
 }
 
@@ -157,7 +207,10 @@ void GpxWriter::WriteHeader() {
     AppendXmlText(out, options_.Creator);
     out.append(
         "\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:olex=\"");
+    out.append(kOlexNamespace);
+    out.append(
+        "\" "
         "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n");
     if (options_.Time != 0 || anyPoint_) {
         out.append(" <metadata>");
@@ -187,32 +240,33 @@ void GpxWriter::WriteTracks() {
     if (!trackOverflow_.AnyTrack(tracks_)) return;
     std::string out;
     std::vector<TrackPointStore::Point> scratch;
+    IsoTimeText times;
     std::size_t next = 0;  // the first point of the track at hand
-    trackOverflow_.ForEach(tracks_, [&](std::string_view text, std::size_t count) {
+    trackOverflow_.ForEach(tracks_, [&](std::string_view head, std::size_t count) {
         if (count == 0) return;
-        out.append(" <trk>");
-        if (std::string_view name = NamePart(text); !name.empty()) {
-            out.append("<name>");
-            AppendXmlText(out, name, &blanked_);
-            out.append("</name>");
-        }
-        if (std::string_view desc = DescriptionPart(text); !desc.empty()) {
-            out.append("<desc>");
-            AppendXmlText(out, desc, &blanked_);
-            out.append("</desc>");
-        }
-        out.append("<trkseg>\n");
+        if (head.empty()) return;  // every track has its flag byte
+        if (head.front() == '1') blanked_ = true;
+        out.append(" <trk>").append(head.substr(1)).append("<trkseg>\n");
         for (std::size_t done = 0; done < count;) {
             const std::size_t n = std::min<std::size_t>(count - done, 4096);
             const TrackPointStore::Point* p = trackPoints_.Range(next + done, n, scratch);
             for (std::size_t i = 0; i < n; ++i) {
                 out.append("  <trkpt lat=\"");
-                AppendDegrees(out, p[i].Lat);
-                out.append("\" lon=\"");
-                AppendDegrees(out, p[i].Lon);
-                if (p[i].Time != 0) {
+                int64_t seconds;
+                if (p[i].IsExact()) {
+                    AppendDegreeUnits(out, p[i].LatUnits());
+                    out.append("\" lon=\"");
+                    AppendDegreeUnits(out, p[i].LonUnits());
+                    seconds = p[i].UnixSeconds();
+                } else {
+                    AppendDegrees(out, p[i].Lat);
+                    out.append("\" lon=\"");
+                    AppendDegrees(out, p[i].Lon);
+                    seconds = p[i].Time != 0 ? UnixSeconds(p[i].Time) : kNoTime;
+                }
+                if (seconds != kNoTime) {
                     out.append("\"><time>");
-                    AppendIsoTime(out, p[i].Time);
+                    times.Append(out, seconds);
                     out.append("</time></trkpt>\n");
                 } else {
                     out.append("\"/>\n");

@@ -9,7 +9,8 @@
 // route of two or more points is a rte, its points not repeated as wpt. A
 // point's name is the text of its comment before the first "|", its
 // description the rest; a track's name and description come from
-// DescribeTrack the same way.
+// DescribeTrack the same way. What StyleBlock gives goes into an extensions
+// element of the wpt (a route of one point), rte or trk.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,7 @@ public:
     void RenameTrack(std::string_view) override {}
     void DescribeTrack(std::string_view text) override;
     void TrackPoint(const PointRecord& rec) override;
+    void StyleBlock(const BlockStyle& style) override;
 
     // The whole document to the sink. Throws WriteError.
     void Finish();
@@ -62,7 +64,10 @@ public:
 
 private:
     void CloseRoute();
-    void AppendPoint(std::string& out, const char* element, const PointRecord& rec);
+    void AppendPoint(std::string& out, const char* element, const PointRecord& rec,
+                     const BlockStyle* style = nullptr);
+    // The start of the last track's trk element from its text and style.
+    void RenderTrackHead();
     void Extend(double lat, double lon);
     void WriteHeader();
     void WriteTracks();
@@ -77,6 +82,10 @@ private:
     std::string routeTitle_;
     std::size_t routePoints_ = 0;
     PointRecord firstPoint_;
+    BlockStyle routeStyle_;
+    // The text and style of the track started last.
+    std::string trackText_;
+    BlockStyle trackStyle_;
     std::vector<OlexTrack> tracks_;
     TrackPointStore trackPoints_;
     TrackListSpill trackOverflow_;

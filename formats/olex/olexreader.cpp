@@ -108,6 +108,10 @@ void OlexReader::HandOnTrackPoint() {
     ++trackPoints_;
 }
 
+void OlexReader::HandOnStyle() {
+    if (block_ != OlexBlock::None) sink_.StyleBlock(style_);
+}
+
 void OlexReader::KeywordLine(std::string_view line) {
     std::string_view value = line;
     std::string_view keyword = CutField(value);
@@ -115,6 +119,8 @@ void OlexReader::KeywordLine(std::string_view line) {
         // The set's counter starts at 0 and is made when its first point is
         // counted, so "Plottsett" lines without points cost no memory.
         setName_.assign(value);
+        style_.SetName.assign(value);
+        HandOnStyle();
     } else if (keyword == "Rute") {
         HandOnTrackText();
         routeTitle_.clear();
@@ -123,6 +129,7 @@ void OlexReader::KeywordLine(std::string_view line) {
         // of the next mark.
         rec_.Comment.clear();
         setName_.clear();
+        style_ = BlockStyle();
         if (value == "Slepestrek" || value == "ARPA-strek") {
             StartTrack();
         } else {
@@ -134,6 +141,8 @@ void OlexReader::KeywordLine(std::string_view line) {
         if (block_ == OlexBlock::Track) trackTextPending_ = true;
     } else if (keyword == "Linjefarge") {
         StartTrack();
+        style_.LineColour.assign(value);
+        HandOnStyle();
     } else if (keyword == "MTekst") {
         std::size_t colon = value.find(':');
         std::string_view piece = colon == std::string_view::npos ? value : value.substr(colon + 1);
@@ -152,6 +161,8 @@ void OlexReader::KeywordLine(std::string_view line) {
         } else {
             ResultCode = rc::SourceFormat;
         }
+        style_.RouteType.assign(value);
+        HandOnStyle();
     }
 }
 

@@ -83,6 +83,8 @@ private:
     void StartRoute();
     // The "Navn" and "MTekst" text of a track block, once the block ends.
     void HandOnTrackText();
+    // The block's style, after a line that changed it.
+    void HandOnStyle();
 
     char altDecimalSep_;
     PointSink& sink_;
@@ -92,6 +94,9 @@ private:
     bool trackTextPending_ = false;  // rec_.Comment describes the track started last
     bool routeStarted_ = false;
     std::string setName_;
+    // What the "Linjefarge", "Rutetype" and "Plottsett" lines of the block
+    // said so far.
+    BlockStyle style_;
     std::string routeTitle_;
     int32_t nextWptNo_ = 1;
     int32_t wptRead_ = 0;

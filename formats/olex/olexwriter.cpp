@@ -45,10 +45,11 @@ OlexWriter::OlexWriter(ByteSink& sink, OlexWriteOptions options, const Clock& cl
       keepNames_(options.KeepNames),
       wptLayerMask_(std::to_string(LayerMask(options.WptLayers))),
       trkLayerMask_(std::to_string(LayerMask(options.TrkLayers))),
+      trkColour_(OlexColour(options.TrkColour)),
       heldBackMax_(options.HeldBackBytes),
       spillFolder_(std::move(options.SpillFolder)) {
-    trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " +
-                   OlexColour(options.TrkColour) + lineEnd_ + "Plottsett " + trkLayerMask_ + lineEnd_;
+    trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " + trkColour_ + lineEnd_ +
+                   "Plottsett " + trkLayerMask_ + lineEnd_;
     // Small at first: it grows to the flush size only for a target that
     // needs it, and many runs end before their first point.
     buf_.reserve(4096);
@@ -59,7 +60,10 @@ void OlexWriter::MaybeFlush() {
     if (buf_.size() >= kFlushSize) Flush();
 }
 
-void OlexWriter::Flush() { FlushBuffer(sink_, buf_); }
+void OlexWriter::Flush() {
+    headerAt_ = std::string::npos;
+    FlushBuffer(sink_, buf_);
+}
 
 void OlexWriter::AppendBlanked(std::string& out, std::string_view text) {
     const std::size_t from = out.size();
@@ -99,7 +103,19 @@ void OlexWriter::RouteLineIfNeeded() {
 
 void OlexWriter::AppendWaypointBlock(std::string& out, const PointRecord& rec) {
     if (!wptsOnly_) out.append("Rute uten navn").append(lineEnd_);
-    out.append("Plottsett ").append(wptLayerMask_).append(lineEnd_);
+    // In single-route mode a "Rutetype" line would retitle the one route.
+    if (!wptsOnly_ && !style_.RouteType.empty()) {
+        out.append("Rutetype ");
+        AppendBlanked(out, style_.RouteType);
+        out.append(lineEnd_);
+    }
+    out.append("Plottsett ");
+    if (style_.SetName.empty()) {
+        out.append(wptLayerMask_);
+    } else {
+        AppendBlanked(out, style_.SetName);
+    }
+    out.append(lineEnd_);
     AppendMinutesText(out, rec.Lat);
     out.push_back(' ');
     AppendMinutesText(out, rec.Lon);
@@ -182,7 +198,10 @@ void OlexWriter::BeginTrack(std::string_view name) {
         buf_.append(lineEnd_).append(lineEnd_);
     }
     WriteHeldBack();
+    style_ = BlockStyle();
+    headerAt_ = buf_.size();
     buf_.append(trackHeader_);
+    headerEnd_ = buf_.size();
     trackOpen_ = true;
     trackSinceRoute_ = true;
     if (name.empty()) {
@@ -190,6 +209,22 @@ void OlexWriter::BeginTrack(std::string_view name) {
     } else {
         trkName_.assign(name);
     }
+}
+
+void OlexWriter::StyleBlock(const BlockStyle& style) {
+    style_ = style;
+    // The header of a track without points yet is the end of the buffer:
+    // it is written again with what the style gives.
+    if (!trackOpen_ || headerAt_ == std::string::npos || buf_.size() != headerEnd_) return;
+    buf_.resize(headerAt_);
+    buf_.append("Rute uten navn").append(lineEnd_).append("Rutetype ");
+    AppendBlanked(buf_, style.RouteType.empty() ? std::string_view("Linje") : std::string_view(style.RouteType));
+    buf_.append(lineEnd_).append("Linjefarge ");
+    AppendBlanked(buf_, style.LineColour.empty() ? trkColour_ : style.LineColour);
+    buf_.append(lineEnd_).append("Plottsett ");
+    AppendBlanked(buf_, style.SetName.empty() ? trkLayerMask_ : style.SetName);
+    buf_.append(lineEnd_);
+    headerEnd_ = buf_.size();
 }
 
 void OlexWriter::CloseTrack() {
@@ -209,6 +244,7 @@ void OlexWriter::TrackPoint(const PointRecord& rec) {
     // A point before any track start still needs a track's lines around it:
     // bare point lines at the top of a file are no block a reader accepts.
     if (!trackOpen_) BeginTrack("");
+    headerAt_ = std::string::npos;
     AppendMinutesText(buf_, rec.Lat);
     buf_.push_back(' ');
     AppendMinutesText(buf_, rec.Lon);

@@ -63,7 +63,7 @@ public:
     // which would otherwise be read as points of that track.
     void BeginSingleRoute(std::string_view title);
     // Routes are not written: waypoints each go into a route of their own.
-    void BeginRoute(std::string_view) override {}
+    void BeginRoute(std::string_view) override { style_ = BlockStyle(); }
     void RetitleRoute(std::string_view) override {}
     // A waypoint's block, followed by an empty line; held back while a track
     // is open. A waypoint without time gets the current time; the symbol is
@@ -77,6 +77,12 @@ public:
     // else "Track".
     void BeginTrack(std::string_view name) override;
     void RenameTrack(std::string_view name) override { trkName_.assign(name); }
+    // What a style gives replaces the settings' line type ("Linje"), colour
+    // and layer mask in the header of a track that has no point yet, and
+    // the layer mask of the waypoints that follow; its line type is written
+    // in their blocks too (not in single-route mode). A route or track
+    // starts with none, so output without styles is as before.
+    void StyleBlock(const BlockStyle& style) override;
     // The name the open track will be closed with; empty when none.
     const std::string& TrackName() const { return trkName_; }
     // A point line of the open track: the position, and with track times the
@@ -132,6 +138,12 @@ private:
     std::string wptLayerMask_;
     std::string trkLayerMask_;
     std::string trackHeader_;  // the four lines that open a track
+    std::string trkColour_;    // the Olex colour word of the settings' track colour
+    BlockStyle style_;
+    // Where the header of the open track begins in buf_ while the track has
+    // no points; npos otherwise.
+    std::size_t headerAt_ = std::string::npos;
+    std::size_t headerEnd_ = 0;
     std::string buf_;
     // Name written after the points of the open track; empty when none.
     std::string trkName_;

@@ -81,7 +81,7 @@ TEST(GpxClients, OurGpxIsValidAndCountedAlike) {
     if ((xmllint.empty() || schema.empty()) && babel.empty() && ogrinfo.empty())
         GTEST_SKIP() << "none of xmllint (with the schema), gpsbabel, ogrinfo";
     TempDir dir;
-    int written = 0;
+    int written = 0, extended = 0;
     for (const fs::path& src : OlexSources()) {
         const std::string out = dir / (src.filename().string() + ".gpx");
         ProcessResult r = testing::RunProcess(kExe, {"olex-to-gpx", "-y", src.string(), out}, {kEpoch});
@@ -89,6 +89,7 @@ TEST(GpxClients, OurGpxIsValidAndCountedAlike) {
         ASSERT_EQ(r.status, 0) << src << r.err;
         ++written;
         const std::string gpx = ReadFile(out);
+        if (gpx.find("<extensions><olex:") != std::string::npos) ++extended;
         if (!xmllint.empty() && !schema.empty()) {
             ProcessResult v = testing::RunProcess(xmllint, {"--noout", "--nonet", "--schema", schema, out});
             EXPECT_EQ(v.status, 0) << src << v.err;
@@ -107,6 +108,8 @@ TEST(GpxClients, OurGpxIsValidAndCountedAlike) {
         }
     }
     EXPECT_GE(written, 8);
+    // Colours, areas and sets in our extensions, which the clients must take.
+    EXPECT_GE(extended, 5);
 }
 
 TEST(GpxClients, GpsBabelGpxToOlex) {

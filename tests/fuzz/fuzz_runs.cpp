@@ -476,7 +476,12 @@ void GpxChecks(std::string_view input, std::string& a, std::string& b) {
     b.clear();
     const InMemory again{a, &b};
     if (dedevuru::GpxToOlex(back.ctx, Folder() + "t.gpx", Folder() + "b.olx", &again).code > 0) __builtin_trap();
-    const uint64_t w = CountLines(b, [](std::string_view l) { return l == "Plottsett 512"; });
+    // A mark's block carries the set of its source block where that had
+    // one, so the marks are counted by their point lines (more fields than
+    // a track point's).
+    const uint64_t w = CountLines(b, [](std::string_view l) {
+        return !l.empty() && ((l[0] >= '0' && l[0] <= '9') || l[0] == '-') && !TrackLine(l);
+    });
     const uint64_t t = CountLines(b, TrackLine);
     // The summary counts a route's points among the waypoints already; each
     // comes back as a mark of its own.

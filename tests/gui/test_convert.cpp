@@ -54,7 +54,6 @@ class ConvertTest : public QObject {
     Q_OBJECT
 private slots:
     void olexToRovaGolden();
-    void overwriteAnsweredNo();
     void resultLabelTextColourAndSteps();
     void cancelStopsAndControlsComeBack();
     void enterConvertsAndEscapeCancels();
@@ -84,32 +83,9 @@ void ConvertTest::olexToRovaGolden() {
     QVERIFY(!h.child<QPushButton>("cancelButton")->isEnabled());
 }
 
-void ConvertTest::overwriteAnsweredNo() {
-    Harness h(kRovaNow);
-    MainWindow& w = h.open();
-    w.show();
-    QTest::mouseClick(h.child<QRadioButton>("rovaToOlexButton"), Qt::LeftButton);
-    const QString target = h.sandbox.path("old.olx");
-    QVERIFY(WriteBytes(target, "old contents"));
-    h.child<QLineEdit>("sourceEdit")->setText(kData + "/rova2olex/writer_example.gps");
-    h.child<QLineEdit>("targetEdit")->setText(target);
-    h.script.answers = {Answer::No};
-    QVERIFY(h.convert());
-    QCOMPARE(ReadBytes(target), QByteArray("old contents"));
-    QCOMPARE(h.script.shown.size(), std::size_t(1));
-    const ShownDialog& q = h.script.shown[0];
-    QCOMPARE(q.kind, ShownDialog::Question);
-    QCOMPARE(q.title, QString("ROVA Olex Help"));
-    QCOMPARE(q.text, "Overwrite existing target file?\r\n" + target);
-    QCOMPARE(q.buttons, unsigned(btnYes | btnNo));
-    QCOMPARE(q.helpTopic, 10);
-    QCOMPARE(h.child<QLabel>("resultLabel")->text(), QString("Conversion Cancelled."));
-    QCOMPARE(TextColour(h.child<QLabel>("resultLabel")), QColor(Qt::black));
-    // Escape on that question is No.
-    QCOMPARE(Dialogs::escapeAnswer(btnYes | btnNo | btnAll), Answer::No);
-}
-
 void ConvertTest::resultLabelTextColourAndSteps() {
+    // What the line says and where it goes is the logic's (tests/window);
+    // here: the label's colour and that it really moves by those steps.
     Harness h;
     std::vector<int32_t> codes = {0, 12, -2, 100, 102, 0};
     std::size_t next = 0;
@@ -119,27 +95,16 @@ void ConvertTest::resultLabelTextColourAndSteps() {
     QVERIFY(!EnterPaths(h).isEmpty());
     auto* rclbl = h.child<QLabel>("resultLabel");
     const struct {
-        const char* text;
         bool red;
-        int top;
-    } expected[] = {
-        {"File Converted OK.", false, 328},
-        {"Source file format error.", true, 336},
-        {"Some symbols unrecognised and set to default.", false, 344},
-        {"Number of waypoints exceeds limit (999999999) - file truncated.", true, 352},
-        {"Unknown error.", true, 320},
-        {"File Converted OK.", false, 328},
-    };
-    int firstY = -1;
+        int offset;
+    } expected[] = {{false, 8}, {true, 16}, {false, 24}, {true, 32}, {true, 0}, {false, 8}};
+    int homeY = -1;
     for (const auto& e : expected) {
         QVERIFY(h.convert());
-        QCOMPARE(rclbl->text(), QString(e.text));
         QCOMPARE(TextColour(rclbl), QColor(e.red ? Qt::red : Qt::black));
-        QCOMPARE(w.logic().resultTop(), e.top);
-        // The label really moves by the same steps within the window.
         QApplication::processEvents();
-        if (firstY < 0) firstY = rclbl->y() - 8;
-        QCOMPARE(rclbl->y() - firstY, e.top - 320);
+        if (homeY < 0) homeY = rclbl->y() - e.offset;
+        QCOMPARE(rclbl->y() - homeY, e.offset);
     }
 }
 

@@ -122,13 +122,12 @@ void SettingsTest::failedSaveStillCloses() {
     };
     MainWindow& w = h.open();
     w.show();
+    // The message and the single save are the logic's (tests/window): here
+    // the Qt window really closes.
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
     QCOMPARE(saves, 1);
     QCOMPARE(h.script.shown.size(), std::size_t(1));
-    QCOMPARE(h.script.shown[0].kind, ShownDialog::Message);
-    QCOMPARE(h.script.shown[0].text,
-             "The settings could not be saved to " + h.sandbox.iniPath() + ": No space left on device");
 }
 
 void SettingsTest::userFolderThatCannotBeMade() {

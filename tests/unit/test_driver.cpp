@@ -21,35 +21,12 @@ using testing::ScriptedFrontEnd;
 using testing::TempDir;
 using testing::WriteFile;
 
-TEST(ReturnCodes, Texts) {
-    struct Case {
-        int32_t code;
-        const char* text;
-    } cases[] = {
-        {-2, "Some symbols unrecognised and set to default."},
-        {-1, "Conversion Cancelled."},
-        {0, "File Converted OK."},
-        {1, "No data found in file."},
-        {10, "Source file type not supported."},
-        {11, "Could not open source file."},
-        {12, "Source file format error."},
-        {20, "Target file type not supported"},
-        {21, "Could not open target file."},
-        {30, "Not a ROVA format file"},
-        {31, "Can only convert ROVA files with Lat/Long coordinate format."},
-        {32, "Can only convert ROVA files refered to WGS84 Datum."},
-        {100, "Number of waypoints exceeds limit (999999999) - file truncated."},
-        {101, "Number of routes exceeds limit - file truncated."},
-        {104, "Number of trackpoints exceeds limit - file truncated."},
-        {102, "Unknown error."},
-        {-3, "Points without a readable position were left out."},
-        {-4, "Control characters in names or comments were replaced by spaces."},
-        {-5, "Too many tracks to keep every name distinct; some track names may repeat."},
-        {-6, "Characters that Olex files cannot hold were replaced by \"?\"."},
-        {-7, "Unknown error."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ReturnCodeText(c.code), c.text) << c.code;
+// The waypoint limit is told with the limit in force; a code without a text
+// of its own is told as unknown, not as success.
+TEST(ReturnCodes, LimitAndUnknownCodes) {
     EXPECT_EQ(ReturnCodeText(100, 2), "Number of waypoints exceeds limit (2) - file truncated.");
+    for (int32_t unknown : {-7, 2, 13, 99, 103, 105})
+        EXPECT_EQ(ReturnCodeText(unknown), "Unknown error.") << unknown;
 }
 
 TEST(Paths, FolderExtensionAndStripExt) {

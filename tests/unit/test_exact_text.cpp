@@ -139,3 +139,33 @@ TEST(UnixDateTimeText, DatesAndTimesAcrossDaysAndYears) {
 
 }  // namespace
 }  // namespace dedevuru
+
+namespace dedevuru {
+namespace {
+
+TEST(UnixSeconds, RoundedAsTheStandardLibraryRounds) {
+    const struct {
+        double dayCount;
+        int64_t seconds;
+    } cases[] = {
+        {25569.0, 0},
+        {25569.5, 43200},
+        {25568.5, -43200},
+        {0.0, -2209161600},
+        {25569.75, 64800},
+        {2958465.9999884259, 253402300799},  // 9999-12-31 23:59:59
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnixSeconds(c.dayCount), c.seconds) << c.dayCount;
+    // Times with fractions of a second on both sides of 1970 and of 1899,
+    // against nearbyint (half to even) of the same product.
+    for (double day = -700000.0; day < 3000000.0; day += 1234.567891) {
+        for (double part : {0.0, 1.0 / 172800.0, 1e-9, -1e-9, 0.4999 / 86400.0, 0.5001 / 86400.0}) {
+            const double t = day + part;
+            const long double s = (static_cast<long double>(t) - 25569.0L) * 86400.0L;
+            ASSERT_EQ(UnixSeconds(t), static_cast<int64_t>(std::nearbyint(s))) << t;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dedevuru

@@ -52,6 +52,9 @@ struct RecordingSink : PointSink {
         events.push_back(std::string("trkpt") + (r.NewTrk ? " new" : ""));
         points.push_back(r);
     }
+    void StyleBlock(const BlockStyle& s) override {
+        events.push_back("style " + s.LineColour + "/" + s.RouteType + "/" + s.SetName);
+    }
 };
 
 void ParseString(const std::string& doc, XmlHandler& handler) {
@@ -104,6 +107,34 @@ TEST(GpxText, DegreesKeepEveryDigitOfTheMinutes) {
     EXPECT_EQ(text, "60.500000000");
 }
 
+TEST(GpxText, DegreesOfUnitsAsOfTheAngle) {
+    const struct {
+        int32_t units;
+        const char* text;
+    } cases[] = {
+        {218345678, "36.390946333"},  // 2183.45678 minutes
+        {1, "0.000000167"},           // two thirds rounded up
+        {-2, "-0.000000333"},
+        {-1080000000, "-180.000000000"},
+        {0, "0.000000000"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        AppendDegreeUnits(text, c.units);
+        EXPECT_EQ(text, c.text);
+    }
+    // The track points of an exact source are written from their units:
+    // the text must be that of the angle, over the whole range.
+    for (int64_t u = -1080000000; u <= 1080000000; u += 7919 * 1001) {
+        for (int32_t units : {static_cast<int32_t>(u), static_cast<int32_t>(u + 1), static_cast<int32_t>(u + 2)}) {
+            std::string fromUnits, fromAngle;
+            AppendDegreeUnits(fromUnits, units);
+            AppendDegrees(fromAngle, static_cast<double>(units) / 100000.0 / 60.0 * static_cast<double>(DegToRad));
+            ASSERT_EQ(fromUnits, fromAngle) << units;
+        }
+    }
+}
+
 TEST(GpxText, TimesInUtc) {
     const struct {
         double day;
@@ -114,11 +145,19 @@ TEST(GpxText, TimesInUtc) {
         {DayCount(1899, 12, 29, 23, 59, 59), "1899-12-29T23:59:59Z"},
         {DayCount(9999, 12, 31, 23, 59, 59), "9999-12-31T23:59:59Z"},
     };
+    IsoTimeText times;
     for (const auto& c : cases) {
         std::string out;
         AppendIsoTime(out, c.day);
         EXPECT_EQ(out, c.text);
         EXPECT_NEAR(ParseGpxTime(c.text), c.day, 1e-9) << c.text;
+        // The same through the cache of a track's dates, a new day each time
+        // and then the same day again.
+        for (int i = 0; i < 2; ++i) {
+            out.clear();
+            times.Append(out, UnixSeconds(c.day));
+            EXPECT_EQ(out, c.text);
+        }
     }
 }
 
@@ -196,7 +235,22 @@ std::vector<ReaderCase> ReaderCases() {
                                  "<wpt lat=\"1\" lon=\"1\"><name>W</name><extensions><x:name xmlns:x=\"u\">inner"
                                  "</x:name></extensions><link href=\"h\"><text>t</text></link></wpt>"
                                  "<extensions><wpt lat=\"2\" lon=\"2\"/></extensions></gpx>",
-         {"wpt W [] ", "wpt  [] "}},
+         {"wpt W [] "}},
+        {"our extensions read back as the style of a wpt, rte and trk; others passed over",
+         head + "<gpx xmlns:olex=\"urn:x-dedevuru:olex:1\" xmlns:o=\"other\">"
+                "<wpt lat=\"1\" lon=\"1\"><name>M</name><extensions><olex:Plottsett>8</olex:Plottsett>"
+                "<olex:Rutetype> Areal </olex:Rutetype><o:Farge>x</o:Farge></extensions></wpt>"
+                "<wpt lat=\"1\" lon=\"1\"><name>N</name></wpt>"
+                "<rte><name>R</name><extensions><olex:Rutetype>Linje</olex:Rutetype><o:x><olex:Plottsett>no"
+                "</olex:Plottsett><trkpt lat=\"1\" lon=\"1\"/></o:x></extensions>"
+                "<rtept lat=\"1\" lon=\"1\"/><rtept lat=\"2\" lon=\"2\"/></rte>"
+                "<trk><extensions><olex:Linjefarge>Bl\xC3\xA5</olex:Linjefarge></extensions>"
+                "<trkseg><extensions><olex:Plottsett>no</olex:Plottsett></extensions><trkpt lat=\"1\" lon=\"1\">"
+                "<extensions><olex:Plottsett>no</olex:Plottsett></extensions></trkpt></trkseg>"
+                "<trkseg><trkpt lat=\"2\" lon=\"2\"/></trkseg></trk></gpx>",
+         {"style /Areal/8", "wpt M [] ", "style //", "wpt N [] ", "route ", "retitle R", "style /Linje/",
+          "wpt  [] ", "wpt  [] ", "style //", "track ", "style Bl\xE5//", "trkpt new", "describe ", "track ",
+          "style Bl\xE5//", "trkpt new", "describe ", "style //"}},
         {"ISO-8859-1 declared",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><wpt lat=\"1\" lon=\"1\"><name>\xF8y</name></wpt></gpx>",
          {"wpt \xF8y [] "}},
@@ -350,6 +404,24 @@ TEST(OlexToGpxRun, SpilledTextAndTracksWriteTheSameDocument) {
     EXPECT_NE(plain.target.find("<trkpt"), std::string::npos);
 }
 
+TEST(OlexToGpxRun, TrackPointsOfEveryForm) {
+    MemoryRun run;
+    ASSERT_EQ(run.ToGpx("t.olx", "Rute Slepestrek\n"
+                                 "3623.45678 312.34567 1262304000 Brunsirkel\n"  // exact: units and seconds
+                                 "-0.00000 -0.00001 1262304001 Brunsirkel\n"     // a signed zero
+                                 "3623.456789 -312.5\n"                          // six decimals, no time
+                                 "1.5 2.5 -2209161600 Brunsirkel\n"),            // the time of day count 0
+              rc::OK);
+    std::string points;
+    for (std::size_t at = run.target.find("<trkpt"); at != std::string::npos; at = run.target.find("<trkpt", at + 1))
+        points += run.target.substr(at, run.target.find('\n', at) - at) + "\n";
+    EXPECT_EQ(points,
+              "<trkpt lat=\"60.390946333\" lon=\"5.205761167\"><time>2010-01-01T00:00:00Z</time></trkpt>\n"
+              "<trkpt lat=\"-0.000000000\" lon=\"-0.000000167\"><time>2010-01-01T00:00:01Z</time></trkpt>\n"
+              "<trkpt lat=\"60.390946483\" lon=\"-5.208333333\"/>\n"
+              "<trkpt lat=\"0.025000000\" lon=\"0.041666667\"/>\n");
+}
+
 TEST(OlexToGpxRun, NothingToWrite) {
     MemoryRun run;
     EXPECT_EQ(run.ToGpx("e.olx", "Ferdig forenklet\n"), rc::NoData);
@@ -382,6 +454,64 @@ TEST(GpxToOlexRun, Notices) {
     for (const auto& c : cases) {
         MemoryRun run;
         EXPECT_EQ(run.ToOlex(c.doc), c.code) << c.doc;
+    }
+}
+
+// The keyword lines of Olex text, "|" after each.
+std::string KeywordLines(const std::string& olex) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < olex.size()) {
+        std::size_t end = olex.find('\n', at);
+        if (end == std::string::npos) end = olex.size();
+        std::string line = olex.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && !(line[0] >= '0' && line[0] <= '9') && line[0] != '-') out += line + "|";
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(GpxToOlexRun, StylesFromOurExtensions) {
+    const std::string head = "<gpx xmlns:olex=\"urn:x-dedevuru:olex:1\">";
+    auto ext = [](const std::string& parts) { return "<extensions>" + parts + "</extensions>"; };
+    const struct {
+        const char* what;
+        std::string doc;
+        bool singleRoute;
+        std::string lines;
+    } cases[] = {
+        {"a track with every part, one with a colour only, one with none",
+         head + "<trk><name>A</name>" +
+             ext("<olex:Linjefarge>Gul</olex:Linjefarge><olex:Rutetype>Areal</olex:Rutetype>"
+                 "<olex:Plottsett>8</olex:Plottsett>") +
+             "<trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk><trk><name>B</name>" +
+             ext("<olex:Linjefarge>R\xC3\xB8" "d</olex:Linjefarge>") +
+             "<trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>"
+             "<trk><name>C</name><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk></gpx>",
+         false,
+         "Rute uten navn|Rutetype Areal|Linjefarge Gul|Plottsett 8|Navn A|"
+         "Rute uten navn|Rutetype Linje|Linjefarge R\xF8" "d|Plottsett 2048|Navn B|"
+         "Rute uten navn|Rutetype Linje|Linjefarge Bl\xE5|Plottsett 2048|Navn C|"},
+        {"marks: a wpt's set and type, then a wpt without, then a route's points",
+         head + "<wpt lat=\"1\" lon=\"1\"><name>M</name>" +
+             ext("<olex:Plottsett>Fiske</olex:Plottsett><olex:Rutetype>Areal</olex:Rutetype>") +
+             "</wpt><wpt lat=\"1\" lon=\"1\"><name>N</name></wpt><rte>" + ext("<olex:Plottsett>J</olex:Plottsett>") +
+             "<rtept lat=\"1\" lon=\"1\"><name>P</name></rtept></rte>"
+             "<wpt lat=\"1\" lon=\"1\"><name>Q</name></wpt></gpx>",
+         false,
+         "Rute uten navn|Rutetype Areal|Plottsett Fiske|Navn M|Rute uten navn|Plottsett 512|Navn N|"
+         "Rute uten navn|Plottsett J|Navn P|Rute uten navn|Plottsett 512|Navn Q|"},
+        {"single-route mode: the set, no type line",
+         head + "<wpt lat=\"1\" lon=\"1\"><name>M</name>" +
+             ext("<olex:Plottsett>Fiske</olex:Plottsett><olex:Rutetype>Areal</olex:Rutetype>") + "</wpt></gpx>",
+         true, "Rute out|Plottsett Fiske|Navn M|"},
+    };
+    for (const auto& c : cases) {
+        MemoryRun run;
+        run.ctx.settings.WptsOnly = c.singleRoute;
+        ASSERT_EQ(run.ToOlex(c.doc), rc::OK) << c.what;
+        EXPECT_EQ(KeywordLines(run.target), c.lines) << c.what;
     }
 }
 
@@ -428,6 +558,78 @@ TEST(GpxRoundTrip, OlexToGpxToOlexKeepsPositionsTimesAndNames) {
         // kinds changes, not the points.
         EXPECT_EQ(OlexPoints(back.target), OlexPoints(olex)) << src;
     }
+}
+
+// The style of every block with points as the Olex reader tells it (the
+// last style a block got holds): a line per waypoint ("wpt type/set") and
+// per track ("trk colour/type/set"), sorted. With fill, what the Olex writer
+// puts where a block has none: the default settings' colour word "Bl\xE5"
+// and layer masks 2048 (tracks) and 512 (marks), and "Linje" for a track.
+std::vector<std::string> OlexStyles(const std::string& bytes, bool fill) {
+    struct Block {
+        bool track = false;
+        BlockStyle style;
+        std::size_t points = 0;
+    };
+    struct StyleSink : PointSink {
+        std::vector<Block> blocks;
+        void BeginRoute(std::string_view) override { blocks.push_back(Block{}); }
+        void RetitleRoute(std::string_view) override {}
+        void Waypoint(const PointRecord&) override {
+            if (blocks.empty() || blocks.back().track) blocks.push_back(Block{});
+            ++blocks.back().points;
+        }
+        void BeginTrack(std::string_view) override {
+            blocks.push_back(Block{});
+            blocks.back().track = true;
+        }
+        void RenameTrack(std::string_view) override {}
+        void TrackPoint(const PointRecord&) override { ++blocks.back().points; }
+        void StyleBlock(const BlockStyle& s) override { blocks.back().style = s; }
+    };
+    ScriptedFrontEnd ui;
+    FixedClock clock{0};
+    Context ctx{ui, clock};
+    StyleSink sink;
+    OlexReader reader(OlexReadOptionsOf(ctx), sink);
+    ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, "x.olx", false, bytes);
+    auto either = [fill](const std::string& given, const char* otherwise) {
+        return given.empty() && fill ? std::string(otherwise) : given;
+    };
+    std::vector<std::string> styles;
+    for (const Block& b : sink.blocks) {
+        if (b.points == 0) continue;
+        if (b.track) {
+            styles.push_back("trk " + either(b.style.LineColour, "Bl\xE5") + "/" + either(b.style.RouteType, "Linje") +
+                             "/" + either(b.style.SetName, "2048"));
+        } else {
+            for (std::size_t i = 0; i < b.points; ++i)
+                styles.push_back("wpt " + b.style.LineColour + "/" + b.style.RouteType + "/" + either(b.style.SetName, "512"));
+        }
+    }
+    std::sort(styles.begin(), styles.end());
+    return styles;
+}
+
+TEST(GpxRoundTrip, OlexToGpxToOlexKeepsColourAreaAndSet) {
+    std::vector<fs::path> sources;
+    for (const std::string& folder : {testing::TestData("olex2rova"), testing::TestData("real-olex")})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".olx") sources.push_back(e.path());
+    int styled = 0;
+    for (const fs::path& src : sources) {
+        const std::string olex = ReadFile(src.string());
+        MemoryRun toGpx;
+        if (toGpx.ToGpx(src.filename().string(), olex) == rc::NoData) continue;
+        MemoryRun back;
+        back.ctx.settings.TrkTimes = true;
+        ASSERT_LE(back.ToOlex(toGpx.target), 0) << src;
+        const std::vector<std::string> before = OlexStyles(olex, false);
+        if (before != OlexStyles(olex, true)) ++styled;
+        EXPECT_EQ(OlexStyles(back.target, false), OlexStyles(olex, true)) << src;
+    }
+    // The real exports' areas and colours, the sets of the golden files.
+    EXPECT_GE(styled, 5);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ public:
     void warning(const std::string& utf8) override { shown.push_back({Shown::Warning, utf8, btnOK, 0}); }
     Answer ask(const std::string& utf8, unsigned buttons, int helpTopic) override {
         shown.push_back({Shown::Question, utf8, buttons, helpTopic});
-        if (answers.empty()) return (buttons & btnNo) ? Answer::No : Answer::OK;
+        if (answers.empty()) return EscapeAnswer(buttons);
         Answer a = answers.front();
         answers.pop_front();
         return a;

@@ -4,11 +4,45 @@
 #include <cmath>
 
 #include "fakeshell.h"
+#include "window/latestread.h"
 
 namespace dedevuru::windowtest {
 namespace {
 
 const std::string kDeg = "\xC2\xB0";
+
+// Reads of one side in the order a shell sees them start, end and be
+// cancelled; which of them show their result.
+TEST(LatestRead, OnlyTheReadAskedForLastShowsItsResultOnce) {
+    {  // a newer read overtakes one still running, whichever ends first
+        LatestRead side;
+        const uint64_t a = side.start();
+        const uint64_t b = side.start();
+        EXPECT_FALSE(side.finish(a));
+        EXPECT_TRUE(side.finish(b));
+        EXPECT_FALSE(side.finish(b));
+    }
+    {
+        LatestRead side;
+        const uint64_t a = side.start();
+        const uint64_t b = side.start();
+        EXPECT_TRUE(side.finish(b));
+        EXPECT_FALSE(side.finish(a));
+    }
+    {  // cancelled: nothing started before shows, a later read does
+        LatestRead side;
+        const uint64_t a = side.start();
+        side.cancel();
+        EXPECT_FALSE(side.finish(a));
+        const uint64_t b = side.start();
+        EXPECT_TRUE(side.finish(b));
+    }
+    {  // reads one after another all show
+        LatestRead side;
+        EXPECT_TRUE(side.finish(side.start()));
+        EXPECT_TRUE(side.finish(side.start()));
+    }
+}
 
 struct StepCase {
     double span;  // degrees
