@@ -40,6 +40,7 @@ FilePair NameFile(const Settings& settings, const std::string& sourceText, const
 }
 
 const RunFn& RunFor(const Settings& settings, const ConvertRuns& runs) {
+    if (runs.only) return runs.only;
     if (settings.Gpx) return settings.ToOlex ? runs.gpxToOlex : runs.olexToGpx;
     return settings.ToOlex ? runs.rovaToOlex : runs.olexToRova;
 }

@@ -13,6 +13,7 @@ const RunRow kRuns[] = {
     {RovaDriver(), OlexDriver()},
     {OlexDriver(), GpxDriver()},
     {GpxDriver(), OlexDriver()},
+    {RovaDriver(), GpxDriver()},
 };
 
 }  // namespace
@@ -45,12 +46,18 @@ RunResult GpxToOlex(Context& ctx, const std::string& source, const std::string& 
     return RunFormats(ctx, DataFormat::Gpx, DataFormat::Olex, source, target, memory);
 }
 
-ConvertRuns DefaultRuns() {
-    auto run = [](DataFormat from, DataFormat to) -> RunFn {
-        return [from, to](Context& ctx, const std::string& source, const std::string& target) {
-            return RunFormats(ctx, from, to, source, target);
-        };
+RunResult RovaToGpx(Context& ctx, const std::string& source, const std::string& target, const InMemory* memory) {
+    return RunFormats(ctx, DataFormat::Rova, DataFormat::Gpx, source, target, memory);
+}
+
+RunFn RunOf(DataFormat from, DataFormat to) {
+    return [from, to](Context& ctx, const std::string& source, const std::string& target) {
+        return RunFormats(ctx, from, to, source, target);
     };
+}
+
+ConvertRuns DefaultRuns() {
+    const auto run = RunOf;
     ConvertRuns runs{run(DataFormat::Olex, DataFormat::Rova), run(DataFormat::Rova, DataFormat::Olex)};
     runs.olexToGpx = run(DataFormat::Olex, DataFormat::Gpx);
     runs.gpxToOlex = run(DataFormat::Gpx, DataFormat::Olex);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "convert/driver.h"
 #include "convert/formatdrivers.h"
 #include "convert/runtarget.h"
 #include "core/context.h"
@@ -26,6 +27,9 @@ struct RunRow {
 RunResult RunFormats(Context& ctx, DataFormat from, DataFormat to, const std::string& source,
                      const std::string& target, const InMemory* memory = nullptr);
 
+// The run of a pair, for the Convert action (driver.h).
+RunFn RunOf(DataFormat from, DataFormat to);
+
 // The rows by name.
 RunResult OlexToRova(Context& ctx, const std::string& source, const std::string& target,
                      const InMemory* memory = nullptr);
@@ -34,6 +38,8 @@ RunResult RovaToOlex(Context& ctx, const std::string& source, const std::string&
 RunResult OlexToGpx(Context& ctx, const std::string& source, const std::string& target,
                     const InMemory* memory = nullptr);
 RunResult GpxToOlex(Context& ctx, const std::string& source, const std::string& target,
+                    const InMemory* memory = nullptr);
+RunResult RovaToGpx(Context& ctx, const std::string& source, const std::string& target,
                     const InMemory* memory = nullptr);
 
 }  // namespace dedevuru

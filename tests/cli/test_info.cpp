@@ -272,7 +272,7 @@ TEST(Info, UsageAndHelp) {
     EXPECT_EQ(r.err.rfind("dedevuru: unknown option '--jason'\n\nUsage: dedevuru info [OPTIONS] FILE...\n", 0), 0u)
         << r.err;
     r = Info({"-y", "a.gz"});
-    EXPECT_EQ(r.err.rfind("dedevuru: -y is an option of olex-to-rova, rova-to-olex, olex-to-gpx and gpx-to-olex\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("dedevuru: -y is an option of olex-to-rova, rova-to-olex, olex-to-gpx, gpx-to-olex and rova-to-gpx\n", 0), 0u) << r.err;
     EXPECT_EQ(r.status, 2);
 
     r = Info({"--help"});
