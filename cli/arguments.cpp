@@ -63,6 +63,12 @@ const char* const kGpxToOlexFooter =
     "Reads GPX 1.0 and 1.1; each trkseg becomes an Olex track of its own.\n"
     "\n";
 
+const char* const kRovaToGpxFooter =
+    "Examples:\n"
+    "  dedevuru rova-to-gpx trip.gps trip.gpx\n"
+    "  dedevuru rova-to-gpx -b -y 'rova/*.gps' 'gpx/*.gpx'\n"
+    "\n";
+
 const char* const kInfoFooter =
     "Examples:\n"
     "  dedevuru info trip.gz marks.gps\n"
@@ -102,15 +108,32 @@ public:
     }
 };
 
-// The four conversions: Olex to and from ROVA (gpx false) or GPX.
-CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, bool gpx, const std::string& version) {
-    const char* command = gpx ? (toOlex ? "gpx-to-olex" : "olex-to-gpx") : (toOlex ? "rova-to-olex" : "olex-to-rova");
-    const char* what = gpx ? (toOlex ? "Convert a GPX file (.gpx) to an Olex file (.gz or plain)"
-                                     : "Convert an Olex file (.gz or plain text) to a GPX 1.1 file")
-                           : (toOlex ? "Convert a ROVA text file (.gps, .txt) to an Olex file (.gz or plain)"
-                                     : "Convert an Olex file (.gz or plain text) to a ROVA text file");
-    const char* footer = gpx ? (toOlex ? kGpxToOlexFooter : kOlexToGpxFooter)
-                             : (toOlex ? kRovaToOlexFooter : kOlexToRovaFooter);
+// The conversions, one for each row of the table of runs.
+struct ConvertCommand {
+    const char* name;
+    DataFormat from;
+    DataFormat to;
+    const char* what;
+    const char* footer;
+};
+const ConvertCommand kConvertCommands[] = {
+    {"olex-to-rova", DataFormat::Olex, DataFormat::Rova,
+     "Convert an Olex file (.gz or plain text) to a ROVA text file", kOlexToRovaFooter},
+    {"rova-to-olex", DataFormat::Rova, DataFormat::Olex,
+     "Convert a ROVA text file (.gps, .txt) to an Olex file (.gz or plain)", kRovaToOlexFooter},
+    {"olex-to-gpx", DataFormat::Olex, DataFormat::Gpx, "Convert an Olex file (.gz or plain text) to a GPX 1.1 file",
+     kOlexToGpxFooter},
+    {"gpx-to-olex", DataFormat::Gpx, DataFormat::Olex, "Convert a GPX file (.gpx) to an Olex file (.gz or plain)",
+     kGpxToOlexFooter},
+    {"rova-to-gpx", DataFormat::Rova, DataFormat::Gpx, "Convert a ROVA text file (.gps, .txt) to a GPX 1.1 file",
+     kRovaToGpxFooter},
+};
+
+CLI::App* AddConvert(CLI::App& app, Invocation& inv, const ConvertCommand& c, const std::string& version) {
+    const bool toOlex = c.to == DataFormat::Olex;
+    const char* command = c.name;
+    const char* what = c.what;
+    const char* footer = c.footer;
     CLI::App* sub = app.add_subcommand(command, what);
     sub->footer(std::string(footer) + kConvertExitCodes);
     sub->set_version_flag("--version", version, "Show the version");
@@ -125,7 +148,7 @@ CLI::App* AddConvert(CLI::App& app, Invocation& inv, bool toOlex, bool gpx, cons
         "-n,--no-overwrite", [&inv] { inv.policy = OverwritePolicy::Never; }, "Never overwrite existing targets");
     yes->excludes(no)->disable_flag_override();
     no->disable_flag_override();
-    if (!gpx) {
+    if (c.from != DataFormat::Gpx && c.to != DataFormat::Gpx) {
         sub->add_flag("--keep-names", inv.keepNames,
                       toOlex ? "Name each waypoint by its comment's part before the\n"
                                "first '|' (when not empty), instead of by its ID"
@@ -236,9 +259,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
                  "  dedevuru rova-to-olex [OPTIONS] SOURCE TARGET\n"
                  "  dedevuru olex-to-gpx [OPTIONS] SOURCE TARGET\n"
                  "  dedevuru gpx-to-olex [OPTIONS] SOURCE TARGET\n"
+                 "  dedevuru rova-to-gpx [OPTIONS] SOURCE TARGET\n"
+
                  "  dedevuru info [--json] FILE...\n"
                  "\n"
                  "Converts Olex route and mark files (.gz or plain text) to ROVA text files or GPX and back,\n"
+                 "ROVA text files to GPX,\n"
                  "and shows what such files hold.",
                  "dedevuru");
     app.footer(kProgramFooter);
@@ -247,10 +273,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
     auto formatter = std::make_shared<HelpFormatter>();
     formatter->column_width(28);
     app.formatter(formatter);
-    AddConvert(app, inv, false, false, version);
-    const CLI::App* rovaToOlex = AddConvert(app, inv, true, false, version);
-    const CLI::App* olexToGpx = AddConvert(app, inv, false, true, version);
-    const CLI::App* gpxToOlex = AddConvert(app, inv, true, true, version);
+    std::vector<const CLI::App*> converts;
+    for (const ConvertCommand& c : kConvertCommands) converts.push_back(AddConvert(app, inv, c, version));
     const CLI::App* info = AddInfo(app, inv, version);
 
     ParsedArguments result;
@@ -279,8 +303,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args, const std::
         inv.action = Invocation::Action::Info;
     } else {
         inv.action = Invocation::Action::Convert;
-        inv.toOlex = rovaToOlex->parsed() || gpxToOlex->parsed();
-        inv.gpx = olexToGpx->parsed() || gpxToOlex->parsed();
+        for (std::size_t i = 0; i < converts.size(); ++i) {
+            if (!converts[i]->parsed()) continue;
+            inv.from = kConvertCommands[i].from;
+            inv.to = kConvertCommands[i].to;
+        }
     }
     result.run = std::move(inv);
     return result;

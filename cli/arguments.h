@@ -1,5 +1,6 @@
 // The command's arguments: the subcommands olex-to-rova, rova-to-olex,
-// olex-to-gpx, gpx-to-olex and info, their options, help texts and usage errors.
+// olex-to-gpx, gpx-to-olex, rova-to-gpx and info, their options, help texts
+// and usage errors.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "terminal.h"
 
 namespace dedevuru {
@@ -18,9 +20,9 @@ struct Invocation {
     enum class Action { Convert, Info };
     Action action = Action::Convert;
 
-    // olex-to-rova and rova-to-olex
-    bool toOlex = false;
-    bool gpx = false;  // the other side is GPX, not ROVA
+    // the conversions: the pair of formats the subcommand names
+    DataFormat from = DataFormat::Olex;
+    DataFormat to = DataFormat::Rova;
     bool batch = false;
     OverwritePolicy policy = OverwritePolicy::Ask;
     bool singleRoute = false;

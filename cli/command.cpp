@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "convert/driver.h"
+#include "convert/runs.h"
 #include "core/context.h"
 #include "core/io/sourcedate.h"
 #include "info.h"
@@ -19,8 +20,8 @@ int RunConvert(const Invocation& inv, const CommandStreams& io, Clock& clock, co
     TerminalFrontEnd ui(inv.policy, io.in, io.err, io.inIsTerminal, io.errIsTerminal);
     Context ctx(ui, clock);
     ctx.limits = limits;
-    ctx.settings.ToOlex = inv.toOlex;
-    ctx.settings.Gpx = inv.gpx;
+    ctx.settings.ToOlex = inv.to == DataFormat::Olex;
+    ctx.settings.Gpx = inv.from == DataFormat::Gpx || inv.to == DataFormat::Gpx;
     ctx.settings.BatchMode = inv.batch;
     ctx.settings.WptsOnly = inv.singleRoute;
     ctx.settings.LineEnd = inv.unixLineEnds ? "\n" : "\r\n";
@@ -31,6 +32,7 @@ int RunConvert(const Invocation& inv, const CommandStreams& io, Clock& clock, co
     ctx.settings.TrkColour = inv.trackColour;
 
     ConvertRuns runs = DefaultRuns();
+    runs.only = RunOf(inv.from, inv.to);
     // The reason of a failed file once, on a line of its own.
     runs.failed = [&ui](const FileResult& file) { ui.ReportFailure(file); };
     ConvertOutcome outcome = Convert(ctx, inv.source, inv.target, runs);

@@ -127,7 +127,9 @@ int RunInfo(const std::vector<std::string>& files, bool json, Clock& clock, cons
         if (json) {
             // A path that is not UTF-8 keeps its place with replacement characters.
             text = Json(s).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-        } else if (!IsFailure(s.Status) || ReadSomething(s)) {
+        } else if (!IsFailure(s.Status) || ReadSomething(s) || !s.Warnings.empty()) {
+            // A failed file shows its block too when it has warnings: one
+            // may tell why it failed (a name that says gzip for plain text).
             text = (first ? "" : "\n") + HumanText(s);
             first = false;
         }

@@ -1,9 +1,11 @@
-// The run both directions share; see conversion.h.
+// The run every pair of formats shares; see conversion.h.
 #include "convert/conversion.h"
 
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "core/cancel.h"
@@ -19,7 +21,7 @@ bool SourceExists(const std::string& path) { return platform::Exists(path); }
 }  // namespace
 
 RunResult RunConversion(Context& ctx, const std::string& source, const std::string& target,
-                        const InMemory* memory, RunDirection& direction) {
+                        const InMemory* memory, SourceDriver& in, TargetWriter& out) {
     const ThreadLimit threads(ctx.limits.Threads);
     FrontEnd& ui = ctx.ui;
     auto show = [&](const std::string& message) {
@@ -33,7 +35,8 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
         show("File does not exist:\r\n" + source);
         return RunResult(rc::SourceOpen, kNoSuchSource);
     }
-    if (RunResult opened = direction.OpenSource(); !opened.ok()) {
+    if (RunResult opened = in.Open(source, memory ? std::optional<std::string_view>(memory->Source) : std::nullopt);
+        !opened.ok()) {
         show("Could not open the file:\r\n" + source + "\r\n" + opened.reason);
         return opened;
     }
@@ -42,35 +45,42 @@ RunResult RunConversion(Context& ctx, const std::string& source, const std::stri
     if (RunResult opened = file.Open(ctx, source, target, memory); !opened.ok()) return opened;
 
     try {
-        direction.Begin(file.Sink());
-        SourceEnd end = direction.Read();
-        if (end.failed) {
-            // What was converted before the failure is delivered when it
-            // holds a point; without one the target is left alone. Either
-            // way the source failed, and the code says so.
-            if (direction.Deliverable(false, end.result.code)) {
+        RunResult result = in.Read(out.Begin(file.Sink()));
+        for (const std::string& warning : in.Warnings()) ui.Warning(warning);
+        if (result.code == rc::SourceOpen) {
+            // What was converted before the source failed is delivered when
+            // it holds a point; without one, or after a failure of memory or
+            // of the program, the target is left alone. Either way the code
+            // says the source failed.
+            std::string message = in.FailureMessage();
+            const bool sourceAtFault =
+                result.status == RunStatus::SourceDamaged || result.status == RunStatus::SourceUnreadable;
+            if (sourceAtFault && in.Keepable() && out.HasPoints(false)) {
                 try {
-                    direction.Finish(false);
+                    out.Finish(false);
                     file.Commit();
                 } catch (const WriteError& e) {
-                    end.message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
+                    message += "\r\nCould not write target file:\r\n" + target + "\r\n" + e.what();
                 }
             }
-            show(end.message);
-            return end.result;
+            show(message);
+            return result;
         }
-        RunResult result = std::move(end.result);
-        if (!direction.Deliverable(true, result.code)) {
-            const int32_t code = direction.WithoutData(result.code);
+        if (!in.Keepable() || !(out.HasPoints(true) || in.DeliversEmpty(result.code))) {
+            const int32_t code = in.WithoutData(result.code);
             if (code != result.code) result = RunResult(code, std::move(result.reason), result.line);
             return result;
         }
-        direction.Finish(true);
+        out.Finish(true);
         file.Commit();
         // Notices are told only when nothing graver is; track names that
         // may repeat are graver than any other notice.
-        if (result.ok() || (result.code < rc::Cancelled && direction.Notice() == rc::NamesMayRepeat))
-            result = RunResult(direction.Notice(), std::move(result.reason), result.line);
+        const int32_t notice = out.NamesMayRepeat()    ? rc::NamesMayRepeat
+                               : in.Notice() != rc::OK ? in.Notice()
+                               : out.NamesChanged()    ? rc::NamesChanged
+                                                       : rc::OK;
+        if (result.ok() || (result.code < rc::Cancelled && notice == rc::NamesMayRepeat))
+            result = RunResult(notice, std::move(result.reason), result.line);
         return result;
     } catch (const RunCancelled&) {
         return RunResult(rc::Cancelled);

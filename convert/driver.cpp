@@ -24,6 +24,83 @@ std::string NotAFileReason(const std::string& path) {
     return "it is not a regular file";
 }
 
+// The source and target of the index-th file of a Convert: in a batch, the
+// file named in the source box's folder, and a target of its name in the
+// target box's folder with the target box's extension (taken from the box
+// each time, so that no target inherits a part of the name made before
+// it); otherwise the two boxes as they are.
+struct FilePair {
+    std::string source;
+    std::string target;
+};
+FilePair NameFile(const Settings& settings, const std::string& sourceText, const std::string& targetText,
+                  const std::string& name) {
+    if (!settings.BatchMode) return FilePair{sourceText, targetText};
+    return FilePair{FolderPart(sourceText) + name, FolderPart(targetText) + StripExt(name) + ExtensionOf(targetText)};
+}
+
+const RunFn& RunFor(const Settings& settings, const ConvertRuns& runs) {
+    if (runs.only) return runs.only;
+    if (settings.Gpx) return settings.ToOlex ? runs.gpxToOlex : runs.olexToGpx;
+    return settings.ToOlex ? runs.rovaToOlex : runs.olexToRova;
+}
+
+// No regular file at the source path: nothing ran, and code 11's text fits;
+// the message names the file, as the runs' own messages do, and says what
+// is there instead (a folder, a pipe).
+void NothingRan(Context& ctx, const std::string& sourceText, const std::string& targetText, const ConvertRuns& runs,
+                ConvertOutcome& out) {
+    const std::string why = NotAFileReason(sourceText);
+    if (why == kNoSuchSource)
+        ctx.ui.Message("File does not exist:\r\n" + sourceText);
+    else
+        ctx.ui.Message("Could not open the file:\r\n" + sourceText + "\r\n" + why);
+    out.files.push_back(FileResult{sourceText, targetText, RunResult(rc::SourceOpen, why)});
+    if (runs.failed) runs.failed(out.files.back());
+    out.last = out.lastFailed = out.files.back().result;
+    out.failedCount = 1;
+}
+
+// The result line: a batch counts the files converted, a single file says
+// how its run ended.
+void SetOutcomeText(const Context& ctx, ConvertOutcome& out) {
+    const int32_t maxPoints = ctx.limits.MaxPoints;
+    if (ctx.settings.BatchMode) {
+        const int32_t n = ctx.convert.ConvertedCount;
+        out.text = std::to_string(n) + (n == 1 ? " File" : " Files") + " Converted OK.";
+        out.red = false;
+    } else if (out.cancelled) {
+        out.text = ReturnCodeText(rc::Cancelled, maxPoints);
+        out.red = false;
+    } else {
+        out.text = ReturnCodeText(out.last.code, maxPoints);
+        out.red = out.last.failed();
+    }
+}
+
+// A notice or failure of a file in a batch, told at once unless the user
+// chose "All" before or the front end tells notices after the batch. False
+// when the user chose Abort.
+bool TellInBatch(Context& ctx, const ConvertRuns& runs, const FileResult& file) {
+    const RunResult& result = file.result;
+    const std::string names = "\r\n\r\nSource = " + file.source + "\r\nTarget = " + file.target;
+    if (ctx.convert.SkipErrorPrompts) return true;
+    // A notice is a converted file, but its text must not be lost among
+    // the files of a batch, whose outcome is only a count. Cancelled is
+    // a notice code too: a refused overwrite converted nothing.
+    if (result.status == RunStatus::Notice && !runs.batchNoticesAtEnd)
+        ctx.ui.Warning(ReturnCodeText(result.code, ctx.limits.MaxPoints) + names);
+    if (!result.failed()) return true;
+    // The reason says what the code's text cannot ("Could not open source
+    // file." for a file that opened and then had a bad line).
+    const std::string why = runs.failed ? std::string() : ReasonLine(result);
+    const Answer a = ctx.ui.Question(ReturnCodeText(result.code, ctx.limits.MaxPoints) +
+                                         (why.empty() ? "" : "\r\n" + why) + names,
+                                     btnOK | btnAbort | btnAll, kHelpTopicConvert);
+    if (a == Answer::All) ctx.convert.SkipErrorPrompts = true;
+    return a != Answer::Abort;
+}
+
 }  // namespace
 
 ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::string& targetText,
@@ -39,8 +116,7 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
     ctx.convert.SkipErrorPrompts = false;
     ctx.convert.WrittenTargets.clear();
 
-    std::string S = sourceText, T = targetText;
-    if (SameExtension(S, T)) {
+    if (SameExtension(sourceText, targetText)) {
         ui.Message(kSameExtensionMessage);
         out.refused = true;
         return out;
@@ -58,7 +134,7 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
     ui.Busy(true);
     Guard guard{ctx};
 
-    std::vector<std::string> files = MatchingFiles(S);
+    std::vector<std::string> files = MatchingFiles(sourceText);
     std::size_t count = files.size();
     // Single mode converts the named file once, even if its name holds
     // wildcard characters that match several files.
@@ -66,28 +142,15 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
     ctx.convert.OverwriteButtons = (ctx.settings.BatchMode && count >= 2) ? (btnYes | btnNo | btnAll) : (btnYes | btnNo);
     ctx.convert.ConvertedCount = 0;
 
-    // Batch targets: the target box's folder and extension, taken once, so
-    // that no target inherits a part of the name made before it.
-    const std::string targetFolder = FolderPart(targetText);
-    const std::string targetExt = ExtensionOf(targetText);
+    const RunFn& run = RunFor(ctx.settings, runs);
     for (std::size_t i = 0; i < count; ++i) {
         if (ctx.convert.CancelRequested()) {
             if (!out.ran) out.last = RunResult(rc::Cancelled);
             out.cancelled = true;
             break;
         }
-        if (ctx.settings.BatchMode) {
-            const std::string& name = files[i];
-            S = FolderPart(S) + name;
-            T = targetFolder + StripExt(name) + targetExt;
-        } else {
-            S = sourceText;
-            T = targetText;
-        }
-        const RunFn& run = ctx.settings.Gpx ? (ctx.settings.ToOlex ? runs.gpxToOlex : runs.olexToGpx)
-                                            : (ctx.settings.ToOlex ? runs.rovaToOlex : runs.olexToRova);
-        RunResult result = run(ctx, S, T);
-        const int32_t code = result.code;
+        const auto [S, T] = NameFile(ctx.settings, sourceText, targetText, files[i]);
+        const RunResult result = run(ctx, S, T);
         out.last = result;
         out.ran = true;
         out.files.push_back(FileResult{S, T, result});
@@ -96,59 +159,20 @@ ConvertOutcome Convert(Context& ctx, const std::string& sourceText, const std::s
             out.cancelled = true;
             break;
         }
-        // A notice is a converted file, but its text must not be lost among
-        // the files of a batch, whose outcome is only a count. Cancelled is
-        // a notice code too: a refused overwrite converted nothing.
         const bool notice = result.status == RunStatus::Notice;
         if (result.ok() || notice) ++ctx.convert.ConvertedCount;
-        if (ctx.settings.BatchMode && notice && !ctx.convert.SkipErrorPrompts && !runs.batchNoticesAtEnd)
-            ui.Warning(ReturnCodeText(code, ctx.convert.MaxPoints) + "\r\n\r\nSource = " + S + "\r\nTarget = " + T);
         if (result.failed()) {
             ++out.failedCount;
             out.lastFailed = result;
         }
-        if (ctx.settings.BatchMode && result.failed() && !ctx.convert.SkipErrorPrompts) {
-            // The reason says what the code's text cannot ("Could not open
-            // source file." for a file that opened and then had a bad line).
-            const std::string why = runs.failed ? std::string() : ReasonLine(result);
-            std::string reason = why.empty() ? "" : "\r\n" + why;
-            Answer a = ui.Question(ReturnCodeText(code, ctx.convert.MaxPoints) + reason + "\r\n\r\nSource = " + S +
-                                       "\r\nTarget = " + T,
-                                   btnOK | btnAbort | btnAll, kHelpTopicConvert);
-            if (a == Answer::Abort) {
-                out.aborted = true;
-                break;
-            }
-            if (a == Answer::All) ctx.convert.SkipErrorPrompts = true;
+        if (ctx.settings.BatchMode && !TellInBatch(ctx, runs, out.files.back())) {
+            out.aborted = true;
+            break;
         }
     }
 
-    if (ctx.settings.BatchMode) {
-        out.text = std::to_string(ctx.convert.ConvertedCount) + (ctx.convert.ConvertedCount == 1 ? " File" : " Files") +
-                   " Converted OK.";
-        out.red = false;
-    } else if (out.cancelled) {
-        out.text = ReturnCodeText(rc::Cancelled, ctx.convert.MaxPoints);
-        out.red = false;
-    } else if (!out.ran) {
-        // No regular file at the source path: nothing ran, and code 11's
-        // text fits; the message names the file, as the runs' own messages
-        // do, and says what is there instead (a folder, a pipe).
-        const std::string why = NotAFileReason(sourceText);
-        if (why == kNoSuchSource)
-            ui.Message("File does not exist:\r\n" + sourceText);
-        else
-            ui.Message("Could not open the file:\r\n" + sourceText + "\r\n" + why);
-        out.files.push_back(FileResult{sourceText, targetText, RunResult(rc::SourceOpen, why)});
-        if (runs.failed) runs.failed(out.files.back());
-        out.last = out.lastFailed = out.files.back().result;
-        out.failedCount = 1;
-        out.text = ReturnCodeText(rc::SourceOpen, ctx.convert.MaxPoints);
-        out.red = true;
-    } else {
-        out.text = ReturnCodeText(out.last.code, ctx.convert.MaxPoints);
-        out.red = out.last.failed();
-    }
+    if (!out.ran && !out.cancelled && !ctx.settings.BatchMode) NothingRan(ctx, sourceText, targetText, runs, out);
+    SetOutcomeText(ctx, out);
     return out;
 }
 

@@ -39,6 +39,9 @@ struct ConvertRuns {
     // A front end that tells a batch's notices once, after the batch (from
     // ConvertOutcome::files), sets this: no warning per file then.
     bool batchNoticesAtEnd = false;
+    // A front end that names the pair of formats itself (the command) sets
+    // this: every file runs it, whatever the mode of the settings.
+    RunFn only = nullptr;
 };
 // The real conversion runs.
 ConvertRuns DefaultRuns();

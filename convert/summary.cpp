@@ -14,15 +14,16 @@
 
 #include "convert/driver.h"
 #include "convert/formatdetect.h"
+#include "convert/formatdrivers.h"
 #include "convert/geometrythinner.h"
 #include "convert/summarysink.h"
 #include "core/text/calendar.h"
-#include "core/io/gzipsource.h"
 #include "core/io/pipeline.h"
 #include "core/io/sourcefile.h"
 #include "core/io/platform.h"
 #include "core/io/targetfile.h"
-#include "formats/olex/olexreader.h"
+#include "formats/olex/olexidentify.h"
+#include "formats/olex/olexsource.h"
 #include "formats/gpx/gpxsource.h"
 #include "formats/rova/rovasource.h"
 
@@ -102,7 +103,6 @@ bool ReadHead(const std::string& path, std::string& head, std::string* reason) {
 struct SummaryContext {
     SummaryContext(const Context& caller, std::vector<std::string>& warnings)
         : ui(warnings), clock(0), ctx(ui, clock) {
-        ctx.convert.MaxPoints = caller.convert.MaxPoints;
         ctx.convert.CancelFlag = caller.convert.CancelFlag;
         ctx.settings.AltDecimalSep = caller.settings.AltDecimalSep;
         ctx.limits = caller.limits;
@@ -132,54 +132,53 @@ void ForgetData(FileSummary& s) {
     s.East.reset();
 }
 
-// As the Olex-to-ROVA run reads: the same errors end with the same codes.
-// False when the gzip data is damaged (what was read counts for nothing).
-bool ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, bool gzip,
-              SummarySink& sink, FileSummary& s) {
-    OlexReader reader(ctx, sink);
+// As the Olex runs read: the same source (olexsource.h), so the same
+// errors end with the same codes. False when the gzip data is damaged (what
+// was read counts for nothing).
+bool ReadOlex(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
+              FileSummary& s) {
+    OlexSource in(OlexReadOptionsOf(ctx), ctx.ui);
+    if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
+        Fail(s, opened);
+        return true;
+    }
+    RunResult read;
     try {
-        CheckCancel(ctx);
-        ReadOlexSource(ctx, reader, path, gzip, bytes);
+        read = in.Read(sink);
     } catch (const RunCancelled&) {
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return true;
-    } catch (const GzipHeaderError& e) {
-        Fail(s, RunResult(RunStatus::SourceDamaged, rc::SourceOpen, std::string("Not a valid gzip file: ") + e.what()));
-        return true;
-    } catch (const GzipDamagedError& e) {
-        Fail(s, RunResult(RunStatus::SourceDamaged, rc::SourceOpen,
-                          std::string("The gzip file is damaged or cut short: ") + e.what()));
-        return false;
-    } catch (const SourceError& e) {
-        Fail(s, rc::SourceOpen, e.what());
-        return true;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        // OlexLineError, LineTooLongError: a bad line fails the source
-        // wherever it lies.
-        Fail(s, RunResult(RunStatus::SourceDamaged, rc::SourceOpen, e.what()));
-        return true;
-    } catch (const std::exception& e) {
-        Fail(s, RunResult(RunStatus::InternalFault, rc::SourceOpen, e.what()));
-        return true;
     }
-    if (s.Waypoints == 0 && s.TrackPoints == 0 && reader.ResultCode != rc::TooManyWaypoints) {
+    if (read.failed() && read.code == rc::SourceOpen) {
+        // A bad line fails the source wherever it lies.
+        Fail(s, RunResult(read.status, read.code, in.FailureReason()));
+        return in.Keepable();
+    }
+    if (s.Waypoints == 0 && s.TrackPoints == 0 && read.code != rc::TooManyWaypoints) {
         Fail(s, rc::NoData, ReturnCodeText(rc::NoData));
         return true;
     }
-    const int32_t code = reader.ResultCode;
-    if (code == rc::OK) return true;
-    s.Warnings.push_back(ReturnCodeText(code, ctx.convert.MaxPoints));
-    if (code == rc::SourceFormat) Fail(s, code, "a \"Rutetype Strek\" line before any track");
-    if (code == rc::TooManyWaypoints) Fail(s, code, "more than " + std::to_string(ctx.convert.MaxPoints) + " waypoints");
+    if (read.ok()) return true;
+    s.Warnings.push_back(ReturnCodeText(read.code, ctx.limits.MaxPoints));
+    if (read.failed()) Fail(s, RunResult(read.status, read.code, read.reason));
     return true;
+}
+
+// A gzip source is told by its name, as a run tells it; a name that says
+// otherwise than the content gets a hint, as the run will fail.
+void OlexByName(FileSummary& s, const std::string& path, bool gzipContent) {
+    const bool gzipName = OlexGzipByName(path);
+    s.Format = gzipName ? FileFormat::OlexGzip : FileFormat::Olex;
+    if (gzipContent && !gzipName)
+        s.Warnings.push_back("The file holds gzip data, but its name does not end in \".gz\": it is read as plain text.");
+    if (!gzipContent && gzipName)
+        s.Warnings.push_back("The name ends in \".gz\", but the file holds no gzip data: it is read as gzip.");
 }
 
 // As the ROVA-to-Olex run reads: the same reading (rovasource.h).
 void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
               FileSummary& s) {
-    RovaSource in(ctx);
+    RovaSource in(RovaReadOptionsOf(ctx), ctx.clock);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
         Fail(s, opened);
         return;
@@ -191,6 +190,7 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
         Fail(s, rc::Cancelled, ReturnCodeText(rc::Cancelled));
         return;
     }
+    s.Warnings.insert(s.Warnings.end(), in.Notices().begin(), in.Notices().end());
     if (read.status == RunStatus::SourceDamaged || read.status == RunStatus::SourceUnreadable) {
         // A line the reader cannot take fails the source wherever it lies.
         Fail(s, RunResult(read.status, read.code, in.FailureAtLine() ? AtLine(read.line, read.reason) : read.reason));
@@ -217,7 +217,7 @@ void ReadRova(Context& ctx, const std::string& path, std::optional<std::string_v
 // As the GPX-to-Olex run reads: the same reading (gpxsource.h).
 void ReadGpx(Context& ctx, const std::string& path, std::optional<std::string_view> bytes, SummarySink& sink,
              FileSummary& s) {
-    GpxSource in(ctx);
+    GpxSource in(ctx.ui, ctx.convert.CancelFlag);
     if (RunResult opened = in.Open(path, bytes); !opened.ok()) {
         Fail(s, opened);
         return;
@@ -272,7 +272,11 @@ FileSummary Summarize(const Context& settings, const std::string& path, std::opt
         return s;
     }
     s.Format = DetectFileFormat(head, path);
+    const bool gzipContent = olex::IsGzip(head);
+    const bool emptyHead = head.empty();
     head = std::string();
+    if ((s.Format == FileFormat::Olex || s.Format == FileFormat::OlexGzip) && !emptyHead)
+        OlexByName(s, path, gzipContent);
 
     SummaryContext sc(settings, s.Warnings);
     std::optional<GeometryThinner> thinner;
@@ -285,7 +289,7 @@ FileSummary Summarize(const Context& settings, const std::string& path, std::opt
         } else if (s.Format == FileFormat::Gpx) {
             ReadGpx(sc.ctx, path, bytes, sink, s);
         } else {
-            sound = ReadOlex(sc.ctx, path, bytes, s.Format == FileFormat::OlexGzip, sink, s);
+            sound = ReadOlex(sc.ctx, path, bytes, sink, s);
         }
         sink.Finish();
         if (!sound) {

@@ -18,7 +18,9 @@
 //   points straddle the 180th meridian gets a box around the long way.
 // - The format comes from the content (gzip signature, Olex keywords, ROVA
 //   header and record lines), the extension only when the content does not
-//   tell (formatdetect.h); a conversion goes by the extension alone.
+//   tell (formatdetect.h). Gzip or plain Olex is told by the name, as a
+//   conversion tells it (olexsource.h), with a warning when the content
+//   says otherwise.
 #pragma once
 
 #include <cstddef>

@@ -21,13 +21,16 @@ namespace dedevuru {
 
 // What the user chose; the desktop program keeps these in its settings file.
 struct Settings {
-    std::string InFile;
-    std::string OutFile;
-    // The exact UTF-8 form of InFile and OutFile when code page 1252 cannot
-    // hold it ("?" stands in the code page form); empty when the code page
-    // form is exact. Only the desktop program keeps these.
-    std::string InFileUtf8;
-    std::string OutFileUtf8;
+    // The last path of the Olex side, and of the other side (ROVA or GPX,
+    // whichever the mode converts to or from); the settings file keeps them
+    // as "InFile" and "OutFile".
+    std::string OlexPath;
+    std::string OtherPath;
+    // The exact UTF-8 form of OlexPath and OtherPath when code page 1252
+    // cannot hold it ("?" stands in the code page form); empty when the code
+    // page form is exact. Only the desktop program keeps these.
+    std::string OlexPathUtf8;
+    std::string OtherPathUtf8;
     bool ToOlex = false;
     // The other side of the conversion is GPX instead of ROVA.
     bool Gpx = false;
@@ -47,7 +50,6 @@ struct Settings {
 
 // The state of one Convert action, reset when it starts.
 struct ConvertState {
-    int32_t MaxPoints = 999999999;
     int32_t ConvertedCount = 0;
     bool OverwriteAll = false;
     unsigned OverwriteButtons = btnYes | btnNo;
@@ -72,6 +74,8 @@ enum class Inflater { Fastest, Zlib };
 // The bounds of a run (bounds.h); tests and the fuzz target lower them to
 // reach them with small inputs.
 struct Limits {
+    // Waypoints a source may give; reading stops at the next one.
+    int32_t MaxPoints = 999999999;
     std::size_t MaxLineBytes = kMaxLineBytes;
     std::size_t TrackSpillPoints = kTrackSpillPoints;
     std::size_t RouteSpillBytes = kRouteSpillBytes;

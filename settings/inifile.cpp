@@ -297,10 +297,10 @@ std::optional<std::string> RawValue(const IniFile& ini, const SettingValue& v) {
 
 void LoadSettings(Settings& settings, const std::string& iniPath, SettingsSnapshot* snapshot) {
     IniFile ini = IniFile::Load(iniPath);
-    settings.InFile = ini.ReadString("GENERAL", "InFile", "");
-    settings.OutFile = ini.ReadString("GENERAL", "OutFile", "");
-    settings.InFileUtf8 = ReadUtf8Form(ini, "InFileUtf8", settings.InFile);
-    settings.OutFileUtf8 = ReadUtf8Form(ini, "OutFileUtf8", settings.OutFile);
+    settings.OlexPath = ini.ReadString("GENERAL", "InFile", "");
+    settings.OtherPath = ini.ReadString("GENERAL", "OutFile", "");
+    settings.OlexPathUtf8 = ReadUtf8Form(ini, "InFileUtf8", settings.OlexPath);
+    settings.OtherPathUtf8 = ReadUtf8Form(ini, "OutFileUtf8", settings.OtherPath);
     // "O" Olex to ROVA, "G" ROVA to Olex, "OX" Olex to GPX, "XO" GPX to Olex.
     const std::string mode = ini.ReadString("GENERAL", "ConvMode", "O");
     settings.ToOlex = mode == "G" || mode == "XO";
@@ -323,10 +323,10 @@ void LoadSettings(Settings& settings, const std::string& iniPath, SettingsSnapsh
 
 std::vector<SettingValue> SettingsValues(const Settings& settings) {
     return {
-        {"GENERAL", "InFile", settings.InFile},
-        {"GENERAL", "OutFile", settings.OutFile},
-        {"GENERAL", "InFileUtf8", settings.InFileUtf8},
-        {"GENERAL", "OutFileUtf8", settings.OutFileUtf8},
+        {"GENERAL", "InFile", settings.OlexPath},
+        {"GENERAL", "OutFile", settings.OtherPath},
+        {"GENERAL", "InFileUtf8", settings.OlexPathUtf8},
+        {"GENERAL", "OutFileUtf8", settings.OtherPathUtf8},
         {"GENERAL", "ConvMode", settings.Gpx ? (settings.ToOlex ? "XO" : "OX") : (settings.ToOlex ? "G" : "O")},
         {"SETTINGS", "WptsOnly", settings.WptsOnly ? "1" : "0"},
         {"SETTINGS", "BatchMode", settings.BatchMode ? "1" : "0"},

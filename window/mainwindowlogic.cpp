@@ -122,7 +122,7 @@ const Context& MainWindowLogic::context() const { return *ctx_; }
 
 void MainWindowLogic::start() {
     Settings& settings = ctx_->settings;
-    ctx_->convert.MaxPoints = 999999999;
+    ctx_->limits.MaxPoints = 999999999;
     folders_.ExeFolder = FolderPart(deps_.exePath);
     EnsureUserFolder(folders_, *deps_.special, *ui_);
     folders_.WorkFolder = FindWorkFolder(folders_, deps_.exePath, *deps_.registry, *deps_.special, *ui_);
@@ -186,20 +186,20 @@ void MainWindowLogic::takeTypedPaths() {
 // so its exact form is kept beside it (and saved in a key of its own), and
 // the boxes show that.
 void MainWindowLogic::storePath(bool inFile, const std::string& utf8) {
-    (inFile ? ctx_->settings.InFile : ctx_->settings.OutFile) = Utf8ToCp1252(utf8);
-    (inFile ? ctx_->settings.InFileUtf8 : ctx_->settings.OutFileUtf8) = Utf8FormBeyondCp1252(utf8);
+    (inFile ? ctx_->settings.OlexPath : ctx_->settings.OtherPath) = Utf8ToCp1252(utf8);
+    (inFile ? ctx_->settings.OlexPathUtf8 : ctx_->settings.OtherPathUtf8) = Utf8FormBeyondCp1252(utf8);
 }
 
 std::string MainWindowLogic::pathText(bool inFile) const {
-    const std::string& stored = inFile ? ctx_->settings.InFile : ctx_->settings.OutFile;
-    const std::string& exact = inFile ? ctx_->settings.InFileUtf8 : ctx_->settings.OutFileUtf8;
+    const std::string& stored = inFile ? ctx_->settings.OlexPath : ctx_->settings.OtherPath;
+    const std::string& exact = inFile ? ctx_->settings.OlexPathUtf8 : ctx_->settings.OtherPathUtf8;
     // The exact form only while it belongs to the stored path.
     if (!exact.empty() && Utf8ToCp1252(exact) == stored) return exact;
     return Cp1252ToUtf8(stored);
 }
 
-// The source box shows InFile (the Olex side) in Olex to ROVA mode and
-// OutFile (the ROVA side) in ROVA to Olex mode; the target box the other.
+// The source box shows OlexPath in a mode from Olex and OtherPath (the
+// ROVA or GPX side) in a mode to Olex; the target box the other.
 void MainWindowLogic::showPaths() {
     const bool toOlex = ctx_->settings.ToOlex;
     shell_.setBoxText(Box::Source, pathText(!toOlex));
@@ -326,7 +326,7 @@ void MainWindowLogic::convertEnded() {
     if (!outcome_.refused) {
         std::string text = FromCore(outcome_.text);
         // A batch's result line is its count; say that it was stopped.
-        if (outcome_.cancelled && ctx_->settings.BatchMode) text += "  " + ReturnCodeText(rc::Cancelled, ctx_->convert.MaxPoints);
+        if (outcome_.cancelled && ctx_->settings.BatchMode) text += "  " + ReturnCodeText(rc::Cancelled, ctx_->limits.MaxPoints);
         resultTop_ = NextResultLabelTop(resultTop_, kResultHomeTop);
         std::string detail;
         auto addDetail = [&detail](const std::string& line) {
@@ -336,13 +336,13 @@ void MainWindowLogic::convertEnded() {
         const bool batch = ctx_->settings.BatchMode;
         for (const FileResult& f : outcome_.files) {
             if (batch && f.result.status == RunStatus::Notice)
-                addDetail(FileNamePart(f.source) + ": " + ReturnCodeText(f.result.code, ctx_->convert.MaxPoints));
+                addDetail(FileNamePart(f.source) + ": " + ReturnCodeText(f.result.code, ctx_->limits.MaxPoints));
             if (!f.result.failed() || f.result.reason.empty()) continue;
             addDetail(FileNamePart(f.source) + ": " + ReasonLine(f.result));
         }
         shell_.showResult({text, outcome_.red, resultTop_ - kResultHomeTop, std::move(detail)});
         if (batch && !closePending_) {
-            const std::string notices = BatchNoticeText(outcome_.files, ctx_->convert.MaxPoints);
+            const std::string notices = BatchNoticeText(outcome_.files, ctx_->limits.MaxPoints);
             if (!notices.empty()) shell_.warning(FromCore(notices));
         }
     }

@@ -25,10 +25,10 @@ RunResult GpxSource::Open(const std::string& name, std::optional<std::string_vie
 }
 
 RunResult GpxSource::Read(PointSink& sink) {
-    ctx_.ui.Progress("Reading File. Please Wait.");
+    ui_.Progress("Reading File. Please Wait.");
     GpxReader reader(sink);
     auto input = [&](char* buffer, std::size_t size) -> std::size_t {
-        CheckCancel(ctx_);
+        CheckCancel(cancelFlag_);
         const long long n = in_.Read(buffer, size);
         if (n < 0) throw SourceError(std::strerror(errno), false);
         return static_cast<std::size_t>(n);

@@ -2,12 +2,13 @@
 // so that both end a reading the same way.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/context.h"
+#include "core/frontend.h"
 #include "core/io/sourcefile.h"
 #include "core/pointsink.h"
 #include "core/runresult.h"
@@ -16,7 +17,8 @@ namespace dedevuru {
 
 class GpxSource {
 public:
-    explicit GpxSource(Context& ctx) : ctx_(ctx) {}
+    // Progress goes to ui; cancelFlag is looked at between pieces.
+    GpxSource(FrontEnd& ui, const std::atomic<bool>* cancelFlag) : ui_(ui), cancelFlag_(cancelFlag) {}
 
     // Opens the file name, or the bytes given (which name then stands for).
     // A failure: rc::SourceOpen with the system's reason.
@@ -37,7 +39,8 @@ public:
     bool TextReplaced() const { return replaced_; }
 
 private:
-    Context& ctx_;
+    FrontEnd& ui_;
+    const std::atomic<bool>* cancelFlag_;
     SourceBytes in_;
     std::string name_;
     std::string message_;

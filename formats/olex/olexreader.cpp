@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "core/cancel.h"
 #include "core/io/gzipsource.h"
 #include "core/runresult.h"
 #include "core/text/fields.h"
@@ -53,14 +54,14 @@ void OlexReader::PointLine(std::string_view line) {
     PointRecord& rec = rec_;
     std::string_view rest = line;
     bool latExact, lonExact;
-    rec.Lat = ReadMinutes(rest, ctx_.settings.AltDecimalSep, rec.LatUnits, latExact);
+    rec.Lat = ReadMinutes(rest, altDecimalSep_, rec.LatUnits, latExact);
     // Track points may stop after the position: the Olex track lines this
     // program writes have no time.
     bool noTime = false;
     if (block_ == OlexBlock::Track) {
-        rec.Lon = ReadMinutesOrLast(rest, noTime, ctx_.settings.AltDecimalSep, rec.LonUnits, lonExact);
+        rec.Lon = ReadMinutesOrLast(rest, noTime, altDecimalSep_, rec.LonUnits, lonExact);
     } else {
-        rec.Lon = ReadMinutes(rest, ctx_.settings.AltDecimalSep, rec.LonUnits, lonExact);
+        rec.Lon = ReadMinutes(rest, altDecimalSep_, rec.LonUnits, lonExact);
     }
     rec.Exact = latExact && lonExact;
     if (rec.Lat == 0 && rec.Lon == 0) return;  // no position: the point is dropped
@@ -207,8 +208,8 @@ std::string_view TrimControls(std::string_view s) {
 
 }  // namespace
 
-void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, bool gzip,
-                    std::optional<std::string_view> bytes) {
+void ReadOlexSource(const OlexReadOptions& options, FrontEnd& ui, OlexReader& reader, const std::string& path,
+                    bool gzip, std::optional<std::string_view> bytes) {
     // Lines are counted for the messages; a cancel is looked for every few
     // thousand lines.
     uint64_t lineNo = 0;
@@ -220,17 +221,17 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
         }
     };
     auto nextLine = [&]() {
-        if ((lineNo++ & 0xFFF) == 0) CheckCancel(ctx);
+        if ((lineNo++ & 0xFFF) == 0) CheckCancel(options.CancelFlag);
     };
     if (!gzip) {
-        PlainLineSource src(ctx.ui, ctx.limits.MaxLineBytes, ctx.limits.ProgressSeconds);
+        PlainLineSource src(ui, options.MaxLineBytes, options.ProgressSeconds);
         if (bytes) {
             src.OpenBytes(*bytes);
         } else {
             src.Open(path);
         }
         while (!src.AtEnd()) {
-            if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
+            if (reader.WaypointsRead() >= options.MaxPoints) {
                 reader.ResultCode = rc::TooManyWaypoints;
                 reader.LimitLine = lineNo + 1;
                 break;
@@ -242,8 +243,8 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
         src.Finish();
         src.Close();
     } else {
-        GzipLineSource src(ctx.ui, ctx.limits.MaxLineBytes, ctx.limits.ProgressSeconds);
-        src.ForceZlib(ctx.limits.Inflate == Inflater::Zlib);
+        GzipLineSource src(ui, options.MaxLineBytes, options.ProgressSeconds);
+        src.ForceZlib(options.ZlibOnly);
         if (bytes) {
             src.OpenBytes(*bytes, path);
         } else {
@@ -260,7 +261,7 @@ void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, b
                 if (raw.empty()) break;
                 std::string_view line = TrimControls(raw);
                 if (line.empty()) continue;
-                if (reader.WaypointsRead() >= ctx.convert.MaxPoints) {
+                if (reader.WaypointsRead() >= options.MaxPoints) {
                     reader.ResultCode = rc::TooManyWaypoints;
                     reader.LimitLine = lineNo;
                     atLimit = true;

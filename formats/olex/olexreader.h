@@ -4,12 +4,15 @@
 // new titles or names as later lines give them.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/context.h"
+#include "core/bounds.h"
+#include "core/frontend.h"
 #include "core/record.h"
 #include "core/returncodes.h"
 #include "core/pointsink.h"
@@ -25,9 +28,27 @@ enum class OlexBlock {
     Track,  // a track: point lines are its points
 };
 
+// What an Olex reader is told by the run.
+struct OlexReadOptions {
+    // The decimal mark other than "." that numbers may use.
+    char AltDecimalSep = ',';
+    // Memory for the plot sets' counters before they spill (setcounters.h).
+    std::size_t SetCounterBytes = kSetCounterBytes;
+    // Waypoints read before reading stops (ReadOlexSource).
+    int32_t MaxPoints = 999999999;
+    std::size_t MaxLineBytes = kMaxLineBytes;
+    // Least time in seconds between two progress reports.
+    double ProgressSeconds = 0.25;
+    // Gzip data inflated by zlib alone.
+    bool ZlibOnly = false;
+    // Looked at every few thousand lines (RunCancelled).
+    const std::atomic<bool>* CancelFlag = nullptr;
+};
+
 class OlexReader {
 public:
-    OlexReader(Context& ctx, PointSink& sink) : ctx_(ctx), sink_(sink), setCounters_(ctx.limits.SetCounterBytes) {}
+    OlexReader(const OlexReadOptions& options, PointSink& sink)
+        : altDecimalSep_(options.AltDecimalSep), sink_(sink), setCounters_(options.SetCounterBytes) {}
     OlexReader(const OlexReader&) = delete;
     OlexReader& operator=(const OlexReader&) = delete;
 
@@ -65,7 +86,7 @@ private:
     // The block's style, after a line that changed it.
     void HandOnStyle();
 
-    Context& ctx_;
+    char altDecimalSep_;
     PointSink& sink_;
     PointRecord rec_;
     OlexBlock block_ = OlexBlock::None;
@@ -89,8 +110,9 @@ private:
 };
 
 // Reads a whole source (gzip when gzip is set) into reader: the file at
-// path, or, when bytes are given, those bytes, which path then only names. Stops before
-// the next line once ctx.convert.MaxPoints waypoints were read (ResultCode
+// path, or, when bytes are given, those bytes, which path then only names;
+// progress goes to ui. Stops before
+// the next line once options.MaxPoints waypoints were read (ResultCode
 // rc::TooManyWaypoints), and ends by handing on a pending point. Throws
 // SourceError, GzipHeaderError, GzipDamagedError, LineTooLongError,
 // OlexLineError, RunCancelled and whatever the sink throws.
@@ -98,7 +120,7 @@ private:
 // GzipDamagedError means some of them came from damaged data (also when a
 // line of it failed, or reading stopped at the limit), and nothing the sink
 // got may be kept. Without it, every point handed on came from sound data.
-void ReadOlexSource(Context& ctx, OlexReader& reader, const std::string& path, bool gzip,
-                    std::optional<std::string_view> bytes = std::nullopt);
+void ReadOlexSource(const OlexReadOptions& options, FrontEnd& ui, OlexReader& reader, const std::string& path,
+                    bool gzip, std::optional<std::string_view> bytes = std::nullopt);
 
 }  // namespace dedevuru

@@ -36,18 +36,18 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bo
     return result;
 }
 
-OlexWriter::OlexWriter(ByteSink& sink, Context& ctx, std::string spillFolder)
+OlexWriter::OlexWriter(ByteSink& sink, OlexWriteOptions options, const Clock& clock)
     : sink_(sink),
-      ctx_(ctx),
-      lineEnd_(ctx.settings.LineEnd),
-      wptsOnly_(ctx.settings.WptsOnly),
-      trackTimes_(ctx.settings.TrkTimes),
-      keepNames_(ctx.settings.KeepNames),
-      wptLayerMask_(std::to_string(LayerMask(ctx.settings.WptLayers))),
-      trkLayerMask_(std::to_string(LayerMask(ctx.settings.TrkLayers))),
-      trkColour_(OlexColour(ctx.settings.TrkColour)),
-      heldBackMax_(ctx.limits.WaypointSpillBytes),
-      spillFolder_(std::move(spillFolder)) {
+      clock_(clock),
+      lineEnd_(std::move(options.LineEnd)),
+      wptsOnly_(options.SingleRoute),
+      trackTimes_(options.TrackTimes),
+      keepNames_(options.KeepNames),
+      wptLayerMask_(std::to_string(LayerMask(options.WptLayers))),
+      trkLayerMask_(std::to_string(LayerMask(options.TrkLayers))),
+      trkColour_(OlexColour(options.TrkColour)),
+      heldBackMax_(options.HeldBackBytes),
+      spillFolder_(std::move(options.SpillFolder)) {
     trackHeader_ = "Rute uten navn" + lineEnd_ + "Rutetype Linje" + lineEnd_ + "Linjefarge " + trkColour_ + lineEnd_ +
                    "Plottsett " + trkLayerMask_ + lineEnd_;
     // Small at first: it grows to the flush size only for a target that
@@ -119,7 +119,7 @@ void OlexWriter::AppendWaypointBlock(std::string& out, const PointRecord& rec) {
     AppendMinutesText(out, rec.Lat);
     out.push_back(' ');
     AppendMinutesText(out, rec.Lon);
-    double t = rec.Time != 0 ? rec.Time : ctx_.clock.UtcNow();
+    double t = rec.Time != 0 ? rec.Time : clock_.UtcNow();
     const std::string fallback = rec.SymbolText.empty() ? SymbolName(rec.Symbol) : std::string();
     const std::string& symbol = rec.SymbolText.empty() ? fallback : rec.SymbolText;
     out.push_back(' ');
@@ -250,7 +250,7 @@ void OlexWriter::TrackPoint(const PointRecord& rec) {
     AppendMinutesText(buf_, rec.Lon);
     if (trackTimes_) {
         buf_.push_back(' ');
-        AppendInt(buf_, UnixSeconds(rec.Time != 0 ? rec.Time : ctx_.clock.UtcNow()));
+        AppendInt(buf_, UnixSeconds(rec.Time != 0 ? rec.Time : clock_.UtcNow()));
         buf_.append(" Brunsirkel");
     }
     buf_.append(lineEnd_);

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/context.h"
+#include "core/bounds.h"
+#include "core/frontend.h"
 #include "core/record.h"
 #include "core/pointsink.h"
 #include "core/io/sink.h"
@@ -30,14 +31,29 @@ std::string MarkTextLines(std::string_view comment, std::string_view lineEnd, bo
 // with blanks around) gets a "_" after it.
 std::string SingleRouteTitle(std::string_view title);
 
+// What an Olex writer is told by the run.
+struct OlexWriteOptions {
+    std::string LineEnd = "\r\n";
+    // Single-route mode: waypoints go into the one route begun by
+    // BeginSingleRoute.
+    bool SingleRoute = false;
+    // Track point lines carry the point's time and a symbol.
+    bool TrackTimes = false;
+    // Waypoints are named by their comment's part before the first "|".
+    bool KeepNames = false;
+    std::string WptLayers = "J";
+    std::string TrkLayers = "B1";
+    std::string TrkColour = "Blue";
+    // Waypoints held back beyond this go to a temporary file in SpillFolder.
+    std::size_t HeldBackBytes = kWaypointSpillBytes;
+    std::string SpillFolder;
+};
+
 class OlexWriter : public PointSink {
 public:
-    // Takes the line end, single-route mode, layer masks, track colour and
-    // track times from ctx as they are now (the start of a run). With track
-    // times the file begins with "Ferdig forenklet", as Olex's own exports do.
-    // Waypoints held back beyond ctx.limits.WaypointSpillBytes go to a temporary
-    // file in spillFolder.
-    OlexWriter(ByteSink& sink, Context& ctx, std::string spillFolder = std::string());
+    // With track times the file begins with "Ferdig forenklet", as Olex's own
+    // exports do. clock gives the time of points without one.
+    OlexWriter(ByteSink& sink, OlexWriteOptions options, const Clock& clock);
 
     // The text followed by the line end; a control character in the text
     // is written as a space, as in every text from a source or a file name.
@@ -52,7 +68,7 @@ public:
     // A waypoint's block, followed by an empty line; held back while a track
     // is open. A waypoint without time gets the current time; the symbol is
     // written as rec.SymbolText spells it, or by its index when that is empty.
-    // The name is the ID; with names kept (ctx.settings.KeepNames) it is the
+    // The name is the ID; with names kept (options.KeepNames) it is the
     // comment's part before the first "|" when that is not blank, and the
     // mark's text is then only what follows the "|".
     void Waypoint(const PointRecord& rec) override;
@@ -114,7 +130,7 @@ private:
     void AppendBlanked(std::string& out, std::string_view text);
 
     ByteSink& sink_;
-    Context& ctx_;
+    const Clock& clock_;
     std::string lineEnd_;
     bool wptsOnly_;
     bool trackTimes_;

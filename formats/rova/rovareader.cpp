@@ -64,7 +64,8 @@ const char* const kSymbolSetWarning = "Symbol Set in file is not Olex Symbol Set
 
 }  // namespace
 
-RovaReader::RovaReader(Context& ctx, PointSink& sink) : ctx_(ctx), sink_(sink) {}
+RovaReader::RovaReader(const RovaReadOptions& options, const Clock& clock, PointSink& sink)
+    : options_(options), clock_(clock), sink_(sink) {}
 
 bool RovaReader::ParseRecordLine(std::string_view line, char sep, PointRecord& rec) {
     RovaReaderMemory& mem = Memory;
@@ -149,7 +150,7 @@ bool RovaReader::ParseRecordLine(std::string_view line, char sep, PointRecord& r
                     if (f[0] == '#') {
                         rec.Value = kind == RovaValueKind::Temperature ? 1e25f : 0.0f;
                     } else {
-                        rec.Value = ToFloat(ParseFloat(f, ctx_.settings.AltDecimalSep));
+                        rec.Value = ToFloat(ParseFloat(f, options_.AltDecimalSep));
                     }
                     if (rec.Value != 0) mem.HasValue = true;
                 } else if (f[0] == '#' || f.substr(0, 2) == "--") {
@@ -164,8 +165,8 @@ bool RovaReader::ParseRecordLine(std::string_view line, char sep, PointRecord& r
                 break;
         }
     }
-    bool located = SetPointPosition(rec, ctx_.settings.AltDecimalSep);
-    SetPointTime(rec, recordLetter == 'T', mem.DateFormat, TzMinutes, ctx_.clock);
+    bool located = SetPointPosition(rec, options_.AltDecimalSep);
+    SetPointTime(rec, recordLetter == 'T', mem.DateFormat, TzMinutes, clock_);
     return located;
 }
 
@@ -177,7 +178,7 @@ void RovaReader::ParseSettingLine(std::string_view line) {
     std::string value = TrimSpaces(std::string_view(t).substr(eq + 1));
     int pos = 1;
     if (key == "SYMBO") {
-        if (Int32(value).value_or(0) != 20) ctx_.ui.Warning(kSymbolSetWarning);
+        if (Int32(value).value_or(0) != 20) Notices.push_back(kSymbolSetWarning);
     } else if (key == "DATEF") {
         Memory.DateFormat = LowerCase(TrimSpaces(NextWord(value, pos)));
     } else if (key == "TIMEZ") {
@@ -249,8 +250,8 @@ void RovaReader::ProcessRovaLine(std::string_view line) {
             // Route points follow an "R" line; routes are not converted.
             if (RouteSeen) break;
             ++WptCount;
-            if (WptCount > ctx_.convert.MaxPoints)
-                throw RunFailure(rc::TooManyWaypoints, "more than " + std::to_string(ctx_.convert.MaxPoints) + " waypoints");
+            if (WptCount > options_.MaxPoints)
+                throw RunFailure(rc::TooManyWaypoints, "more than " + std::to_string(options_.MaxPoints) + " waypoints");
             bool located = ParseRecordLine(line, sep, rec_);
             if (!rec_.DateText.empty() && !rec_.TimeText.empty()) mem.HasDateTime = true;
             if (!located) {

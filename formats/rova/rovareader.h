@@ -6,6 +6,8 @@
 // one reader, so a file reads the same alone or anywhere in a batch.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,10 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
-#include "core/context.h"
+#include "core/bounds.h"
+#include "core/frontend.h"
 #include "core/pointsink.h"
 #include "core/record.h"
 #include "core/runresult.h"
@@ -22,9 +26,21 @@
 
 namespace dedevuru {
 
+// What a ROVA reader is told by the run.
+struct RovaReadOptions {
+    // The decimal mark other than "." that numbers may use.
+    char AltDecimalSep = ',';
+    // Waypoints a file may hold (rc::TooManyWaypoints beyond).
+    int32_t MaxPoints = 999999999;
+    std::size_t MaxLineBytes = kMaxLineBytes;
+    // Looked at every few thousand lines (RunCancelled).
+    const std::atomic<bool>* CancelFlag = nullptr;
+};
+
 class RovaReader {
 public:
-    RovaReader(Context& ctx, PointSink& sink);
+    // clock: the time of points without one.
+    RovaReader(const RovaReadOptions& options, const Clock& clock, PointSink& sink);
 
     // Handles one source line (without its line end). Throws RunFailure (rc::NotRova,
     // NotLatLon, NotWgs84 or TooManyWaypoints, without a line) to refuse the file, which ends the reading; a "P" or
@@ -47,9 +63,13 @@ public:
     int32_t TzMinutes = 0;
     // "W" and "T" points left out for want of a readable position.
     int64_t PointsLeftOut = 0;
+    // Warnings for the user, in the order the lines gave them (a symbol set
+    // other than Olex's); whoever reads tells them.
+    std::vector<std::string> Notices;
 
 private:
-    Context& ctx_;
+    RovaReadOptions options_;
+    const Clock& clock_;
     PointSink& sink_;
     PointRecord rec_;         // reused for every record line
     std::string blanked_;  // a header line with its separators made blanks

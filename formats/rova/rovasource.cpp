@@ -3,6 +3,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/bounds.h"
 #include "core/cancel.h"
@@ -10,7 +11,8 @@
 
 namespace dedevuru {
 
-RovaSource::RovaSource(Context& ctx) : ctx_(ctx), in_(ctx.limits.MaxLineBytes) {}
+RovaSource::RovaSource(const RovaReadOptions& options, const Clock& clock)
+    : options_(options), clock_(clock), in_(options.MaxLineBytes) {}
 
 RunResult RovaSource::Open(const std::string& name, std::optional<std::string_view> bytes,
                            ProgressMeter* progress) {
@@ -28,7 +30,7 @@ RunResult RovaSource::Open(const std::string& name, std::optional<std::string_vi
 RunResult RovaSource::Read(PointSink& sink) {
     // Every file is read from the reader's fresh state, never with what an
     // earlier file of the batch left.
-    RovaReader reader(ctx_, sink);
+    RovaReader reader(options_, clock_, sink);
     std::string_view line;
     std::string scratch;
     uint64_t count = 0;
@@ -40,7 +42,7 @@ RunResult RovaSource::Read(PointSink& sink) {
     };
     try {
         for (;;) {
-            if ((count & 0xFFF) == 0) CheckCancel(ctx_);
+            if ((count & 0xFFF) == 0) CheckCancel(options_.CancelFlag);
             bool more;
             try {
                 more = in_.ReadLine(line, scratch);
@@ -63,7 +65,7 @@ RunResult RovaSource::Read(PointSink& sink) {
             }
         }
         // A cancel wins over a refusal, not over a source that failed.
-        if (!readFailed) CheckCancel(ctx_);
+        if (!readFailed) CheckCancel(options_.CancelFlag);
     } catch (const RunCancelled&) {
         throw;
     } catch (const WriteError&) {
@@ -80,6 +82,7 @@ RunResult RovaSource::Read(PointSink& sink) {
         result = failed(RunStatus::SourceDamaged, std::string(line), count, e.what());
     }
     pointsLeftOut_ = reader.PointsLeftOut;
+    notices_ = std::move(reader.Notices);
     return result;
 }
 

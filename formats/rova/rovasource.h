@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/context.h"
 #include "core/pointsink.h"
 #include "core/io/progress.h"
 #include "core/runresult.h"
@@ -18,7 +18,7 @@ namespace dedevuru {
 
 class RovaSource {
 public:
-    explicit RovaSource(Context& ctx);
+    RovaSource(const RovaReadOptions& options, const Clock& clock);
 
     // Opens the file name, or the bytes given (which name then stands for).
     // A failure: rc::SourceOpen with the system's reason.
@@ -44,14 +44,18 @@ public:
     bool FailureAtLine() const { return atLine_; }
     // "W" and "T" points the reader left out for want of a position.
     int64_t PointsLeftOut() const { return pointsLeftOut_; }
+    // The reader's warnings (rovareader.h), also of a source that failed.
+    const std::vector<std::string>& Notices() const { return notices_; }
 
 private:
-    Context& ctx_;
+    RovaReadOptions options_;
+    const Clock& clock_;
     LineReader in_;
     std::string name_;
     std::string message_;
     bool atLine_ = false;
     int64_t pointsLeftOut_ = 0;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace dedevuru

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/cancel.h"
 #include "core/io/pipeline.h"
 #include "formats/rova/tracknames.h"
 
@@ -131,11 +132,11 @@ private:
 
 }  // namespace
 
-RovaWriter::RovaWriter(const Context& ctx, ByteSink& sink, const std::string& spillFolder)
-    : ctx_(ctx), out_(sink), keepNames_(ctx.settings.KeepNames) {
-    Points.SpillBeyond(ctx.limits.TrackSpillPoints, spillFolder);
-    RouteOverflow.Configure(ctx.limits.RouteSpillBytes, spillFolder);
-    TrackOverflow.Configure(ctx.limits.TrackListSpillBytes, spillFolder);
+RovaWriter::RovaWriter(ByteSink& sink, const RovaWriteOptions& options)
+    : options_(options), out_(sink), keepNames_(options.KeepNames) {
+    Points.SpillBeyond(options.TrackSpillPoints, options.SpillFolder);
+    RouteOverflow.Configure(options.RouteSpillBytes, options.SpillFolder);
+    TrackOverflow.Configure(options.TrackListSpillBytes, options.SpillFolder);
 }
 
 void RovaWriter::BeginRoute(std::string_view title) {
@@ -188,7 +189,7 @@ void RovaWriter::Finish() {
     RouteOverflow.EndOfSource(Routes, Names);
     RouteOverflow.WriteRoutes(Routes, Names, routeRec_, out_);
     WriteTracks();
-    CheckCancel(ctx_);
+    CheckCancel(options_.CancelFlag);
     out_.Flush();
 }
 
@@ -199,7 +200,7 @@ void RovaWriter::WriteTracks() {
     std::size_t sinceCheck = 0x10000;  // a look at the start, then every 65536 points
     // Kept names can repeat; ROVA readers tell tracks apart by name.
     std::optional<DistinctNames> distinct;
-    if (ctx_.settings.KeepNames) distinct.emplace(ctx_.limits.KeptTrackNames);
+    if (options_.KeepNames) distinct.emplace(options_.KeptTrackNames);
     std::string comment;
     TrackOverflow.ForEach(Tracks, [&](std::string_view name, std::size_t count) {
         if (count == 0) return;  // a track without points is not written
@@ -211,7 +212,7 @@ void RovaWriter::WriteTracks() {
         for (std::size_t left = count; left > 0; left -= taken) {
             if (sinceCheck >= 0x10000) {
                 sinceCheck = 0;
-                CheckCancel(ctx_);
+                CheckCancel(options_.CancelFlag);
             }
             if (!out_.TrkStarted()) {
                 // The first point names the track.

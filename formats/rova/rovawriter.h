@@ -5,11 +5,13 @@
 // Finish() writes after all waypoints.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "core/bounds.h"
 #include "core/pointsink.h"
 #include "core/record.h"
 #include "core/io/sink.h"
@@ -20,10 +22,24 @@
 
 namespace dedevuru {
 
+// What a ROVA writer is told by the run.
+struct RovaWriteOptions {
+    // Tracks are named by the text their source describes them with.
+    bool KeepNames = false;
+    // Beyond these bounds (bounds.h) what is kept goes to temporary files in
+    // SpillFolder.
+    std::size_t TrackSpillPoints = kTrackSpillPoints;
+    std::size_t RouteSpillBytes = kRouteSpillBytes;
+    std::size_t TrackListSpillBytes = kTrackListSpillBytes;
+    std::size_t KeptTrackNames = kKeptTrackNames;
+    std::string SpillFolder;
+    // Looked at while the sections are written (RunCancelled).
+    const std::atomic<bool>* CancelFlag = nullptr;
+};
+
 class RovaWriter : public PointSink {
 public:
-    // Temporary files, when the bounds of ctx are passed, go to spillFolder.
-    RovaWriter(const Context& ctx, ByteSink& sink, const std::string& spillFolder);
+    RovaWriter(ByteSink& sink, const RovaWriteOptions& options);
 
     // The 14 header lines, before any point.
     void WriteHeader() { out_.WriteHeader(); }
@@ -68,7 +84,7 @@ public:
 private:
     void WriteTracks();
 
-    const Context& ctx_;
+    RovaWriteOptions options_;
     RovaText out_;
     bool keepNames_;
     bool lastTrackDescribed_ = false;

@@ -95,6 +95,28 @@ TEST_F(CommandInProcess, ConvertsGoldenFilesBothWays) {
     }
 }
 
+// ROVA straight to GPX: each waypoint with its position, time, name and
+// text, the track with its points.
+TEST_F(CommandInProcess, RovaToGpx) {
+    TempDir dir;
+    const Ran r = RunDedevuru(dir, {"rova-to-gpx", TestData("rova2olex/writer_example.gps"), dir / "out.gpx"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "File Converted OK.\n");
+    const std::string gpx = ReadFile(dir / "out.gpx");
+    auto count = [&gpx](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t p = gpx.find(what); p != std::string::npos; p = gpx.find(what, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<wpt "), 3u) << gpx;
+    EXPECT_EQ(count("<trkpt "), 2u) << gpx;
+    // "W Harbour +59°05.10000' -121°52.34567' ... 02/01/2010 00:00:00 Harbour|Depth 12 m"
+    EXPECT_NE(gpx.find("<wpt lat=\"59.085000000\" lon=\"-121.872427833\"><time>2010-01-02T00:00:00Z</time>"
+                       "<name>Harbour</name><desc>Depth 12 m</desc><sym>Kryss</sym></wpt>"),
+              std::string::npos)
+        << gpx;
+}
+
 TEST_F(CommandInProcess, ExitStatusesAndWhereTheWordsGo) {
     TempDir dir;
     WriteFile(dir / "old.gps", "old");

@@ -191,6 +191,19 @@ TEST(Info, DegreesAndMinutesRoundAsAWhole) {
         << r.out;
 }
 
+// A name that says gzip for plain text fails as a conversion would, and the
+// failed file's block shows why.
+TEST(Info, ANameThatSaysOtherwiseThanTheContentIsHinted) {
+    TempDir dir;
+    WriteFile(dir / "plain.gz", testing::ReadFile(TestData("olex2rova/writer_example.olx")));
+    const ProcessResult r = Info({dir / "plain.gz"});
+    EXPECT_EQ(r.status, 11);
+    EXPECT_NE(r.out.find("\n  warning:       The name ends in \".gz\", but the file holds no gzip data: it is read "
+                         "as gzip.\n  error:         Could not open source file. (Not a valid gzip file: "),
+              std::string::npos)
+        << r.out;
+}
+
 // Files that cannot be read: each is reported on stderr, the others still
 // run, and the exit status is the code of the last one that failed.
 TEST(Info, FilesThatCannotBeRead) {
@@ -259,7 +272,7 @@ TEST(Info, UsageAndHelp) {
     EXPECT_EQ(r.err.rfind("dedevuru: unknown option '--jason'\n\nUsage: dedevuru info [OPTIONS] FILE...\n", 0), 0u)
         << r.err;
     r = Info({"-y", "a.gz"});
-    EXPECT_EQ(r.err.rfind("dedevuru: -y is an option of olex-to-rova, rova-to-olex, olex-to-gpx and gpx-to-olex\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("dedevuru: -y is an option of olex-to-rova, rova-to-olex, olex-to-gpx, gpx-to-olex and rova-to-gpx\n", 0), 0u) << r.err;
     EXPECT_EQ(r.status, 2);
 
     r = Info({"--help"});

@@ -44,13 +44,11 @@
 #include <vector>
 #include <zlib.h>
 
+#include "convert/formatdrivers.h"
 #include "core/frontend.h"
 #include "core/context.h"
 #include "core/returncodes.h"
-#include "convert/gpxtoolex.h"
-#include "convert/olextogpx.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "convert/summary.h"
 #include "core/pointsink.h"
 #include "core/text/calendar.h"
@@ -104,7 +102,7 @@ struct Run {
     dedevuru::FixedClock clock{45000};
     dedevuru::Context ctx{ui, clock};
     explicit Run(bool lowBounds) {
-        ctx.convert.MaxPoints = kMaxPoints;
+        ctx.limits.MaxPoints = kMaxPoints;
         ctx.convert.OverwriteAll = true;
         // Helpers work on the calling thread: the results are the same, and a
         // thread made and ended for every run would cost more than the run.
@@ -132,7 +130,7 @@ int32_t RovaToOlex(Run& r, std::string_view source, const std::string& targetNam
 
 dedevuru::FileSummary Summary(std::string_view bytes, const std::string& name, int32_t maxPoints = kMaxPoints) {
     Run settings(false);
-    settings.ctx.convert.MaxPoints = maxPoints;
+    settings.ctx.limits.MaxPoints = maxPoints;
     return dedevuru::SummarizeBytes(settings.ctx, Folder() + name, bytes);
 }
 
@@ -223,9 +221,9 @@ void LinesReadBackAsWritten(std::string_view rova) {
     QuietFrontEnd ui;
     dedevuru::FixedClock clock{45000};
     dedevuru::Context ctx{ui, clock};
-    ctx.convert.MaxPoints = 1 << 30;
+    ctx.limits.MaxPoints = 1 << 30;
     PointsRead read;
-    dedevuru::RovaReader reader(ctx, read);
+    dedevuru::RovaReader reader(dedevuru::RovaReadOptionsOf(ctx), ctx.clock, read);
     std::vector<std::string_view> w, t;
     bool routes = false;
     std::size_t start = 0;
@@ -266,7 +264,7 @@ void RoundTripFromOlex(const std::string& rova, const dedevuru::FileSummary& ole
     if (rova.empty()) return;
     // The Olex run stops at its limit and still writes the point pending then.
     Run back(false);
-    back.ctx.convert.MaxPoints = kMaxPoints + 1;
+    back.ctx.limits.MaxPoints = kMaxPoints + 1;
     std::string written;
     const int32_t code = RovaToOlex(back, rova, "r.olx", written);
     dedevuru::FileSummary s;

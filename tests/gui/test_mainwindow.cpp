@@ -117,7 +117,7 @@ void MainWindowTest::batchModeNamesTheTargetFolder() {
     h.child<QLineEdit>("sourceEdit")->setText("/trips/*.gz");
     QTest::mouseClick(batch, Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/trips/*.gz"));
-    QCOMPARE(w.logic().context().settings.InFile, std::string("/trips/*.gz"));
+    QCOMPARE(w.logic().context().settings.OlexPath, std::string("/trips/*.gz"));
     QCOMPARE(trg->text(), QString("/trips/*.GPS"));
     QVERIFY(!h.child<QPushButton>("useSourceNameButton")->isHidden());
     QCOMPARE(h.child<QLabel>("targetLabel")->text().remove('&'), QString("Target File"));
@@ -135,8 +135,8 @@ void MainWindowTest::typedSourceThenUseSourceName() {
     QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), QString("/typed/b.gps"));
     // The boxes agree: the typed source stays and is stored.
     QCOMPARE(src->text(), QString("/typed/b.gz"));
-    QCOMPARE(w.logic().context().settings.InFile, std::string("/typed/b.gz"));
-    QCOMPARE(w.logic().context().settings.OutFile, std::string("/typed/b.gps"));
+    QCOMPARE(w.logic().context().settings.OlexPath, std::string("/typed/b.gz"));
+    QCOMPARE(w.logic().context().settings.OtherPath, std::string("/typed/b.gps"));
 }
 
 void MainWindowTest::browseUsesTheStoredPathAndFilter() {
@@ -170,7 +170,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     answer = QString("/new/c.gps");
     QTest::mouseClick(h.child<QPushButton>("browseSourceButton"), Qt::LeftButton);
     QCOMPARE(h.child<QLineEdit>("sourceEdit")->text(), QString("/new/c.gps"));
-    QCOMPARE(w.logic().context().settings.OutFile, std::string("/new/c.gps"));
+    QCOMPARE(w.logic().context().settings.OtherPath, std::string("/new/c.gps"));
 
     answer = QString("/new/d.olx");
     QTest::mouseClick(h.child<QPushButton>("browseTargetButton"), Qt::LeftButton);
@@ -179,7 +179,7 @@ void MainWindowTest::browseUsesTheStoredPathAndFilter() {
     QCOMPARE(calls[2].filters, olex);
     QCOMPARE(calls[2].entry, 1);
     QCOMPARE(h.child<QLineEdit>("targetEdit")->text(), QString("/new/d.olx"));
-    QCOMPARE(w.logic().context().settings.InFile, std::string("/new/d.olx"));
+    QCOMPARE(w.logic().context().settings.OlexPath, std::string("/new/d.olx"));
 
     // Browse starts from what is typed, not from the stored path.
     answer = std::nullopt;

@@ -61,7 +61,7 @@ void SettingsTest::firstStartDefaults() {
     QCOMPARE(c.WptLayers, std::string("J"));
     QCOMPARE(c.TrkLayers, std::string("B1"));
     QCOMPARE(c.TrkColour, std::string("Blue"));
-    QCOMPARE(w.logic().context().convert.MaxPoints, 999999999);
+    QCOMPARE(w.logic().context().limits.MaxPoints, 999999999);
 
     w.close();
     QCOMPARE(ReadBytes(h.sandbox.iniPath()), kDefaultsIni);

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "convert/driver.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

@@ -16,8 +16,7 @@
 
 #include "core/bounds.h"
 #include "convert/driver.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "core/io/sink.h"
 #include "core/io/spillfile.h"
 #include "formats/rova/trackpoints.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/gpxtoolex.h"
-#include "convert/olextogpx.h"
+#include "convert/formatdrivers.h"
+#include "convert/runs.h"
 #include "core/text/calendar.h"
 #include "core/text/coordtext.h"
 #include "formats/gpx/gpxidentify.h"
@@ -523,8 +523,8 @@ std::vector<std::string> OlexPoints(const std::string& bytes) {
     FixedClock clock{0};
     Context ctx{ui, clock};
     RecordingSink sink;
-    OlexReader reader(ctx, sink);
-    ReadOlexSource(ctx, reader, "x.olx", false, bytes);
+    OlexReader reader(OlexReadOptionsOf(ctx), sink);
+    ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, "x.olx", false, bytes);
     std::vector<std::string> points;
     for (const PointRecord& p : sink.points) {
         std::string line = MinutesText(p.Lat) + " " + MinutesText(p.Lon) + " " + std::to_string(UnixSeconds(p.Time));
@@ -591,8 +591,8 @@ std::vector<std::string> OlexStyles(const std::string& bytes, bool fill) {
     FixedClock clock{0};
     Context ctx{ui, clock};
     StyleSink sink;
-    OlexReader reader(ctx, sink);
-    ReadOlexSource(ctx, reader, "x.olx", false, bytes);
+    OlexReader reader(OlexReadOptionsOf(ctx), sink);
+    ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, "x.olx", false, bytes);
     auto either = [fill](const std::string& given, const char* otherwise) {
         return given.empty() && fill ? std::string(otherwise) : given;
     };

@@ -126,8 +126,8 @@ protected:
     // Everything unlike the defaults, so that a load must set each field.
     Settings NonDefault() {
         Settings settings;
-        settings.InFile = "x";
-        settings.OutFile = "y";
+        settings.OlexPath = "x";
+        settings.OtherPath = "y";
         settings.ToOlex = true;
         settings.WptsOnly = true;
         settings.BatchMode = true;
@@ -140,8 +140,8 @@ protected:
 };
 
 void ExpectDefaults(const Settings& settings) {
-    EXPECT_EQ(settings.InFile, "");
-    EXPECT_EQ(settings.OutFile, "");
+    EXPECT_EQ(settings.OlexPath, "");
+    EXPECT_EQ(settings.OtherPath, "");
     EXPECT_FALSE(settings.ToOlex);
     EXPECT_FALSE(settings.WptsOnly);
     EXPECT_FALSE(settings.BatchMode);
@@ -169,8 +169,8 @@ TEST_F(SettingsTest, EveryKeyRead) {
     Settings settings = Loaded(
         "[general]\r\ninfile=/olex/r\xE5te.gz\r\nOUTFILE=/rova/r.gps\r\nConvMode=G\r\n"
         "[Settings]\r\nWptsOnly=1\r\nBatchMode=$1\r\nUnixfile=U\r\nWptLayers=JK\r\nTrkLayers=B2\r\nTrkColour=Red\r\n");
-    EXPECT_EQ(settings.InFile, "/olex/r\xE5te.gz");
-    EXPECT_EQ(settings.OutFile, "/rova/r.gps");
+    EXPECT_EQ(settings.OlexPath, "/olex/r\xE5te.gz");
+    EXPECT_EQ(settings.OtherPath, "/rova/r.gps");
     EXPECT_TRUE(settings.ToOlex);
     EXPECT_TRUE(settings.WptsOnly);
     EXPECT_TRUE(settings.BatchMode);
@@ -228,8 +228,8 @@ TEST_F(SettingsTest, EmptyValuesStayEmpty) {
 // The exact bytes of a new file, as Windows writes them.
 TEST_F(SettingsTest, NewFileBytes) {
     Settings settings;
-    settings.InFile = "/home/kari/Olex/r\xE5te \xF8st.gz";
-    settings.OutFile = "/home/kari/ROVA/r\xE5te.gps";
+    settings.OlexPath = "/home/kari/Olex/r\xE5te \xF8st.gz";
+    settings.OtherPath = "/home/kari/ROVA/r\xE5te.gps";
     settings.ToOlex = true;
     settings.WptsOnly = true;
     settings.BatchMode = false;
@@ -271,8 +271,8 @@ TEST_F(SettingsTest, DefaultsBytes) {
 
 TEST_F(SettingsTest, LoadSaveLoadRoundTrip) {
     Settings first = NonDefault();
-    first.InFile = "/d/\xC6gir \xE5.gz";
-    first.OutFile = "/d/out put.gps";
+    first.OlexPath = "/d/\xC6gir \xE5.gz";
+    first.OtherPath = "/d/out put.gps";
     first.ToOlex = true;
     first.BatchMode = true;
     first.WptsOnly = false;
@@ -283,8 +283,8 @@ TEST_F(SettingsTest, LoadSaveLoadRoundTrip) {
     ASSERT_TRUE(SaveSettings(first, ini));
     Settings second;
     LoadSettings(second, ini);
-    EXPECT_EQ(second.InFile, "/d/\xC6gir \xE5.gz");
-    EXPECT_EQ(second.OutFile, "/d/out put.gps");
+    EXPECT_EQ(second.OlexPath, "/d/\xC6gir \xE5.gz");
+    EXPECT_EQ(second.OtherPath, "/d/out put.gps");
     EXPECT_TRUE(second.ToOlex);
     EXPECT_TRUE(second.BatchMode);
     EXPECT_FALSE(second.WptsOnly);
@@ -315,8 +315,8 @@ TEST_F(SettingsTest, ExistingFileKeepsItsOtherLines) {
               "just a line\n"
               "\n");
     Settings settings;
-    settings.InFile = "/new/in.gz";
-    settings.OutFile = "/new/out.gps";
+    settings.OlexPath = "/new/in.gz";
+    settings.OtherPath = "/new/out.gps";
     settings.ToOlex = true;
     ASSERT_TRUE(SaveSettings(settings, ini));
     EXPECT_EQ(ReadFile(ini),
@@ -358,9 +358,9 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Utf8FormBeyondCp1252(c.utf8), c.utf8);
         Settings settings;
-        settings.InFile = c.cp1252;
-        settings.InFileUtf8 = c.utf8;
-        settings.OutFile = "/r/x.gps";
+        settings.OlexPath = c.cp1252;
+        settings.OlexPathUtf8 = c.utf8;
+        settings.OtherPath = "/r/x.gps";
         std::filesystem::remove(ini);
         ASSERT_TRUE(SaveSettings(settings, ini));
         std::string text = ReadFile(ini);
@@ -372,14 +372,14 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
         EXPECT_EQ(text.find("OutFileUtf8"), std::string::npos);
         Settings back;
         LoadSettings(back, ini);
-        EXPECT_EQ(back.InFile, c.cp1252);
-        EXPECT_EQ(back.InFileUtf8, c.utf8);
-        EXPECT_EQ(back.OutFileUtf8, "");
+        EXPECT_EQ(back.OlexPath, c.cp1252);
+        EXPECT_EQ(back.OlexPathUtf8, c.utf8);
+        EXPECT_EQ(back.OtherPathUtf8, "");
 
         // Fits again: the file is as if the key had never been there.
-        back.InFile = "/d/r\xE5te.gz";
-        back.InFileUtf8 = Utf8FormBeyondCp1252("/d/r\xC3\xA5te.gz");
-        EXPECT_EQ(back.InFileUtf8, "");
+        back.OlexPath = "/d/r\xE5te.gz";
+        back.OlexPathUtf8 = Utf8FormBeyondCp1252("/d/r\xC3\xA5te.gz");
+        EXPECT_EQ(back.OlexPathUtf8, "");
         ASSERT_TRUE(SaveSettings(back, ini));
         std::string fits = ReadFile(ini);
         std::filesystem::remove(ini);
@@ -394,9 +394,9 @@ TEST_F(SettingsTest, PathsBeyondTheCodePageKeepAnExactForm) {
 TEST_F(SettingsTest, AStaleOrBrokenExactFormIsIgnored) {
     Settings settings = Loaded("[GENERAL]\r\nInFile=/other/a.gz\r\nInFileUtf8=/\xD0\x9C.gz\r\n"
                              "OutFile=/?.gps\r\nOutFileUtf8=/\xD0.gps\r\n");
-    EXPECT_EQ(settings.InFile, "/other/a.gz");
-    EXPECT_EQ(settings.InFileUtf8, "");
-    EXPECT_EQ(settings.OutFileUtf8, "");
+    EXPECT_EQ(settings.OlexPath, "/other/a.gz");
+    EXPECT_EQ(settings.OlexPathUtf8, "");
+    EXPECT_EQ(settings.OtherPathUtf8, "");
 }
 
 // Two windows started from the same file: the one closed last keeps the
@@ -409,11 +409,11 @@ TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
     LoadSettings(second, ini, &secondLoaded);
     second.TrkColour = "Red";
     second.KeepNames = true;
-    second.InFile = "/data/?.gz";
-    second.InFileUtf8 = "/data/\xD0\x9C.gz";
+    second.OlexPath = "/data/?.gz";
+    second.OlexPathUtf8 = "/data/\xD0\x9C.gz";
     ASSERT_TRUE(SaveSettings(second, ini, nullptr, &secondLoaded));
     first.ToOlex = true;
-    first.OutFile = "/b.gps";
+    first.OtherPath = "/b.gps";
     ASSERT_TRUE(SaveSettings(first, ini, nullptr, &firstLoaded));
     EXPECT_EQ(ReadFile(ini),
               "[GENERAL]\r\n"
@@ -434,8 +434,8 @@ TEST_F(SettingsTest, TwoWindowsKeepEachOthersChanges) {
     Settings back;
     LoadSettings(back, ini);
     EXPECT_EQ(back.TrkColour, "Blue");
-    EXPECT_EQ(back.InFile, "/a.gz");
-    EXPECT_EQ(back.InFileUtf8, "");
+    EXPECT_EQ(back.OlexPath, "/a.gz");
+    EXPECT_EQ(back.OlexPathUtf8, "");
 }
 
 TEST_F(SettingsTest, DuplicateKeysChangeOnlyTheFirst) {
@@ -450,11 +450,11 @@ TEST_F(SettingsTest, DuplicateKeysChangeOnlyTheFirst) {
 
 TEST_F(SettingsTest, LineBreakInValueCannotAddKeys) {
     Settings settings;
-    settings.InFile = "/a/b\r\nConvMode=G";
+    settings.OlexPath = "/a/b\r\nConvMode=G";
     ASSERT_TRUE(SaveSettings(settings, ini));
     Settings back;
     LoadSettings(back, ini);
-    EXPECT_EQ(back.InFile, "/a/b");
+    EXPECT_EQ(back.OlexPath, "/a/b");
     EXPECT_FALSE(back.ToOlex);
 }
 

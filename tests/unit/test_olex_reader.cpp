@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "core/text/cp1252.h"
 #include "core/io/gzipsource.h"
 #include "formats/olex/olexreader.h"
@@ -203,8 +204,8 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     Context ctx(ui, clock);
     ctx.limits.SetCounterBytes = setCounterBytes;
     StringSink sink;
-    RovaWriter st(ctx, sink, ".");
-    OlexReader reader(ctx, st);
+    RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
+    OlexReader reader(OlexReadOptionsOf(ctx), st);
     Classified r;
     try {
         for (const std::string& l : lines)
@@ -379,8 +380,8 @@ TEST(OlexClassify, TrackPointsKeepTheirValues) {
     FixedClock clock(0);
     Context ctx(ui, clock);
     StringSink sink;
-    RovaWriter st(ctx, sink, ".");
-    OlexReader reader(ctx, st);
+    RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
+    OlexReader reader(OlexReadOptionsOf(ctx), st);
     reader.ClassifyLine("Rute Slepestrek");
     // More points than one storage block holds.
     const int n = 150000;
@@ -469,13 +470,13 @@ Classified ReadSource(const std::string& content, bool gzip, int32_t maxPoints =
     ScriptedFrontEnd ui;
     FixedClock clock(0);
     Context ctx(ui, clock);
-    ctx.convert.MaxPoints = maxPoints;
+    ctx.limits.MaxPoints = maxPoints;
     StringSink sink;
-    RovaWriter st(ctx, sink, dir.str());
-    OlexReader reader(ctx, st);
+    RovaWriter st(sink, RovaWriteOptionsOf(ctx, dir.str()));
+    OlexReader reader(OlexReadOptionsOf(ctx), st);
     Classified r;
     try {
-        ReadOlexSource(ctx, reader, path, gzip);
+        ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, path, gzip);
     } catch (const OlexLineError&) {
         r.error = true;
     }

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "formats/olex/olexreader.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "formats/rova/rovatext.h"
 #include "core/text/fields.h"
 #include "test_olex_helpers.h"
@@ -257,7 +256,7 @@ TEST(OlexToRovaRun, WaypointLimitPlainAndGzip) {
     int i = 0;
     for (const char* name : {"src.olx", "src.gz"}) {
         Runner run(true);
-        run.ctx.convert.MaxPoints = 7;
+        run.ctx.limits.MaxPoints = 7;
         EXPECT_EQ(run(dir / name, dir / "out.gps"), rc::TooManyWaypoints) << name;
         EXPECT_TRUE(run.ui.messages.empty()) << name;
         outs[i++] = ReadFile(dir / "out.gps");
@@ -358,7 +357,7 @@ TEST(OlexToRovaRun, LargeSources) {
     EXPECT_TRUE(StartsWith(cut.ui.messages[0], kDamaged + dir / "cut.gz" + "\r\n")) << cut.ui.messages[0];
 
     Runner limited(true);
-    limited.ctx.convert.MaxPoints = 1;
+    limited.ctx.limits.MaxPoints = 1;
     EXPECT_EQ(limited(dir / "big.gz", dir / "out.gps"), 100);
     EXPECT_EQ(LinesStartingWith(ReadFile(dir / "out.gps"), "T ").size(), 0u);
 }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/olextorova.h"
+#include "convert/formatdrivers.h"
+#include "convert/runs.h"
 #include "core/io/gzipsource.h"
+#include "formats/olex/olexsource.h"
 #include "formats/olex/plainsource.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
@@ -593,6 +595,94 @@ INSTANTIATE_TEST_SUITE_P(Inflaters, GzipDamage, ::testing::Values(Inflater::Fast
                          [](const ::testing::TestParamInfo<Inflater>& p) {
                              return std::string(p.param == Inflater::Zlib ? "ZlibAlone" : "Fastest");
                          });
+
+}  // namespace
+}  // namespace dedevuru
+
+namespace dedevuru {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The Olex source every run and the summary read through: how each way a
+// reading ends comes back.
+
+struct CountingSink : PointSink {
+    void BeginRoute(std::string_view) override {}
+    void RetitleRoute(std::string_view) override {}
+    void Waypoint(const PointRecord&) override { ++points; }
+    void BeginTrack(std::string_view) override {}
+    void RenameTrack(std::string_view) override {}
+    void TrackPoint(const PointRecord&) override { ++points; }
+    int points = 0;
+};
+
+TEST(OlexSourceRead, EveryEnd) {
+    const std::string gz = testing::Gzip(SampleOlex(2));
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        int32_t maxPoints;
+        RunStatus status;
+        int32_t code;
+        std::string reason;  // its start
+        uint64_t line;
+        std::string message;  // its start; empty for a result that is no failure
+        bool keepable;
+    } cases[] = {
+        {"plain", "a.olx", SampleOlex(2), 999, RunStatus::Success, rc::OK, "", 0, "", true},
+        {"gzip by name", "a.GZ", gz, 999, RunStatus::Success, rc::OK, "", 0, "", true},
+        {"unknown symbol", "a.olx", "Rute R\n3600 300 1262304000 Nosuch\n", 999, RunStatus::Notice,
+         rc::SymbolsUnrecognised, "", 0, "", true},
+        {"Rutetype Strek before a track", "a.olx", "Rutetype Strek\nRute R\n3600 300 1262304000 Anker\n", 999,
+         StatusOfCode(rc::SourceFormat), rc::SourceFormat, "a \"Rutetype Strek\" line before any track", 0, "", true},
+        {"waypoint limit", "a.olx", SampleOlex(2), 3, StatusOfCode(rc::TooManyWaypoints), rc::TooManyWaypoints,
+         "more than 3 waypoints", 8, "", true},
+        {"bad line", "a.olx", "Rute R\n3600 x 1262304000 Anker\n", 999, RunStatus::SourceDamaged, rc::SourceOpen,
+         "line 2: ", 2, "Error in the file:\r\na.olx\r\nline 2: ", true},
+        {"gzip name, plain bytes", "a.gz", SampleOlex(1), 999, RunStatus::SourceDamaged, rc::SourceOpen, "", 0,
+         "Not a valid gzip file:\r\na.gz\r\n", true},
+        {"gzip cut in its trailer", "a.gz", gz.substr(0, gz.size() - 3), 999, RunStatus::SourceDamaged,
+         rc::SourceOpen, "", 0, "The gzip file is damaged or cut short:\r\na.gz\r\n", false},
+    };
+    for (const Case& c : cases) {
+        ScriptedFrontEnd ui;
+        FixedClock clock{0};
+        Context ctx{ui, clock};
+        ctx.limits.MaxPoints = c.maxPoints;
+        OlexSource source(OlexReadOptionsOf(ctx), ctx.ui);
+        ASSERT_TRUE(source.Open(c.name, c.bytes).ok()) << c.what;
+        CountingSink sink;
+        const RunResult r = source.Read(sink);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_EQ(r.reason.substr(0, c.reason.size()), c.reason) << c.what << ": " << r.reason;
+        EXPECT_EQ(r.line, c.line) << c.what;
+        EXPECT_EQ(source.FailureMessage().substr(0, c.message.size()), c.message) << c.what;
+        EXPECT_EQ(source.FailureMessage().empty(), c.message.empty()) << c.what;
+        EXPECT_EQ(source.Keepable(), c.keepable) << c.what;
+        EXPECT_TRUE(ui.messages.empty()) << c.what;
+    }
+}
+
+// Points of a damaged gzip member never reach a target, whatever its format.
+TEST(OlexSourceRead, DamagedGzipDeliversNothing) {
+    TempDir dir;
+    const std::string gz = testing::Gzip(SampleOlex(25));
+    const std::string src = dir / "cut.gz";
+    WriteFile(src, gz.substr(0, gz.size() - 3));
+    for (const char* target : {"out.gps", "out.gpx"}) {
+        WriteFile(dir / target, "old");
+        ScriptedFrontEnd ui;
+        FixedClock clock{0};
+        Context ctx{ui, clock};
+        ctx.convert.OverwriteAll = true;
+        const RunResult r = std::string(target) == "out.gps" ? OlexToRova(ctx, src, dir / target)
+                                                             : OlexToGpx(ctx, src, dir / target);
+        EXPECT_EQ(r.status, RunStatus::SourceDamaged) << target;
+        EXPECT_EQ(ReadFile(dir / target), "old") << target;
+    }
+}
 
 }  // namespace
 }  // namespace dedevuru

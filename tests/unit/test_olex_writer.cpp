@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "convert/formatdrivers.h"
 #include "core/io/gzipsink.h"
 #include "formats/olex/olexwriter.h"
 #include "formats/rova/rovareader.h"
@@ -72,7 +73,7 @@ TEST(RovaMarkTextLines, PiecesOf59) {
 }
 
 TEST_F(WriterFixture, WaypointBlockWithoutTimeOrSymbol) {
-    OlexWriter w(sink, ctx);
+    OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
     PointRecord rec = Point(58.5, 10.0875, "WPT1", "Harbour");
     rec.Symbol = kDefaultSymbol;  // no symbol text: written by its index
     w.Waypoint(rec);
@@ -91,7 +92,7 @@ TEST_F(WriterFixture, SingleRouteModeAndSettingsOfTheRun) {
     ctx.settings.WptLayers = "A,B";
     ctx.settings.TrkLayers = "j2";
     ctx.settings.TrkColour = "purple";
-    OlexWriter w(sink, ctx);
+    OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
     EXPECT_EQ(w.WptLayerMask(), "3");
     EXPECT_EQ(w.TrkLayerMask(), "536870912");
     PointRecord rec = Point(-0.5, -1, "S");
@@ -145,7 +146,7 @@ TEST_F(WriterFixture, ControlCharactersInTextsBecomeSpaces) {
     };
     for (const Case& c : cases) {
         StringSink out;
-        OlexWriter w(out, ctx);
+        OlexWriter w(out, OlexWriteOptionsOf(ctx), ctx.clock);
         c.write(w);
         w.Flush();
         EXPECT_EQ(out.data(), c.text) << c.what;
@@ -180,7 +181,7 @@ TEST_F(WriterFixture, SingleRouteTitleIsNeverATrackList) {
     ctx.settings.LineEnd = "\n";
     for (const Case& c : cases) {
         StringSink out;
-        OlexWriter w(out, ctx);
+        OlexWriter w(out, OlexWriteOptionsOf(ctx), ctx.clock);
         w.BeginSingleRoute(c.title);
         w.Flush();
         EXPECT_EQ(out.data(), c.line) << c.title;
@@ -213,7 +214,7 @@ TEST_F(WriterFixture, KeptNamesComeFromTheComment) {
         for (bool keep : {true, false}) {
             ctx.settings.KeepNames = keep;
             StringSink out;
-            OlexWriter w(out, ctx);
+            OlexWriter w(out, OlexWriteOptionsOf(ctx), ctx.clock);
             PointRecord rec = Point(60, 5, "512-1", c.comment);
             rec.Time = testing::DayCount(2010, 1, 1);
             rec.SymbolText = "Anker";
@@ -230,8 +231,8 @@ TEST_F(WriterFixture, KeptNamesComeFromTheComment) {
 TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
     // The reader settles the symbol (a line without symbol column keeps the
     // last one); the writer writes the spelling it is given.
-    OlexWriter w(sink, ctx);
-    RovaReader reader(ctx, w);
+    OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
+    RovaReader reader(dedevuru::RovaReadOptionsOf(ctx), ctx.clock, w);
     reader.Memory.IdentWidth = 6;
     reader.Memory.DateFormat = "dd/mm/yy";
     const char* symbols[] = {"blakryss", "Anchor", nullptr, "SP\xD8RSM\xC5L", "Gr\xF8nnkryss", "SP\xF8RSM\xE5L"};
@@ -257,7 +258,7 @@ TEST_F(WriterFixture, SymbolsKnownKeptUnknownReplacedAndRemembered) {
 }
 
 TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
-    OlexWriter w(sink, ctx);
+    OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
     // As the ROVA reader hands points on: a marked point starts a track.
     auto point = [&w](const PointRecord& p) {
         if (p.NewTrk != 0) w.BeginTrack(p.Comment);
@@ -289,7 +290,7 @@ TEST_F(WriterFixture, TracksAreClosedByTheirNames) {
 // A point before any track start opens a track of its own: bare point lines
 // at the top of a file would be no block at all to a reader.
 TEST_F(WriterFixture, TrackPointBeforeAnyTrackStartOpensATrack) {
-    OlexWriter w(sink, ctx);
+    OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
     w.TrackPoint(Point(0, 1));
     w.TrackPoint(Point(0, 2));
     EXPECT_EQ(w.TrackName(), "Track");
@@ -317,7 +318,7 @@ TEST_F(WriterFixture, PointLinesGiveCorrectlyRoundedMinutes) {
         // A hair above the tie 10799.999995; and a hair above 0.000055.
         {3.1415926538035825, 1.5998851485110306e-08, "10800.00000 0.00006"},
     };
-    OlexWriter w(sink, ctx);
+    OlexWriter w(sink, OlexWriteOptionsOf(ctx), ctx.clock);
     std::string expected = "Rute uten navn\r\nRutetype Linje\r\nLinjefarge Bl\xE5\r\nPlottsett 2048\r\n";
     for (const Case& c : cases) {
         PointRecord p;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "core/pointsink.h"
 #include "formats/olex/olexreader.h"
 #include "testsupport.h"
@@ -48,8 +49,8 @@ TEST(OlexReaderSink, FeedsASinkThatIsNoWriter) {
     FixedClock clock(0);
     Context ctx(ui, clock);
     CountingSink sink;
-    OlexReader reader(ctx, sink);
-    ReadOlexSource(ctx, reader, path, false);
+    OlexReader reader(OlexReadOptionsOf(ctx), sink);
+    ReadOlexSource(OlexReadOptionsOf(ctx), ctx.ui, reader, path, false);
     EXPECT_EQ(sink.routes, 1);
     EXPECT_EQ(sink.waypoints, 1);
     EXPECT_EQ(sink.tracks, 1);

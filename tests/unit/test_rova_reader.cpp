@@ -2,8 +2,10 @@
 // record lines, and the state it keeps across lines and files.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "convert/formatdrivers.h"
 #include "core/text/fields.h"
 #include "core/io/sink.h"
 #include "formats/olex/olexwriter.h"
@@ -20,8 +22,13 @@ struct ReaderFixture : ::testing::Test {
     FixedClock clock{1700000000 / 86400.0 + 25569};
     Context ctx{ui, clock};
     StringSink sink;
-    OlexWriter writer{sink, ctx};
-    RovaReader reader{ctx, writer};
+    OlexWriter writer{sink, OlexWriteOptionsOf(ctx), ctx.clock};
+    RovaReadOptions options = RovaReadOptionsOf(ctx);
+    std::optional<RovaReader> made{std::in_place, options, clock, writer};
+    RovaReader& reader = *made;
+
+    // A fresh reader with the options as they are now.
+    void Remake() { made.emplace(options, clock, writer); }
 
     // Every line, then the text written so far.
     std::string Feed(std::initializer_list<std::string> lines) {
@@ -158,9 +165,10 @@ TEST_F(ReaderFixture, HeaderChecks) {
 
 TEST_F(ReaderFixture, Settings) {
     Feed({"S SymbolSet=20", "S  Symbolset = 20 "});
-    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_TRUE(reader.Notices.empty());
     Feed({"S SymbolSet=21", "S,SymbolSet=x"});
-    EXPECT_EQ(ui.warnings, (std::vector<std::string>(2, "Symbol Set in file is not Olex Symbol Set.")));
+    EXPECT_EQ(reader.Notices, (std::vector<std::string>(2, "Symbol Set in file is not Olex Symbol Set.")));
+    EXPECT_TRUE(ui.warnings.empty());
 
     Feed({"S DateFormat=MM/DD/YY extra"});
     EXPECT_EQ(reader.Memory.DateFormat, "mm/dd/yy");
@@ -279,7 +287,8 @@ TEST_F(ReaderFixture, HeightZoneAndDateColumns) {
 }
 
 TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
-    ctx.convert.MaxPoints = 2;
+    options.MaxPoints = 2;
+    Remake();
     reader.Memory.IdentWidth = 6;
     Feed({"W A      N58 E10", "W B      N58 E10"});
     EXPECT_EQ(CodeOf("W C      N58 E10"), rc::TooManyWaypoints);
@@ -287,8 +296,9 @@ TEST_F(ReaderFixture, WaypointLimitAndRoutes) {
     EXPECT_EQ(sink.data().find("Navn C"), std::string::npos);
 
     // Waypoint lines after a route line are route points: not converted, not counted.
-    ctx.convert.MaxPoints = 3;
-    reader.WptCount = 0;
+    options.MaxPoints = 3;
+    Remake();
+    reader.Memory.IdentWidth = 6;
     Feed({"R 01 Route", "W D      N58 E10", "W E      N58 E10", "W F      N58 E10", "W G      N58 E10"});
     EXPECT_EQ(reader.WptCount, 0);
     EXPECT_EQ(Blocks(), 2);

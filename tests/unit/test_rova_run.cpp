@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "convert/summary.h"
 #include "core/text/fields.h"
 #include "formats/rova/linereader.h"
@@ -124,7 +123,7 @@ TEST_F(RunFixture, RefusedFileKeepsWhatWasWrittenAndClosesTheTrack) {
     EXPECT_EQ(RunText(Lines({"U  UTM", "W A      N58 E10"}), &out), rc::NotLatLon);
     EXPECT_EQ(out, "");
 
-    ctx.convert.MaxPoints = 2;
+    ctx.limits.MaxPoints = 2;
     EXPECT_EQ(RunText(Lines({"F ID Lat Lon", "W A      N58 E10", "W B      N58 E10", "W C      N58 E10"}), &out), rc::TooManyWaypoints);
     EXPECT_NE(out.find("Navn B"), std::string::npos);
     EXPECT_EQ(out.find("Navn C"), std::string::npos);
@@ -142,6 +141,18 @@ TEST_F(RunFixture, ErrorOfALineNamesTheLine) {
     EXPECT_EQ(RunText(Lines({"F Lat Lon Hr", "T N58 E10 #", "T N58 E10 --"})), rc::SourceOpen);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Error at line T N58 E10 --\r\nLine 3 of " + dir / "in.gps" +
                                                     ": '--' is not a valid floating point value"});
+}
+
+// The reader's warning reaches the user once per line that gives it, in a
+// run that converts and in one whose source fails afterwards.
+TEST_F(RunFixture, SymbolSetWarningIsShown) {
+    const std::string warning = "Symbol Set in file is not Olex Symbol Set.";
+    EXPECT_EQ(RunText(Lines({"S SymbolSet=21", "F Lat Lon", "W N58 E10"})), rc::OK);
+    EXPECT_EQ(ui.warnings, std::vector<std::string>{warning});
+    ui.warnings.clear();
+    EXPECT_EQ(RunText(Lines({"S SymbolSet=1", "S SymbolSet=2", "F Lat Lon Signal", "T N58 E10 x"})), rc::SourceOpen);
+    EXPECT_EQ(ui.warnings, std::vector<std::string>(2, warning));
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 TEST_F(RunFixture, LineEndsOfTheSource) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "formats/olex/olexfields.h"
 #include "formats/rova/rovareader.h"
 #include "formats/rova/rovatext.h"
@@ -167,7 +168,7 @@ TEST(RovaText, NamesWithCommasOrTabsReadBackToTheSamePoint) {
         FixedClock clock(0);
         Context ctx(ui, clock);
         WaypointsRead read;
-        RovaReader reader(ctx, read);
+        RovaReader reader(dedevuru::RovaReadOptionsOf(ctx), ctx.clock, read);
         for (const std::string& line : testing::SplitCrLf(sink.data())) reader.ProcessRovaLine(line);
         ASSERT_EQ(read.points.size(), 1u) << c.ident;
         const PointRecord& p = read.points[0];

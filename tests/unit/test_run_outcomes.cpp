@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "convert/driver.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "convert/summary.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
@@ -111,9 +110,20 @@ TEST_F(Outcomes, CancelDuringOlexToRovaKeepsTheOldTarget) {
 }
 
 TEST_F(Outcomes, CancelDuringRovaToOlexKeepsTheOldTarget) {
-    // The warning comes halfway; reading stops within a few thousand lines.
-    std::string text = ManyRovaWaypoints(5000) + "S SymbolSet=1\r\n" + ManyRovaWaypoints(5000);
+    // The cancel comes with the first share of the source read, and
+    // reading stops within a few thousand lines.
+    std::string text = ManyRovaWaypoints(40000) + "S SymbolSet=1\r\n" + ManyRovaWaypoints(40000);
     WriteFile(dir / "src.gps", text);
+    ctx.limits.ProgressSeconds = 0;
+    {
+        ScriptedFrontEnd quiet;
+        Context plain(quiet, clock);
+        plain.limits.ProgressSeconds = 0;
+        ASSERT_EQ(RovaToOlex(plain, dir / "src.gps", dir / "out.olx").code, rc::OK);
+        ASSERT_GE(quiet.progress.size(), 3u);
+        ui.cancelAt = quiet.progress.front();
+        ASSERT_NE(ui.cancelAt, "99% processed.");
+    }
     for (const char* name : {"out.olx", "out.gz"}) {
         WriteFile(dir / name, "old");
         ui.flag = false;
@@ -244,7 +254,7 @@ TEST(GzipOutcomes, DamagedGzipDataNeverReachesTheTarget) {
         FixedClock clock(0);
         Context ctx(ui, clock);
         ctx.convert.OverwriteAll = true;
-        ctx.convert.MaxPoints = c.maxPoints;
+        ctx.limits.MaxPoints = c.maxPoints;
         EXPECT_EQ(OlexToRova(ctx, dir / "src.gz", dir / "out.gps").code, c.code) << c.what;
         const std::string target = ReadFile(dir / "out.gps");
         if (c.delivered == 0) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/formatdrivers.h"
 #include "convert/conversion.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "convert/summary.h"
 #include "core/pointsink.h"
 #include "formats/rova/rovasource.h"
@@ -71,7 +71,7 @@ TEST(RunResult, RovaRefusalsKeepTheirReasonAndLine) {
         ScriptedFrontEnd ui;
         FixedClock clock(0);
         Context ctx(ui, clock);
-        ctx.convert.MaxPoints = 2;
+        ctx.limits.MaxPoints = 2;
         RunResult r = RovaToOlex(ctx, dir / "in.gps", dir / "out.olx");
         EXPECT_EQ(r.code, c.code) << c.text;
         EXPECT_EQ(r.line, c.line) << c.text;
@@ -89,7 +89,7 @@ TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
         ScriptedFrontEnd ui;
         FixedClock clock(0);
         Context ctx(ui, clock);
-        ctx.convert.MaxPoints = 2;
+        ctx.limits.MaxPoints = 2;
         ctx.convert.OverwriteAll = true;
         RunResult r = OlexToRova(ctx, dir / name, dir / "out.gps");
         EXPECT_EQ(r.code, rc::TooManyWaypoints) << name;
@@ -159,7 +159,7 @@ TEST(RunResult, EachWayARunEndsHasItsStatus) {
         ScriptedFrontEnd ui;
         FixedClock clock(0);
         Context ctx(ui, clock);
-        ctx.convert.MaxPoints = c.maxPoints;
+        ctx.limits.MaxPoints = c.maxPoints;
         const bool toOlex = std::string(c.target).ends_with(".olx");
         const RunResult r = toOlex ? RovaToOlex(ctx, source, dir / c.target) : OlexToRova(ctx, source, dir / c.target);
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.reason;
@@ -184,28 +184,32 @@ TEST(RunResult, OutOfMemoryAndFaultsAreToldApart) {
         void RenameTrack(std::string_view) override { Fail(); }
         void TrackPoint(const PointRecord&) override { Fail(); }
     };
-    // Reads a ROVA source into the sink; a fault is thrown by the direction
-    // itself.
-    struct Direction : RunDirection {
+    // Reads a ROVA source into the sink; a fault is thrown by the source
+    // driver itself.
+    struct Source : SourceDriver {
         Context& ctx;
-        std::string source;
         bool outOfMemory;
-        Direction(Context& c, std::string s, bool oom) : ctx(c), source(std::move(s)), outOfMemory(oom) {}
-        RunResult OpenSource() override { return RunResult(); }
-        void Begin(ByteSink&) override {}
-        SourceEnd Read() override {
+        std::string message;
+        Source(Context& c, bool oom) : ctx(c), outOfMemory(oom) {}
+        RunResult Open(const std::string&, std::optional<std::string_view>) override { return RunResult(); }
+        RunResult Read(PointSink&) override {
             if (!outOfMemory) throw std::logic_error("a fault");
-            RovaSource in(ctx);
+            RovaSource in(RovaReadOptionsOf(ctx), ctx.clock);
             ThrowingSink sink;
-            SourceEnd end;
-            end.result = in.Open(source, std::nullopt);
-            if (end.result.ok()) end.result = in.Read(sink);
-            return end;
+            RunResult r = in.Open(source, std::nullopt);
+            if (r.ok()) r = in.Read(sink);
+            return r;
         }
-        bool Deliverable(bool, int32_t) const override { return true; }
+        const std::string& FailureMessage() const override { return message; }
         int32_t WithoutData(int32_t code) const override { return code; }
+        std::string source;
+    };
+    struct Target : TargetWriter {
+        ThrowingSink sink;
+        PointSink& Begin(ByteSink&) override { return sink; }
+        bool HasPoints(bool) const override { return true; }
         void Finish(bool) override {}
-        int32_t Notice() const override { return rc::OK; }
+        bool NamesChanged() const override { return false; }
     };
     for (const bool outOfMemory : {true, false}) {
         TempDir dir;
@@ -215,8 +219,10 @@ TEST(RunResult, OutOfMemoryAndFaultsAreToldApart) {
         ui.answers = {Answer::Yes};
         FixedClock clock(0);
         Context ctx(ui, clock);
-        Direction direction(ctx, dir / "in.gps", outOfMemory);
-        const RunResult r = RunConversion(ctx, dir / "in.gps", dir / "out.olx", nullptr, direction);
+        Source in(ctx, outOfMemory);
+        in.source = dir / "in.gps";
+        Target out;
+        const RunResult r = RunConversion(ctx, dir / "in.gps", dir / "out.olx", nullptr, in, out);
         EXPECT_EQ(r.status, outOfMemory ? RunStatus::OutOfMemory : RunStatus::InternalFault) << r.reason;
         EXPECT_EQ(r.code, rc::SourceOpen);
         EXPECT_TRUE(r.failed());

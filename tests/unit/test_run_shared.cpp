@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
 

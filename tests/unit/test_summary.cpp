@@ -4,8 +4,10 @@
 // and by name, files that cannot be read, limits, cancel, and IsoTime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,22 +141,29 @@ TEST(Summary, GoldenFilesAndRealExports) {
     }
 }
 
-// The content decides over the name; the name decides only when the
-// content says nothing.
-TEST(Summary, FormatFromContentBeforeName) {
+// The content decides the format over the name, the name only when the
+// content says nothing; gzip or plain Olex is the name's, as for a run,
+// and a content that says otherwise gets a hint.
+TEST(Summary, FormatFromContentGzipFromName) {
+    const std::string gzipNot = "The file holds gzip data, but its name does not end in \".gz\": it is read as plain text.";
+    const std::string plainNot = "The name ends in \".gz\", but the file holds no gzip data: it is read as gzip.";
     struct Case {
         const char* source;
         const char* name;
         FileFormat format;
         uint64_t waypoints;
+        int32_t code;
+        std::string hint;
     } cases[] = {
-        {"olex2rova/routes.gz", "routes.gps", FileFormat::OlexGzip, 11},
-        {"olex2rova/routes.gz", "routes", FileFormat::OlexGzip, 11},
-        {"olex2rova/routes.olx", "routes.gps", FileFormat::Olex, 11},
-        {"olex2rova/routes.olx", "routes.txt", FileFormat::Olex, 11},
-        {"rova2olex/writer_example.gps", "example.olx", FileFormat::Rova, 3},
-        {"rova2olex/writer_example.gps", "example.gz", FileFormat::Rova, 3},
-        {"rova2olex/comma.txt", "comma.dat", FileFormat::Rova, 3},
+        {"olex2rova/routes.gz", "routes.gps", FileFormat::Olex, 0, rc::NoData, gzipNot},
+        {"olex2rova/routes.gz", "routes", FileFormat::Olex, 0, rc::NoData, gzipNot},
+        {"olex2rova/routes.gz", "ROUTES.GZ", FileFormat::OlexGzip, 11, rc::OK, ""},
+        {"olex2rova/routes.olx", "routes.gz", FileFormat::OlexGzip, 0, rc::SourceOpen, plainNot},
+        {"olex2rova/routes.olx", "routes.gps", FileFormat::Olex, 11, rc::OK, ""},
+        {"olex2rova/routes.olx", "routes.txt", FileFormat::Olex, 11, rc::OK, ""},
+        {"rova2olex/writer_example.gps", "example.olx", FileFormat::Rova, 3, rc::OK, ""},
+        {"rova2olex/writer_example.gps", "example.gz", FileFormat::Rova, 3, rc::OK, ""},
+        {"rova2olex/comma.txt", "comma.dat", FileFormat::Rova, 3, rc::OK, ""},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -163,7 +172,13 @@ TEST(Summary, FormatFromContentBeforeName) {
         FileSummary s = Summarize(path);
         EXPECT_EQ(s.Format, c.format) << c.name;
         EXPECT_EQ(s.Waypoints, c.waypoints) << c.name;
-        EXPECT_EQ(s.Code, rc::OK) << c.name << ": " << s.Reason;
+        EXPECT_EQ(s.Code, c.code) << c.name << ": " << s.Reason;
+        const bool hinted = std::find(s.Warnings.begin(), s.Warnings.end(), c.hint) != s.Warnings.end();
+        EXPECT_EQ(hinted, !c.hint.empty()) << c.name;
+        if (c.hint.empty()) {
+            EXPECT_TRUE(s.Warnings.empty()) << c.name << ": " << s.Warnings.front();
+        }
+        std::filesystem::remove(path);
     }
 }
 
@@ -319,7 +334,7 @@ TEST(Summary, WarningsAndLimits) {
     // The waypoint limit: reading stops once two waypoints are complete,
     // and the point pending then is the third.
     Settings limited;
-    limited.ctx.convert.MaxPoints = 2;
+    limited.ctx.limits.MaxPoints = 2;
     s = SummarizeFile(limited.ctx, TestData("olex2rova/routes.olx"));
     EXPECT_EQ(s.Code, rc::TooManyWaypoints);
     EXPECT_EQ(s.Warnings, std::vector<std::string>{"Number of waypoints exceeds limit (2) - file truncated."});

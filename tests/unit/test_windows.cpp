@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "convert/driver.h"
-#include "convert/olextorova.h"
-#include "convert/rovatoolex.h"
+#include "convert/runs.h"
 #include "core/io/platform.h"
 #include "core/io/targetfile.h"
 #include "testsupport.h"

@@ -243,8 +243,8 @@ TEST_F(WorkFolderTest, FirstStart) {
     EXPECT_EQ(ctx.settings.WptLayers, "J");
     EXPECT_EQ(ctx.settings.TrkLayers, "B1");
     EXPECT_EQ(ctx.settings.TrkColour, "Blue");
-    EXPECT_EQ(ctx.settings.InFile, "");
-    EXPECT_EQ(ctx.settings.OutFile, "");
+    EXPECT_EQ(ctx.settings.OlexPath, "");
+    EXPECT_EQ(ctx.settings.OtherPath, "");
 }
 
 TEST_F(WorkFolderTest, RecordedFolderIsUsedAndMade) {

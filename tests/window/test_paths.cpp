@@ -35,7 +35,7 @@ TEST(WindowStart, FirstStartShowsTheDefaults) {
     EXPECT_EQ(c.WptLayers, "J");
     EXPECT_EQ(c.TrkLayers, "B1");
     EXPECT_EQ(c.TrkColour, "Blue");
-    EXPECT_EQ(w.logic->context().convert.MaxPoints, 999999999);
+    EXPECT_EQ(w.logic->context().limits.MaxPoints, 999999999);
     EXPECT_EQ(c.AltDecimalSep, ',');
 }
 
@@ -99,7 +99,7 @@ TEST(WindowMode, ChangingTheModeSwapsTheBoxesAndTheModesControls) {
     w.writeIni("[GENERAL]\r\nInFile=/olex/a.gz\r\nOutFile=/rova/b.gps\r\n");
     w.open();
     // The start named the ROVA side after the Olex source.
-    EXPECT_EQ(w.settings().OutFile, "/olex/a.gps");
+    EXPECT_EQ(w.settings().OtherPath, "/olex/a.gps");
     w.logic->modeChosen(true);
     EXPECT_TRUE(w.settings().ToOlex);
     EXPECT_EQ(w.shell.boxes[Box::Source], "/olex/a.gps");
@@ -158,10 +158,10 @@ TEST(WindowMode, TypedTextIsTakenBeforeAChangeOfModeAndChoosingTheSameModeKeepsI
     w.type(Box::Target, "/typed/dst.gps");
     w.logic->modeChosen(false);  // the mode shown already
     EXPECT_EQ(w.shell.boxes[Box::Source], "/typed/src.gz");
-    EXPECT_EQ(w.settings().InFile, "");  // nothing taken yet
+    EXPECT_EQ(w.settings().OlexPath, "");  // nothing taken yet
     w.logic->modeChosen(true);
-    EXPECT_EQ(w.settings().InFile, "/typed/src.gz");
-    EXPECT_EQ(w.settings().OutFile, "/typed/dst.gps");
+    EXPECT_EQ(w.settings().OlexPath, "/typed/src.gz");
+    EXPECT_EQ(w.settings().OtherPath, "/typed/dst.gps");
     EXPECT_EQ(w.shell.boxes[Box::Source], "/typed/dst.gps");
     EXPECT_EQ(w.shell.boxes[Box::Target], "/typed/src.gz");
 }
@@ -176,7 +176,7 @@ TEST(WindowBatch, BatchModeNamesTheTargetFolderAndOffNamesTheTargetAfterTheSourc
     EXPECT_EQ(w.shell.targetCaption, "Tar&get Folder and Extension");
     EXPECT_FALSE(w.shell.visible.at(Control::UseSourceName));
     // The stored path is not the batch text.
-    EXPECT_EQ(w.settings().OutFile, "/olex/trip.gps");
+    EXPECT_EQ(w.settings().OtherPath, "/olex/trip.gps");
     w.type(Box::Source, "/other/*.gz");
     w.logic->batchModeToggled(false);
     EXPECT_EQ(w.shell.boxes[Box::Source], "/other/*.gz");
@@ -207,7 +207,7 @@ TEST_P(UseSourceName, NamesTheTargetAfterTheSource) {
     w.logic->useSourceName();
     EXPECT_EQ(w.shell.boxes[Box::Source], c.source);
     EXPECT_EQ(w.shell.boxes[Box::Target], c.named);
-    EXPECT_EQ(c.toOlex ? w.settings().InFile : w.settings().OutFile, Utf8ToCp1252(c.named));
+    EXPECT_EQ(c.toOlex ? w.settings().OlexPath : w.settings().OtherPath, Utf8ToCp1252(c.named));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UseSourceName,
@@ -255,7 +255,7 @@ TEST_P(Browse, StartsFromTheStoredPathWithItsFilter) {
     c.sourceSide ? w.logic->browseSource() : w.logic->browseTarget();
     EXPECT_EQ(w.shell.boxes[c.sourceSide ? Box::Source : Box::Target], "/chosen/f\xC3\xA5.any");
     bool inFile = c.sourceSide != c.toOlex;  // the Olex side
-    EXPECT_EQ(inFile ? w.settings().InFile : w.settings().OutFile, "/chosen/f\xE5.any");
+    EXPECT_EQ(inFile ? w.settings().OlexPath : w.settings().OtherPath, "/chosen/f\xE5.any");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Browse,

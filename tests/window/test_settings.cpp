@@ -107,7 +107,7 @@ TEST(WindowSettings, CloseThenStartGivesTheSameSettings) {
     EXPECT_TRUE(again.shell.checks.at(Check::BatchMode));
     EXPECT_EQ(again.shell.boxes[Box::Source], "/rova/trip.gps");
     EXPECT_EQ(again.shell.boxes[Box::Target], "/rova/*.gz");  // the mode's extension: none was typed
-    EXPECT_EQ(again.settings().OutFile, "/rova/trip.gps");
+    EXPECT_EQ(again.settings().OtherPath, "/rova/trip.gps");
     EXPECT_EQ(again.settings().TrkColour, "Red");
     EXPECT_EQ(again.settings().WptLayers, "A,B");
 }
