@@ -54,6 +54,11 @@ for rule in "${rules[@]}"; do
         status=1
       fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
+    # A format takes options of its own, never the whole run's context.
+    if [[ $folder == formats/* ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/context\.h"' "$file"; then
+      echo "$file: includes core/context.h; a format gets options of its own" >&2
+      status=1
+    fi
     case "$folder" in
       app|winapp|winapp/tests|tests/gui) ;;
       *) if grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
