@@ -20,81 +20,58 @@
 namespace dedevuru {
 namespace {
 
-using testing::ScriptedFrontEnd;
+using testing::Job;
 using testing::TempDir;
 using testing::WriteFile;
 
-TEST(RunResult, AnOlexLineErrorKeepsItsLineAndReason) {
-    TempDir dir;
-    WriteFile(dir / "bad.olx", "Rute uten navn\r\nPlottsett 8\r\n36x0.0 600.0 1262304000 Anker\r\n");
-    ScriptedFrontEnd ui;
-    FixedClock clock(0);
-    Context ctx(ui, clock);
-    RunResult r = OlexToRova(ctx, dir / "bad.olx", dir / "out.gps");
-    EXPECT_EQ(r.code, rc::SourceOpen);
-    EXPECT_EQ(r.line, 3u);
-    EXPECT_NE(r.reason.find("36x0.0"), std::string::npos) << r.reason;
-}
-
-TEST(RunResult, ARovaLineErrorKeepsItsLine) {
-    TempDir dir;
-    WriteFile(dir / "bad.gps", "H  SOFTWARE NAME & VERSION\r\nI  ROVA 5.12 01 FREEWARE VERSION\r\n"
-                               "S DateFormat=dd/mm/yy\r\nF ID Lat Lon Sign Comment\r\nW A      N58 E10 x C\r\n");
-    ScriptedFrontEnd ui;
-    FixedClock clock(0);
-    Context ctx(ui, clock);
-    RunResult r = RovaToOlex(ctx, dir / "bad.gps", dir / "out.gz");
-    EXPECT_EQ(r.code, rc::SourceOpen);
-    EXPECT_EQ(r.line, 5u);
-    EXPECT_NE(r.reason.find("'x'"), std::string::npos) << r.reason;
-}
-
-// A refused ROVA file says what its header line held, and where.
-TEST(RunResult, RovaRefusalsKeepTheirReasonAndLine) {
+// Where a run stops at a line, its result names the line and says why, for
+// either source format and for a gzip source as for a plain one.
+TEST(RunResult, ALineAtFaultKeepsItsLineAndReason) {
     const std::string head = "H  SOFTWARE NAME & VERSION\r\n";
+    const std::string marks = "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Anker\n"
+                              "3601.0 600.0 1262304000 Anker\n3602.0 600.0 1262304000 Anker\n"
+                              "3603.0 600.0 1262304000 Anker\n";
     struct Case {
-        std::string text;
+        const char* source;
+        std::string bytes;
         int32_t code;
         uint64_t line;
-        const char* reason;
+        const char* reason;  // the whole reason, or (partOf) a piece of it
+        bool partOf = false;
     } cases[] = {
-        {head + "I  GARMIN 5.12\r\n", rc::NotRova, 2, "the \"I\" line names \"GARMIN\", not ROVA"},
-        {head + "I  ROVA 5.12\r\nU  UTM X Y\r\n", rc::NotLatLon, 3,
+        {"bad.olx", "Rute uten navn\r\nPlottsett 8\r\n36x0.0 600.0 1262304000 Anker\r\n", rc::SourceOpen, 3, "36x0.0",
+         true},
+        {"bad.gps",
+         head + "I  ROVA 5.12 01 FREEWARE VERSION\r\nS DateFormat=dd/mm/yy\r\nF ID Lat Lon Sign Comment\r\n"
+                "W A      N58 E10 x C\r\n",
+         rc::SourceOpen, 5, "'x'", true},
+        {"in.gps", head + "I  GARMIN 5.12\r\n", rc::NotRova, 2, "the \"I\" line names \"GARMIN\", not ROVA"},
+        {"in.gps", head + "I  ROVA 5.12\r\nU  UTM X Y\r\n", rc::NotLatLon, 3,
          "the units are \"UTM X Y\", not latitude and longitude in DEG, DM or DMS"},
-        {head + "I  ROVA 5.12\r\nM E               ED 50 100\r\n", rc::NotWgs84, 3, "the datum is \"ED 50\", not WGS 84"},
-        {head + "W A      N58 E10\r\nW B      N58 E10\r\nW C      N58 E10\r\n", rc::TooManyWaypoints, 4,
+        {"in.gps", head + "I  ROVA 5.12\r\nM E               ED 50 100\r\n", rc::NotWgs84, 3,
+         "the datum is \"ED 50\", not WGS 84"},
+        {"in.gps", head + "W A      N58 E10\r\nW B      N58 E10\r\nW C      N58 E10\r\n", rc::TooManyWaypoints, 4,
          "more than 2 waypoints"},
+        // A mark is read with the line after it.
+        {"in.olx", marks, rc::TooManyWaypoints, 6, "more than 2 waypoints"},
+        {"in.gz", testing::Gzip(marks), rc::TooManyWaypoints, 6, "more than 2 waypoints"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
         TempDir dir;
-        WriteFile(dir / "in.gps", c.text);
-        ScriptedFrontEnd ui;
-        FixedClock clock(0);
-        Context ctx(ui, clock);
-        ctx.limits.MaxPoints = 2;
-        RunResult r = RovaToOlex(ctx, dir / "in.gps", dir / "out.olx");
-        EXPECT_EQ(r.code, c.code) << c.text;
-        EXPECT_EQ(r.line, c.line) << c.text;
-        EXPECT_EQ(r.reason, c.reason) << c.text;
-    }
-}
-
-TEST(RunResult, TheOlexWaypointLimitKeepsItsLine) {
-    TempDir dir;
-    WriteFile(dir / "in.olx", "Rute uten navn\nPlottsett 8\n3600.0 600.0 1262304000 Anker\n"
-                              "3601.0 600.0 1262304000 Anker\n3602.0 600.0 1262304000 Anker\n"
-                              "3603.0 600.0 1262304000 Anker\n");
-    for (const char* name : {"in.olx", "in.gz"}) {
-        if (std::string(name) == "in.gz") WriteFile(dir / "in.gz", testing::Gzip(testing::ReadFile(dir / "in.olx")));
-        ScriptedFrontEnd ui;
-        FixedClock clock(0);
-        Context ctx(ui, clock);
-        ctx.limits.MaxPoints = 2;
-        ctx.convert.OverwriteAll = true;
-        RunResult r = OlexToRova(ctx, dir / name, dir / "out.gps");
-        EXPECT_EQ(r.code, rc::TooManyWaypoints) << name;
-        EXPECT_EQ(r.line, 6u) << name;  // a mark is read with the line after it
-        EXPECT_EQ(r.reason, "more than 2 waypoints") << name;
+        WriteFile(dir / c.source, c.bytes);
+        Job job;
+        job.ctx.limits.MaxPoints = 2;
+        const bool rova = std::string(c.source).ends_with(".gps");
+        const RunResult r = rova ? RovaToOlex(job.ctx, dir / c.source, dir / "out.olx")
+                                 : OlexToRova(job.ctx, dir / c.source, dir / "out.gps");
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.line, c.line);
+        if (c.partOf) {
+            EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        } else {
+            EXPECT_EQ(r.reason, c.reason);
+        }
     }
 }
 
@@ -156,9 +133,8 @@ TEST(RunResult, EachWayARunEndsHasItsStatus) {
         if (c.kind == Source::File) WriteFile(source, c.bytes);
         if (c.kind == Source::Folder) std::filesystem::create_directory(source);
         WriteFile(dir / "blocker", "a file");
-        ScriptedFrontEnd ui;
-        FixedClock clock(0);
-        Context ctx(ui, clock);
+        Job job;
+        Context& ctx = job.ctx;
         ctx.limits.MaxPoints = c.maxPoints;
         const bool toOlex = std::string(c.target).ends_with(".olx");
         const RunResult r = toOlex ? RovaToOlex(ctx, source, dir / c.target) : OlexToRova(ctx, source, dir / c.target);
@@ -215,10 +191,8 @@ TEST(RunResult, OutOfMemoryAndFaultsAreToldApart) {
         TempDir dir;
         WriteFile(dir / "in.gps", "F ID Lat Lon Comment\r\nW A      N58 E10 x\r\n");
         WriteFile(dir / "out.olx", "old");
-        ScriptedFrontEnd ui;
-        ui.answers = {Answer::Yes};
-        FixedClock clock(0);
-        Context ctx(ui, clock);
+        Job job;
+        Context& ctx = job.ctx;
         Source in(ctx, outOfMemory);
         in.source = dir / "in.gps";
         Target out;
@@ -256,9 +230,8 @@ TEST(RunResult, RunsOnBytesEndAsRunsOnFiles) {
             TempDir dir;
             const std::string source = testing::TestData(name);
             const std::string target = dir / ("out" + ext);
-            ScriptedFrontEnd ui;
-            FixedClock clock(45000);
-            Context ctx(ui, clock);
+            Job job;
+            Context& ctx = job.ctx;
             const int32_t onFiles = toOlex ? RovaToOlex(ctx, source, target).code : OlexToRova(ctx, source, target).code;
             const std::string bytes = testing::ReadFile(source);
             std::string inMemory;
