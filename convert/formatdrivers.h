@@ -85,6 +85,17 @@ struct FormatDriver {
     std::unique_ptr<TargetWriter> (*writer)(Context& ctx, const std::string& target);
 };
 
+// The driver of a format whose halves are Source (made from the context)
+// and Writer (from the context and the target's path).
+template <class Source, class Writer>
+FormatDriver MakeFormatDriver(DataFormat format, const char* name) {
+    return FormatDriver{
+        format, name, [](Context& ctx) -> std::unique_ptr<SourceDriver> { return std::make_unique<Source>(ctx); },
+        [](Context& ctx, const std::string& target) -> std::unique_ptr<TargetWriter> {
+            return std::make_unique<Writer>(ctx, target);
+        }};
+}
+
 // The options a run gives each reader and writer, taken from the context as
 // it is at the start of the run; spillFolder takes temporary files.
 OlexReadOptions OlexReadOptionsOf(const Context& ctx);

@@ -60,12 +60,7 @@ private:
 }  // namespace
 
 const FormatDriver& GpxDriver() {
-    static const FormatDriver driver{
-        DataFormat::Gpx, "GPX",
-        [](Context& ctx) -> std::unique_ptr<SourceDriver> { return std::make_unique<GpxSourceDriver>(ctx); },
-        [](Context& ctx, const std::string& target) -> std::unique_ptr<TargetWriter> {
-            return std::make_unique<GpxTargetWriter>(ctx, target);
-        }};
+    static const FormatDriver driver = MakeFormatDriver<GpxSourceDriver, GpxTargetWriter>(DataFormat::Gpx, "GPX");
     return driver;
 }
 

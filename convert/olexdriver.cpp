@@ -101,12 +101,7 @@ OlexWriteOptions OlexWriteOptionsOf(const Context& ctx, const std::string& spill
 }
 
 const FormatDriver& OlexDriver() {
-    static const FormatDriver driver{
-        DataFormat::Olex, "Olex",
-        [](Context& ctx) -> std::unique_ptr<SourceDriver> { return std::make_unique<OlexSourceDriver>(ctx); },
-        [](Context& ctx, const std::string& target) -> std::unique_ptr<TargetWriter> {
-            return std::make_unique<OlexTargetWriter>(ctx, target);
-        }};
+    static const FormatDriver driver = MakeFormatDriver<OlexSourceDriver, OlexTargetWriter>(DataFormat::Olex, "Olex");
     return driver;
 }
 

@@ -87,12 +87,7 @@ RovaWriteOptions RovaWriteOptionsOf(const Context& ctx, const std::string& spill
 }
 
 const FormatDriver& RovaDriver() {
-    static const FormatDriver driver{
-        DataFormat::Rova, "ROVA",
-        [](Context& ctx) -> std::unique_ptr<SourceDriver> { return std::make_unique<RovaSourceDriver>(ctx); },
-        [](Context& ctx, const std::string& target) -> std::unique_ptr<TargetWriter> {
-            return std::make_unique<RovaTargetWriter>(ctx, target);
-        }};
+    static const FormatDriver driver = MakeFormatDriver<RovaSourceDriver, RovaTargetWriter>(DataFormat::Rova, "ROVA");
     return driver;
 }
 
