@@ -31,7 +31,9 @@
 // - GPX both ways: the bytes as a GPX source end the GPX-to-Olex run with the
 //   code its summary gives, and the GPX that the Olex-to-GPX run writes
 //   converts to Olex without an error, with a mark for each waypoint of the
-//   Olex source (route points among them) and every track point.
+//   Olex source (route points among them) and every track point; a ROVA
+//   source ends the ROVA-to-GPX run as it ends the ROVA-to-Olex run, and the
+//   GPX written holds the waypoints and track points its summary counts.
 // Built by CMake with -DDEDEVURU_FUZZ=ON and clang; see tests/fuzz/README.md.
 #include <cstdint>
 #include <cstdlib>
@@ -435,6 +437,20 @@ void OlexChecks(std::string_view input, bool gzip, unsigned turn, std::string& a
     }
 }
 
+// The same ROVA source to GPX ends as it does to Olex (the source decides),
+// and a GPX target holds the waypoints and track points the ROVA summary counts.
+void RovaToGpxAgrees(std::string_view input, int32_t toOlex, const dedevuru::FileSummary& rova, std::string& gpx) {
+    Run run(false);
+    gpx.clear();
+    const InMemory io{input, &gpx};
+    const int32_t code = dedevuru::RovaToGpx(run.ctx, Folder() + "in.gps", Folder() + "t.gpx", &io).code;
+    if ((code > 0) != (toOlex > 0)) __builtin_trap();
+    if (code > 0) return;
+    const dedevuru::FileSummary s = Summary(gpx, "t.gpx");
+    if (s.Format != dedevuru::FileFormat::Gpx || s.Code != 0) __builtin_trap();
+    if (s.Waypoints != rova.Waypoints || s.TrackPoints != rova.TrackPoints) __builtin_trap();
+}
+
 // A ROVA source through the ROVA-to-Olex run alone, its summary and round
 // trip, and then what turn picks: the same run after another file (three
 // inputs in four), or the tiny bounds with a gzip target (the gzip writer
@@ -444,6 +460,7 @@ void RovaChecks(std::string_view input, unsigned turn, std::string& a, std::stri
     const int32_t ca = RovaToOlex(alone, input, "a.olx", a);
     dedevuru::FileSummary s;
     if (CheckRovaSummary(input, ca, a, s) && ca <= 0) RoundTripFromRova(a, s);
+    if (s.Format == dedevuru::FileFormat::Rova) RovaToGpxAgrees(input, ca, s, b);
     if (turn % 4 != 3) {
         Run after(false);
         RovaToOlex(after, kOtherRova, "o.olx", b);
