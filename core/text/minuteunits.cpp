@@ -7,16 +7,8 @@
 
 namespace dedevuru {
 
-void PutDegMinUnitsColumn(char* p, int32_t units, std::size_t width) {
-    uint32_t a = units < 0 ? 0u - static_cast<uint32_t>(units) : static_cast<uint32_t>(units);
-    const uint32_t whole = a / kDegreeUnits;  // below 358
-    a -= whole * kDegreeUnits;
-    const uint32_t minutes = a / kMinuteUnits;
-    uint32_t fraction = a - minutes * kMinuteUnits;
-    const std::size_t n = whole < 10 ? 12 : whole < 100 ? 13 : 14;
-    // Written in place when it fits, the usual case; else cut from a copy.
-    char copy[16];
-    char* const e = n <= width ? p + width : copy + sizeof copy;
+void PutDegMinDigits(char* end, uint32_t whole, uint32_t minutes, uint32_t fraction) {
+    char* const e = end;
     e[-1] = '\'';
     Put2(e - 3, fraction % 100);
     fraction /= 100;
@@ -33,6 +25,19 @@ void PutDegMinUnitsColumn(char* p, int32_t units, std::size_t width) {
         Put2(e - 12, whole % 100);
         e[-13] = static_cast<char>('0' + whole / 100);
     }
+}
+
+void PutDegMinUnitsColumn(char* p, int32_t units, std::size_t width) {
+    uint32_t a = units < 0 ? 0u - static_cast<uint32_t>(units) : static_cast<uint32_t>(units);
+    const uint32_t whole = a / kDegreeUnits;  // below 358
+    a -= whole * kDegreeUnits;
+    const uint32_t minutes = a / kMinuteUnits;
+    uint32_t fraction = a - minutes * kMinuteUnits;
+    const std::size_t n = whole < 10 ? 12 : whole < 100 ? 13 : 14;
+    // Written in place when it fits, the usual case; else cut from a copy.
+    char copy[16];
+    char* const e = n <= width ? p + width : copy + sizeof copy;
+    PutDegMinDigits(e, whole, minutes, fraction);
     e[-static_cast<std::ptrdiff_t>(n)] = units < 0 ? '-' : '+';
     if (n <= width) {
         for (char* q = p; q < e - n; ++q) *q = ' ';

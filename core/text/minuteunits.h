@@ -64,6 +64,11 @@ inline bool PlainMinuteUnitsBefore(std::string_view s, char stop, bool endStops,
     return true;
 }
 
+// "D°MM.mmmmm'" (degree sign as byte B0) of whole degrees (below 1000),
+// minutes (below 100) and hundred-thousandths of a minute, ending just
+// before end: 11, 12 or 13 characters (the sign goes before them).
+void PutDegMinDigits(char* end, uint32_t whole, uint32_t minutes, uint32_t fraction);
+
 // "+D°MM.mmmmm'" (degree sign as byte B0) of units, right-justified in width
 // columns at p (spaces on the left), or cut to its last width characters:
 // the text that AppendDegMinColumn gives for the angle read from that field.

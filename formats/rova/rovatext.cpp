@@ -74,24 +74,8 @@ bool FastDegMinColumn(double x, std::size_t width, char* p) {
     if (n > width) return false;
     std::memset(p, ' ', width);
     char* e = p + width;
-    e[-1] = '\'';
-    unsigned minutes = units / 100000;  // 60 when the minutes round up to it
-    units -= minutes * 100000;
-    Put2(e - 3, units % 100);
-    units /= 100;
-    Put2(e - 5, units % 100);
-    e[-6] = static_cast<char>('0' + units / 100);
-    e[-7] = '.';
-    Put2(e - 9, minutes);
-    e[-10] = '\xB0';
-    if (whole < 10) {
-        e[-11] = static_cast<char>('0' + whole);
-    } else if (whole < 100) {
-        Put2(e - 12, whole);
-    } else {
-        Put2(e - 12, whole % 100);
-        e[-13] = static_cast<char>('0' + whole / 100);
-    }
+    const unsigned minutes = units / 100000;  // 60 when the minutes round up to it
+    PutDegMinDigits(e, whole, minutes, units - minutes * 100000);
     e[-static_cast<std::ptrdiff_t>(n)] = x >= 0 ? '+' : '-';
     return true;
 }
