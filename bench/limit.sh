@@ -73,6 +73,11 @@ pairs() {
     b=("$@")
     RSS_A=0
     for ((i = 0; i < PAIRS; i++)); do
+        # The last run's output goes first, outside the timing: dropping the
+        # cached pages of a replaced 113 MB file is the system's work (some
+        # 25 ms here), not the conversion's, and igzip's output goes to
+        # /dev/null.
+        rm -f "$work/out.gps"
         "$peakrss" --report "$work/a.report" -- "${a[@]}" >/dev/null 2>"$work/a.err" || true
         "$peakrss" --report "$work/b.report" -- "${b[@]}" >/dev/null 2>"$work/b.err" || true
         read -r w r s rest <"$work/a.report"

@@ -6,6 +6,7 @@
 
 #include "core/text/calendar.h"
 #include "core/text/coordtext.h"
+#include "core/text/minuteunits.h"
 
 namespace dedevuru {
 
@@ -26,12 +27,38 @@ GeoPoint SummarySink::Note(const PointRecord& rec) {
     Widen(s_.West, s_.East, p.Lon);
     bool hasTime = rec.Time != 0;
     if (timesFromColumns_) hasTime = hasTime && !rec.DateText.empty() && !rec.TimeText.empty();
-    if (hasTime) {
-        const int64_t t = rec.Exact ? rec.UnixSeconds : UnixSeconds(rec.Time);
-        s_.FirstTime = s_.FirstTime ? std::min(*s_.FirstTime, t) : t;
-        s_.LastTime = s_.LastTime ? std::max(*s_.LastTime, t) : t;
-    }
+    if (hasTime) NoteTime(rec.Exact ? rec.UnixSeconds : UnixSeconds(rec.Time));
     return p;
+}
+
+void SummarySink::NoteTime(int64_t t) {
+    s_.FirstTime = s_.FirstTime ? std::min(*s_.FirstTime, t) : t;
+    s_.LastTime = s_.LastTime ? std::max(*s_.LastTime, t) : t;
+}
+
+void SummarySink::NoteExact(const PointRecord& rec) {
+    if (!anyUnits_) {
+        anyUnits_ = true;
+        southUnits_ = northUnits_ = rec.LatUnits;
+        westUnits_ = eastUnits_ = rec.LonUnits;
+    } else {
+        southUnits_ = std::min(southUnits_, rec.LatUnits);
+        northUnits_ = std::max(northUnits_, rec.LatUnits);
+        westUnits_ = std::min(westUnits_, rec.LonUnits);
+        eastUnits_ = std::max(eastUnits_, rec.LonUnits);
+    }
+    // Day count 0 is "no time".
+    if (rec.UnixSeconds != kNoTimeUnixSeconds) NoteTime(rec.UnixSeconds);
+}
+
+void SummarySink::AddUnitBounds() {
+    if (!anyUnits_) return;
+    anyUnits_ = false;
+    auto degrees = [](int32_t units) { return static_cast<double>(MinuteUnitsToRadians(units) * RadToDeg); };
+    Widen(s_.South, s_.North, degrees(southUnits_));
+    Widen(s_.South, s_.North, degrees(northUnits_));
+    Widen(s_.West, s_.East, degrees(westUnits_));
+    Widen(s_.West, s_.East, degrees(eastUnits_));
 }
 
 void SummarySink::BeginRoute(std::string_view title) {
@@ -68,6 +95,11 @@ void SummarySink::TrackPoint(const PointRecord& rec) {
     }
     if (trackCount_++ == 0) ++s_.Tracks;
     ++s_.TrackPoints;
+    // Units of 0 may stand for "-0", whose sign only Lat and Lon keep.
+    if (rec.Exact && !geo_ && !timesFromColumns_ && rec.LatUnits != 0 && rec.LonUnits != 0) {
+        NoteExact(rec);
+        return;
+    }
     GeoPoint p = Note(rec);
     if (geo_) geo_->AddLinePoint(GeometryThinner::LineKind::Track, p);
 }
@@ -90,6 +122,7 @@ void SummarySink::EndTrack() {
 }
 
 void SummarySink::Finish() {
+    AddUnitBounds();
     EndRoute();
     EndTrack();
 }

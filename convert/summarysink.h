@@ -42,12 +42,19 @@ public:
     void BeginTrack(std::string_view name) override;
     void RenameTrack(std::string_view) override {}
     void TrackPoint(const PointRecord& rec) override;
+    // Without geometry, exact track points are noted by their units.
+    bool ExactTrackPointsSuffice() const override { return geo_ == nullptr && !timesFromColumns_; }
 
     // After the last point (or a failure): the open route and track end.
     void Finish();
 
 private:
     GeoPoint Note(const PointRecord& rec);
+    // An exact point by its units (ExactTrackPointsSuffice).
+    void NoteExact(const PointRecord& rec);
+    void NoteTime(int64_t unixSeconds);
+    // Widens the box by the extremes of the units noted (once, at Finish).
+    void AddUnitBounds();
     void EndRoute();
     void EndTrack();
 
@@ -59,6 +66,11 @@ private:
     uint64_t routeCount_ = 0;
     bool trackOpen_ = false;
     uint64_t trackCount_ = 0;
+    // The extremes of the units of the exact points noted by NoteExact:
+    // radians grow with units, so the extremes give the same box as every
+    // point's conversion would.
+    bool anyUnits_ = false;
+    int32_t southUnits_ = 0, northUnits_ = 0, westUnits_ = 0, eastUnits_ = 0;
 };
 
 }  // namespace dedevuru

@@ -47,6 +47,13 @@ public:
     // A point of the track started last: position and time. NewTrk is set
     // on the point that follows BeginTrack when the source marks it so.
     virtual void TrackPoint(const PointRecord& rec) = 0;
+    // True when, for a track point with Exact set, the sink reads only
+    // LatUnits, LonUnits and UnixSeconds (a point without time has the
+    // seconds of day count 0), and Lat, Lon and Time only when a unit count
+    // is 0 (units keep no sign of a zero): a reader may then leave Lat, Lon
+    // and Time as they were for the others, and spare millions of
+    // conversions.
+    virtual bool ExactTrackPointsSuffice() const { return false; }
     // The style of the block at hand: the route or track started last and
     // the waypoints that follow. Comes after BeginRoute or BeginTrack and
     // before the points, again whenever a later line changes it (the last

@@ -2,6 +2,7 @@
 #include "core/io/gzipsource.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,11 @@
 struct inflate_state {};
 #endif
 #include <zlib.h>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DEDEVURU_SSE2_LINE_ENDS 1
+#endif
 
 #include "core/io/platform.h"
 #include "core/text/fields.h"
@@ -297,13 +303,27 @@ void GzipLineSource::FillBatch(Batch& b) {
 // the reading thread, which has none.
 void GzipLineSource::FindLineEnds(Batch& b) {
     b.lfs.clear();
+    const unsigned char* const base = b.bytes.get();
     for (int i = 0; i < b.count; ++i) {
-        const unsigned char* const piece = b.bytes.get() + static_cast<std::size_t>(i) * 4096;
-        const unsigned char* const end = piece + b.lens[i];
-        for (const unsigned char* p = piece; p < end; ++p) {
+        const unsigned char* p = base + static_cast<std::size_t>(i) * 4096;
+        const unsigned char* const end = p + b.lens[i];
+#ifdef DEDEVURU_SSE2_LINE_ENDS
+        // 32 bytes at a time: a line is some 50 bytes, so a call of memchr
+        // per line would cost more than the search.
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; end - p >= 32; p += 32) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, lf))) |
+                        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, lf))) << 16;
+            const auto at = static_cast<uint32_t>(p - base);
+            for (; mask != 0; mask &= mask - 1) b.lfs.push_back(at + static_cast<uint32_t>(std::countr_zero(mask)));
+        }
+#endif
+        for (; p < end; ++p) {
             p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (!p) break;
-            b.lfs.push_back(static_cast<uint32_t>(p - b.bytes.get()));
+            b.lfs.push_back(static_cast<uint32_t>(p - base));
         }
     }
 }

@@ -12,6 +12,9 @@ namespace dedevuru {
 // and a ROVA file can both hold, and the range that each reader accepts.
 constexpr int64_t kFirstUnixSecond = -62135596800;
 constexpr int64_t kLastUnixSecond = 253402300799;
+// The Unix second of day count 0 (30 December 1899, 00:00), which stands for
+// "no time" in a point.
+constexpr int64_t kNoTimeUnixSeconds = -25569 * int64_t{86400};
 
 // Whole Unix seconds of a day count, rounded half to even.
 std::string UnixTimeText(double dayCount);

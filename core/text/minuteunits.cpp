@@ -3,9 +3,20 @@
 
 #include <cstring>
 
+#include "core/text/coordtext.h"
 #include "core/text/digits.h"
 
 namespace dedevuru {
+
+double MinutesToRadians(double minutes) {
+    return static_cast<double>(static_cast<long double>(minutes) / 60.0L * DegToRad);
+}
+
+double MinuteUnitsToRadians(int32_t units) {
+    // Units and 10^5 are exact doubles: the division gives the minutes the
+    // field was read as.
+    return MinutesToRadians(static_cast<double>(units) / 1e5);
+}
 
 void PutDegMinDigits(char* end, uint32_t whole, uint32_t minutes, uint32_t fraction) {
     char* const e = end;

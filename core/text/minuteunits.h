@@ -25,18 +25,18 @@ struct MinuteUnits {
 
 // Reads [-]digits[.digits] with at most five decimals and at most 19 digits
 // before the first `stop` in s (or, with endStops, up to the end of s), whose
-// units fit in 32 bits. On success, length is the field's length. False
-// (value untouched) for anything else, which the general reading decides.
-// The double is the correctly rounded value, as the general reading gives.
-// Inline: it runs for every field of millions of lines.
-inline bool PlainMinuteUnitsBefore(std::string_view s, char stop, bool endStops, MinuteUnits& value,
-                                   std::size_t& length) {
+// units fit in 32 bits, as units. On success, length is the field's length
+// and negative tells a leading "-" (also of "-0"). False (units untouched)
+// for anything else, which the general reading decides. Inline: it runs for
+// every field of millions of lines.
+inline bool PlainUnitsBefore(std::string_view s, char stop, bool endStops, int32_t& units, bool& negative,
+                             std::size_t& length) {
     using plaindecimal_detail::kPow10Int;
     using plaindecimal_detail::ScanDigits;
     const char* const begin = s.data();
     const char* const end = begin + s.size();
     const char* p = begin;
-    const bool negative = p < end && *p == '-';
+    negative = p < end && *p == '-';
     if (negative) ++p;
     uint64_t m = 0;  // wraps only beyond 19 digits, which are refused below
     const char* const digitsFrom = p;
@@ -54,15 +54,33 @@ inline bool PlainMinuteUnitsBefore(std::string_view s, char stop, bool endStops,
     static constexpr uint64_t kMaxValue[] = {INT32_MAX / 100000, INT32_MAX / 10000, INT32_MAX / 1000,
                                              INT32_MAX / 100,    INT32_MAX / 10,    INT32_MAX};
     if (m > kMaxValue[decimals]) return false;
-    const uint64_t units = m * kPow10Int[5 - decimals];
-    // Both the units and 10^5 are exact doubles: one division rounds as the
-    // general reading rounds the text.
-    const double v = static_cast<double>(units) / 1e5;
-    value.units = static_cast<int32_t>(negative ? -static_cast<int64_t>(units) : static_cast<int64_t>(units));
-    value.minutes = negative ? -v : v;
+    const uint64_t u = m * kPow10Int[5 - decimals];
+    units = static_cast<int32_t>(negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u));
     length = static_cast<std::size_t>(p - begin);
     return true;
 }
+
+// The same field as units and as a double in minutes (with the sign as
+// written, so "-0" gives -0.0), the correctly rounded value that the general
+// reading gives.
+inline bool PlainMinuteUnitsBefore(std::string_view s, char stop, bool endStops, MinuteUnits& value,
+                                   std::size_t& length) {
+    int32_t units;
+    bool negative;
+    if (!PlainUnitsBefore(s, stop, endStops, units, negative, length)) return false;
+    // Both the units and 10^5 are exact doubles: one division rounds as the
+    // general reading rounds the text.
+    const double v = static_cast<double>(negative ? -static_cast<int64_t>(units) : units) / 1e5;
+    value.units = units;
+    value.minutes = negative ? -v : v;
+    return true;
+}
+
+// Minutes of arc in radians, as the readers compute them.
+double MinutesToRadians(double minutes);
+// Units in radians: the value MinutesToRadians gives for the field they were
+// read from (a zero read as "-0" aside: units keep no sign of a zero).
+double MinuteUnitsToRadians(int32_t units);
 
 // "D°MM.mmmmm'" (degree sign as byte B0) of whole degrees (below 1000),
 // minutes (below 100) and hundred-thousandths of a minute, ending just

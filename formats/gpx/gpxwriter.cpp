@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
-// The Unix seconds of day count 0, which stands for "no time".
-constexpr int64_t kNoTime = -25569 * int64_t{86400};
-
 // The parts of "name|description".
 std::string_view NamePart(std::string_view text) { return text.substr(0, text.find('|')); }
 std::string_view DescriptionPart(std::string_view text) {
@@ -262,9 +259,9 @@ void GpxWriter::WriteTracks() {
                     AppendDegrees(out, p[i].Lat);
                     out.append("\" lon=\"");
                     AppendDegrees(out, p[i].Lon);
-                    seconds = p[i].Time != 0 ? UnixSeconds(p[i].Time) : kNoTime;
+                    seconds = p[i].Time != 0 ? UnixSeconds(p[i].Time) : kNoTimeUnixSeconds;
                 }
-                if (seconds != kNoTime) {
+                if (seconds != kNoTimeUnixSeconds) {
                     out.append("\"><time>");
                     times.Append(out, seconds);
                     out.append("</time></trkpt>\n");

@@ -11,7 +11,7 @@
 namespace dedevuru {
 
 namespace {
-constexpr std::size_t kFieldCap = 999;
+constexpr std::size_t kFieldCap = kLineRestCap;
 }  // namespace
 
 std::string_view CutField(std::string_view& line) {
@@ -77,10 +77,6 @@ bool PlainInteger(std::string_view f, int64_t& value) {
     }
     value = negative ? -v : v;
     return true;
-}
-
-double MinutesToRadians(double minutes) {
-    return static_cast<double>(static_cast<long double>(minutes) / 60.0L * DegToRad);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -160,6 +156,11 @@ double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecima
     lineEnded = line.empty() || (IsBlank(line[0]) && OnlyBlanks(line));
     if (lineEnded) line = {};
     return MinutesToRadians(minutes);
+}
+
+bool PlainUnixSecondsBeforeSpace(std::string_view line, int64_t& seconds, std::size_t& length) {
+    return PlainIntegerBeforeSpace(line, seconds, length) && seconds >= kFirstUnixSecond &&
+           seconds <= kLastUnixSecond;
 }
 
 double ReadUnixTime(std::string_view& line) {

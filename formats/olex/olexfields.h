@@ -2,6 +2,7 @@
 // point lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,10 @@ private:
     uint64_t line_ = 0;
 };
 
+// What is left of a line after a field and its space is cut to this many
+// characters.
+inline constexpr std::size_t kLineRestCap = 999;
+
 // Cuts the text before the first space off line and leaves at most 999
 // characters of what follows the space; without a space the field is empty
 // and the line keeps its first 999 characters.
@@ -42,6 +47,11 @@ double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecima
 double ReadUnixTime(std::string_view& line);
 // The same, with the seconds as read.
 double ReadUnixTime(std::string_view& line, int64_t& seconds);
+
+// A field of Unix seconds before the first space of line in the plain form
+// ([-]digits, at most 18), within the years ReadUnixTime takes; length is the
+// field's length. False for anything else, which ReadUnixTime decides.
+bool PlainUnixSecondsBeforeSpace(std::string_view line, int64_t& seconds, std::size_t& length);
 
 // ReadMinutes and ReadMinutesOrLast that also tell (exact) whether the field
 // holds at most five decimals, in the plain form, and then give it in units

@@ -6,7 +6,9 @@
 #include "core/cancel.h"
 #include "core/io/gzipsource.h"
 #include "core/runresult.h"
+#include "core/text/calendar.h"
 #include "core/text/fields.h"
+#include "core/text/minuteunits.h"
 #include "core/io/progress.h"
 #include "core/io/targetfile.h"
 #include "formats/olex/plainsource.h"
@@ -49,8 +51,54 @@ void OlexReader::StartRoute() {
     block_ = OlexBlock::Route;
 }
 
+void OlexReader::TakeSymbol(std::string_view name) {
+    PointRecord& rec = rec_;
+    const bool newSymbol = name != lastSymbolName_;
+    if (newSymbol) {
+        lastSymbolName_.assign(name);
+        lastSymbolIndex_ = SymbolIndex(name);
+    }
+    if (lastSymbolIndex_ > 0) {
+        rec.Symbol = lastSymbolIndex_;
+    } else {
+        rec.Symbol = kDefaultSymbol;
+        ResultCode = rc::SymbolsUnrecognised;
+    }
+    // Copied only when it differs: a point without time empties it.
+    if (newSymbol || rec.SymbolText.size() != lastSymbolName_.size()) rec.SymbolText = lastSymbolName_;
+}
+
+bool OlexReader::ExactTrackPoint(std::string_view line) {
+    int32_t lat, lon;
+    bool negative;
+    std::size_t length;
+    if (!PlainUnitsBefore(line, ' ', false, lat, negative, length)) return false;
+    // Cut as the general reading cuts them, so the symbol name is the same.
+    std::string_view rest = line.substr(length + 1, kLineRestCap);
+    if (!PlainUnitsBefore(rest, ' ', false, lon, negative, length)) return false;
+    rest = rest.substr(length + 1, kLineRestCap);
+    int64_t seconds;
+    if (!PlainUnixSecondsBeforeSpace(rest, seconds, length)) return false;
+    // Read this way, 90 and 180 degrees are the last units on the globe.
+    constexpr int32_t kMaxLatUnits = 90 * static_cast<int32_t>(kDegreeUnits);
+    constexpr int32_t kMaxLonUnits = 180 * static_cast<int32_t>(kDegreeUnits);
+    if (lat < -kMaxLatUnits || lat > kMaxLatUnits || lon < -kMaxLonUnits || lon > kMaxLonUnits) return false;
+    // A zero (its sign, the dropping of a point without position) is left to
+    // the general reading, which sets Lat, Lon and Time as well.
+    if (lat == 0 || lon == 0) return false;
+    PointRecord& rec = rec_;
+    rec.Exact = true;
+    rec.LatUnits = lat;
+    rec.LonUnits = lon;
+    rec.UnixSeconds = seconds;
+    TakeSymbol(rest.substr(length + 1, kLineRestCap));
+    HandOnTrackPoint();
+    return true;
+}
+
 void OlexReader::PointLine(std::string_view line) {
     if (pointPending_) EmitWaypoint();
+    if (block_ == OlexBlock::Track && exactTracks_ && ExactTrackPoint(line)) return;
     PointRecord& rec = rec_;
     std::string_view rest = line;
     bool latExact, lonExact;
@@ -68,27 +116,14 @@ void OlexReader::PointLine(std::string_view line) {
     if (!OnGlobe(rec.Lat, rec.Lon)) throw OlexLineError("the position is not on the globe");
     if (noTime) {
         rec.Time = 0;
-        rec.UnixSeconds = -25569 * int64_t{86400};  // day count 0
+        rec.UnixSeconds = kNoTimeUnixSeconds;
         rec.Symbol = kDefaultSymbol;
         rec.SymbolText.clear();
         HandOnTrackPoint();
         return;
     }
     rec.Time = ReadUnixTime(rest, rec.UnixSeconds);
-
-    const bool newSymbol = rest != lastSymbolName_;
-    if (newSymbol) {
-        lastSymbolName_.assign(rest);
-        lastSymbolIndex_ = SymbolIndex(rest);
-    }
-    if (lastSymbolIndex_ > 0) {
-        rec.Symbol = lastSymbolIndex_;
-    } else {
-        rec.Symbol = kDefaultSymbol;
-        ResultCode = rc::SymbolsUnrecognised;
-    }
-    // Copied only when it differs: a point without time empties it.
-    if (newSymbol || rec.SymbolText.size() != lastSymbolName_.size()) rec.SymbolText = lastSymbolName_;
+    TakeSymbol(rest);
 
     if (block_ == OlexBlock::Track) {
         HandOnTrackPoint();

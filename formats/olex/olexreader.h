@@ -48,7 +48,10 @@ struct OlexReadOptions {
 class OlexReader {
 public:
     OlexReader(const OlexReadOptions& options, PointSink& sink)
-        : altDecimalSep_(options.AltDecimalSep), sink_(sink), setCounters_(options.SetCounterBytes) {}
+        : altDecimalSep_(options.AltDecimalSep),
+          sink_(sink),
+          exactTracks_(sink.ExactTrackPointsSuffice()),
+          setCounters_(options.SetCounterBytes) {}
     OlexReader(const OlexReader&) = delete;
     OlexReader& operator=(const OlexReader&) = delete;
 
@@ -77,6 +80,13 @@ public:
 
 private:
     void PointLine(std::string_view line);
+    // A track point line in the plain form Olex writes (at most five
+    // decimals, whole seconds, a symbol), read straight into the exact form
+    // for a sink that needs nothing else. False, nothing done, for any other
+    // line: the general reading then takes it, and refuses what it must.
+    bool ExactTrackPoint(std::string_view line);
+    // The symbol name after the time: its index, and the text as spelt.
+    void TakeSymbol(std::string_view name);
     void HandOnTrackPoint();
     void KeywordLine(std::string_view line);
     void StartTrack();
@@ -88,6 +98,7 @@ private:
 
     char altDecimalSep_;
     PointSink& sink_;
+    bool exactTracks_;  // the sink reads only the exact form of a track point
     PointRecord rec_;
     OlexBlock block_ = OlexBlock::None;
     bool pointPending_ = false;  // rec_ holds a point whose waypoint is not handed on yet

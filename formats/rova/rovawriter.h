@@ -55,6 +55,8 @@ public:
     // are ignored.
     void DescribeTrack(std::string_view text) override;
     void TrackPoint(const PointRecord& rec) override;
+    // The track section is written from the exact form alone.
+    bool ExactTrackPointsSuffice() const override { return true; }
 
     // After the last point: the route sections (of two or more points,
     // numbered without gaps; a title beginning with "A" marks a closed

@@ -1,6 +1,7 @@
 // Track point storage; see trackpoints.h.
 #include "formats/rova/trackpoints.h"
 
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -60,6 +61,10 @@ void TrackPointStore::Put(const Point& point) {
                                 static_cast<uint32_t>(at_ - blocks_.back().get())});
         last_.exact = false;
     }
+    // Through a local pointer: a store through unsigned char may alias the
+    // members, which would be read again after every byte.
+    unsigned char* at = at_;
+    __builtin_prefetch(at + 1024, 1);
     if (point.IsExact()) {
         const int32_t lat = point.LatUnits();
         const int32_t lon = point.LonUnits();
@@ -70,22 +75,34 @@ void TrackPointStore::Put(const Point& point) {
         const bool near = seconds - std::numeric_limits<int16_t>::max() <= last_.seconds &&
                           last_.seconds <= seconds - std::numeric_limits<int16_t>::min();
         if (last_.exact && near && FitsStep(dLat) && FitsStep(dLon)) {
-            *at_++ = kStep;
-            Store(at_, static_cast<int16_t>(dLat));
-            Store(at_, static_cast<int16_t>(dLon));
-            Store(at_, static_cast<int16_t>(seconds - last_.seconds));
+            if constexpr (std::endian::native == std::endian::little) {
+                // The tag and three steps as one store of 8 bytes (the block
+                // has room for kMaxPacked), of which the next point
+                // overwrites the last.
+                const uint64_t packed = uint64_t{kStep} | uint64_t{static_cast<uint16_t>(dLat)} << 8 |
+                                        uint64_t{static_cast<uint16_t>(dLon)} << 24 |
+                                        uint64_t{static_cast<uint16_t>(seconds - last_.seconds)} << 40;
+                std::memcpy(at, &packed, sizeof packed);
+                at += kStepBytes;
+            } else {
+                *at++ = kStep;
+                Store(at, static_cast<int16_t>(dLat));
+                Store(at, static_cast<int16_t>(dLon));
+                Store(at, static_cast<int16_t>(seconds - last_.seconds));
+            }
         } else {
-            *at_++ = kExact;
-            Store(at_, lat);
-            Store(at_, lon);
-            Store(at_, seconds);
+            *at++ = kExact;
+            Store(at, lat);
+            Store(at, lon);
+            Store(at, seconds);
         }
         last_ = Last{lat, lon, seconds, true};
     } else {
-        *at_++ = kPlain;
-        Store(at_, point);
+        *at++ = kPlain;
+        Store(at, point);
         last_.exact = false;
     }
+    at_ = at;
     ++size_;
 }
 

@@ -90,6 +90,7 @@ private:
         kPlain = 2,  // a Point whole
     };
     static constexpr std::size_t kMaxPacked = 1 + sizeof(Point);
+    static constexpr std::size_t kStepBytes = 1 + 3 * sizeof(int16_t);
     // Points are unpacked from the start of their group, which never starts
     // with a step.
     static constexpr std::size_t kGroup = 64;
