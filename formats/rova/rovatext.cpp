@@ -262,18 +262,24 @@ void TrackPointFormatter::AppendLine(std::string& out, const TrackPointStore::Po
         AppendLine(out, p.Lat, p.Lon, p.Time);
         return;
     }
-    char line[kTrackLead.size() + 13 + 1 + 14 + 1 + UnixDateTimeText::kLength + kTrackTail.size()];
-    char* q = line;
+    char line[kExactLineBytes];
+    PutExactLine(line, p.LatUnits(), p.LonUnits(), p.UnixSeconds());
+    out.append(line, sizeof line);
+}
+
+char* TrackPointFormatter::PutExactLine(char* q, int32_t latUnits, int32_t lonUnits, int64_t unixSeconds) {
+    static_assert(kExactLineBytes == kTrackLead.size() + 13 + 1 + 14 + 1 + UnixDateTimeText::kLength +
+                                         kTrackTail.size());
     std::memcpy(q, kTrackLead.data(), kTrackLead.size());
     q += kTrackLead.size();
-    PutDegMinUnitsColumn(q, p.LatUnits(), 13);
+    PutDegMinUnitsColumn(q, latUnits, 13);
     q[13] = ' ';
-    PutDegMinUnitsColumn(q + 14, p.LonUnits(), 14);
+    PutDegMinUnitsColumn(q + 14, lonUnits, 14);
     q[28] = ' ';
-    exactDate_.Put(q + 29, p.UnixSeconds());
+    exactDate_.Put(q + 29, unixSeconds);
     q += 29 + UnixDateTimeText::kLength;
     std::memcpy(q, kTrackTail.data(), kTrackTail.size());
-    out.append(line, sizeof line);
+    return q + kTrackTail.size();
 }
 
 std::string_view TrackPointFormatter::TextOfLine(std::string_view line) {

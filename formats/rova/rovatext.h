@@ -82,6 +82,11 @@ public:
     void AppendLine(std::string& out, double lat, double lon, double time);
     // The same for a stored point, in either of its forms.
     void AppendLine(std::string& out, const TrackPointStore::Point& p);
+    // The line of a point in the exact form, always this long.
+    static constexpr std::size_t kExactLineBytes = 54;
+    // That line written at p (kExactLineBytes of room), straight into the
+    // caller's buffer; returns its end.
+    char* PutExactLine(char* p, int32_t latUnits, int32_t lonUnits, int64_t unixSeconds);
     // The point's text in such a line.
     static std::string_view TextOfLine(std::string_view line);
 

@@ -2,6 +2,7 @@
 #include "formats/rova/rovawriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -31,7 +32,6 @@ public:
           helper_(blocks_ < 2 ? 1 : 3, [this](Block& b) {
               // Each block is made by whichever thread claims it first.
               std::size_t index = claimed_.fetch_add(1);
-              b.text.clear();
               b.ends.clear();
               if (index >= blocks_) return false;  // none left: an empty item nobody takes
               Make(points_, index, helperFormat_, b);
@@ -48,11 +48,13 @@ public:
         std::size_t begin = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
         pos_ += taken;
         std::size_t end = pos_ == 0 ? 0 : block_->ends[pos_ - 1];
-        return std::string_view(block_->text).substr(begin, end - begin);
+        return std::string_view(block_->text.data() + begin, end - begin);
     }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 15;
+    // Small enough that a block's text and points stay in the cache of
+    // the core that makes it until they are written.
+    static constexpr std::size_t kBlock = 1 << 13;
     static constexpr std::size_t kNone = SIZE_MAX;
     struct Block {
         std::string text;
@@ -63,15 +65,29 @@ private:
     static void Make(const TrackPointStore& points, std::size_t index, TrackPointFormatter& format, Block& b) {
         std::size_t first = index * kBlock;
         std::size_t count = std::min(kBlock, points.size() - first);
-        b.text.clear();
         b.ends.clear();
-        b.text.reserve(count * 54);
         b.ends.reserve(count);
+        // Written in place: the text only grows (never cleared, so never
+        // filled again), and the lines go straight into it rather than
+        // through a copy, whose narrow stores read back wide would stall.
+        if (b.text.size() < count * TrackPointFormatter::kExactLineBytes)
+            b.text.resize(count * TrackPointFormatter::kExactLineBytes);
+        std::size_t used = 0;
+        std::string other;
         const TrackPointStore::Point* range = points.Range(first, count, b.scratch);
         for (std::size_t i = 0; i < count; ++i) {
             const TrackPointStore::Point& p = range[i];
-            format.AppendLine(b.text, p);
-            b.ends.push_back(b.text.size());
+            if (p.IsExact() && b.text.size() - used >= TrackPointFormatter::kExactLineBytes) {
+                char* const at = b.text.data() + used;
+                used += static_cast<std::size_t>(format.PutExactLine(at, p.LatUnits(), p.LonUnits(), p.UnixSeconds()) - at);
+            } else {
+                other.clear();
+                format.AppendLine(other, p);
+                if (b.text.size() - used < other.size()) b.text.resize(std::max(2 * b.text.size(), used + other.size()));
+                std::memcpy(b.text.data() + used, other.data(), other.size());
+                used += other.size();
+            }
+            b.ends.push_back(used);
         }
     }
 
