@@ -72,6 +72,12 @@ void RouteSpill::AppendName(SpillFile& f, std::string_view name) {
 }
 
 void RouteSpill::BeforeNewRoute(std::vector<OlexRoute>& routes, NameStore& names) {
+    // A finished route of fewer than two points is never written: dropped
+    // at once, it takes no memory (a file of marks holds a route per mark).
+    if (!routes.empty() && routes.back().Count < 2 && overflowCount_ == 0) {
+        names.Truncate(routes.back().First);
+        routes.pop_back();
+    }
     if (!routes.empty()) titleBytes_ += routes.back().Title.capacity();
     // A route whose first names went to the overflow file leaves memory as
     // soon as it is finished: only the last route can be matched with those

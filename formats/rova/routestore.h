@@ -40,6 +40,11 @@ public:
     }
     // Memory in use, roughly.
     std::size_t Bytes() const { return text_.size() + ends_.size() * sizeof(std::size_t); }
+    // Keeps the first count names only.
+    void Truncate(std::size_t count) {
+        text_.resize(count == 0 ? 0 : ends_[count - 1]);
+        ends_.resize(count);
+    }
     // Keeps the names from the first-th on, moved to the front. The memory
     // stays with the store for the names to come: given back and taken
     // again, it would leave the heap in pieces the process cannot return.

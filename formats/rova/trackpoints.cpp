@@ -64,6 +64,8 @@ void TrackPointStore::Put(const Point& point) {
     // Through a local pointer: a store through unsigned char may alias the
     // members, which would be read again after every byte.
     unsigned char* at = at_;
+    // The memory a few points on is fresh: asked for early, it is in the
+    // cache by the time it is written.
     __builtin_prefetch(at + 1024, 1);
     if (point.IsExact()) {
         const int32_t lat = point.LatUnits();
@@ -114,6 +116,10 @@ void TrackPointStore::StartBlock() {
         blocks_.push_back(std::move(ahead_));
     } else {
         blocks_.push_back(NewBlock(BlockBytes(blocks_.size())));
+        // One call makes a large block's pages present instead of a page
+        // fault each, which costs more (much more in some virtual machines).
+        if (BlockBytes(blocks_.size() - 1) == kBlockBytes)
+            platform::PopulatePages(blocks_.back().get(), kBlockBytes);
     }
     at_ = blocks_.back().get();
     end_ = at_ + BlockBytes(blocks_.size() - 1);

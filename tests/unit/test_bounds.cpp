@@ -19,6 +19,7 @@
 #include "convert/runs.h"
 #include "core/io/sink.h"
 #include "core/io/spillfile.h"
+#include "formats/rova/rovawriter.h"
 #include "formats/rova/trackpoints.h"
 #include "test_olex_helpers.h"
 #include "testsupport.h"
@@ -526,6 +527,37 @@ TEST(TrackSpill, BesideATargetWhoseFolderTakesNoFiles) {
     }
     ::close(null);
 #endif
+}
+
+// A file of marks is a route per mark: a route too short to be written
+// leaves memory as the next one starts, so a million marks keep one route
+// and one name in memory; a route of two points stays until it is written.
+TEST(RouteSpill, RoutesTooShortToWriteLeaveMemoryAtOnce) {
+    StringSink out;
+    RovaWriter writer(out, RovaWriteOptions{});
+    PointRecord rec;
+    rec.Lat = 1;
+    rec.Lon = 0.5;
+    for (int i = 0; i < 1000; ++i) {
+        writer.BeginRoute("Rute:");
+        rec.Ident = "M" + std::to_string(i);
+        writer.Waypoint(rec);
+        ASSERT_EQ(writer.Routes.size(), 1u) << i;
+        ASSERT_EQ(writer.Names.size(), 1u) << i;
+    }
+    writer.BeginRoute("Rute:");
+    for (const char* ident : {"A1", "A2"}) {
+        rec.Ident = ident;
+        writer.Waypoint(rec);
+    }
+    writer.BeginRoute("Rute:");  // left without points
+    EXPECT_EQ(writer.Routes.size(), 2u);
+    EXPECT_EQ(writer.Names.size(), 2u);
+    writer.Finish();
+    const std::string& text = out.data();
+    const std::size_t section = text.find("\r\n\r\nR ");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_EQ(text.substr(section), "\r\n\r\nR 01 Rute:\r\nF ID--------\r\nW A1        \r\nW A2        \r\n");
 }
 
 }  // namespace

@@ -196,6 +196,36 @@ struct Classified {
     bool error = false;
 };
 
+// Hands everything on to a ROVA writer and notes the routes as the reader
+// gives them, with the titles they end with ("title:" and the waypoint
+// names), also those the writer drops for having fewer than two points.
+class RouteNotes : public PointSink {
+public:
+    explicit RouteNotes(RovaWriter& writer) : w_(writer) {}
+    void BeginRoute(std::string_view title) override {
+        routes.push_back({std::string(title), {}});
+        w_.BeginRoute(title);
+    }
+    void RetitleRoute(std::string_view title) override {
+        if (!routes.empty()) routes.back().first = title;
+        w_.RetitleRoute(title);
+    }
+    void Waypoint(const PointRecord& rec) override {
+        if (!routes.empty()) routes.back().second.push_back(rec.Ident);
+        w_.Waypoint(rec);
+    }
+    void BeginTrack(std::string_view name) override { w_.BeginTrack(name); }
+    void RenameTrack(std::string_view name) override { w_.RenameTrack(name); }
+    void DescribeTrack(std::string_view text) override { w_.DescribeTrack(text); }
+    void TrackPoint(const PointRecord& rec) override { w_.TrackPoint(rec); }
+    bool ExactTrackPointsSuffice() const override { return w_.ExactTrackPointsSuffice(); }
+
+    std::vector<std::pair<std::string, std::vector<std::string>>> routes;
+
+private:
+    RovaWriter& w_;
+};
+
 // Feeds the lines to the classifier as a source would, then writes a pending
 // point; a line error stops it like it stops reading.
 Classified Classify(const std::vector<std::string>& lines, std::size_t setCounterBytes = kSetCounterBytes) {
@@ -205,7 +235,8 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
     ctx.limits.SetCounterBytes = setCounterBytes;
     StringSink sink;
     RovaWriter st(sink, RovaWriteOptionsOf(ctx, "."));
-    OlexReader reader(OlexReadOptionsOf(ctx), st);
+    RouteNotes notes(st);
+    OlexReader reader(OlexReadOptionsOf(ctx), notes);
     Classified r;
     try {
         for (const std::string& l : lines)
@@ -219,9 +250,9 @@ Classified Classify(const std::vector<std::string>& lines, std::size_t setCounte
         EXPECT_GE(l.size(), 79u);
         r.waypoints.push_back(TrimSpaces(l.substr(2, 10)) + "/" + TrimSpaces(l.substr(42, 16)) + "/" + l.substr(79));
     }
-    for (const OlexRoute& route : st.Routes) {
-        std::string s = route.Title + ":";
-        for (std::size_t i = 0; i < route.Count; ++i) s += (i ? " " : "") + std::string(st.Names[route.First + i]);
+    for (const auto& [title, names] : notes.routes) {
+        std::string s = title + ":";
+        for (std::size_t i = 0; i < names.size(); ++i) s += (i ? " " : "") + names[i];
         r.routes.push_back(s);
     }
     for (const OlexTrack& t : st.Tracks) r.tracks.push_back(t.Name + ":" + std::to_string(t.Count));
