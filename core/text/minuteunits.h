@@ -4,8 +4,10 @@
 // floating point.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/text/plaindecimal.h"
@@ -57,6 +59,40 @@ inline bool PlainUnitsBefore(std::string_view s, char stop, bool endStops, int32
     const uint64_t u = m * kPow10Int[5 - decimals];
     units = static_cast<int32_t>(negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u));
     length = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
+// The field in the form Olex writes, [-]digits.ddddd with one to seven
+// digits before the point and five after, then stop, read from whole words:
+// at least 17 bytes of s must follow the field's start. The units that
+// PlainUnitsBefore gives; false (units untouched) for anything else, which
+// PlainUnitsBefore then decides.
+inline bool FiveDecimalUnitsBefore(std::string_view s, char stop, int32_t& units, std::size_t& length) {
+    using plaindecimal_detail::CombineDigits8;
+    using plaindecimal_detail::NotDigitBits;
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (s.size() < 17) return false;
+    const char* p = s.data();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    const uint64_t t = v - 0x3030303030303030u;
+    const uint64_t notDigit = NotDigitBits(t);
+    if (notDigit == 0) return false;
+    const unsigned k = static_cast<unsigned>(std::countr_zero(notDigit)) / 8;  // digits before the point
+    if (k == 0 || static_cast<char>(v >> (8 * k)) != '.') return false;
+    uint64_t f;
+    std::memcpy(&f, p + k + 1, 8);
+    const uint64_t tf = f - 0x3030303030303030u;
+    // Five digits, then the stop.
+    if ((NotDigitBits(tf) & 0x0000008080808080u) != 0 || static_cast<char>(f >> 40) != stop) return false;
+    const uint64_t whole = CombineDigits8(t << (8 * (8 - k)));
+    const uint64_t fraction = CombineDigits8(tf << 24);
+    const uint64_t u = whole * 100000 + fraction;
+    if (u > INT32_MAX) return false;
+    units = static_cast<int32_t>(negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u));
+    length = static_cast<std::size_t>(p - s.data()) + k + 6;
     return true;
 }
 

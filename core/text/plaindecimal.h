@@ -24,6 +24,21 @@ inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 inline constexpr uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
+// The value of eight digit values 0 to 9, one a byte, the first in the
+// lowest byte (little-endian text order): pairs, fours and the eight
+// combined.
+inline uint64_t CombineDigits8(uint64_t d) {
+    d = d * 10 + (d >> 8);
+    return (((d & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
+            (((d >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >> 32;
+}
+
+// The top bit of each byte of the 8 bytes (less '0' each) that is not a
+// digit: below '0' the byte wraps to 0xD0 and above; above '9' adding 0x76
+// reaches 0x80. Borrows and carries go only from a non-digit upwards, past
+// the first one that counts.
+inline uint64_t NotDigitBits(uint64_t t) { return (t | (t + 0x7676767676767676u)) & 0x8080808080808080u; }
+
 // The number of decimal digits at the start of the 8 bytes at p (0 to 8),
 // and their value, found together in a few word operations (little-endian
 // only).
@@ -31,22 +46,14 @@ inline unsigned LeadingDigits8(const char* p, uint64_t& value) {
     uint64_t v;
     std::memcpy(&v, p, 8);
     const uint64_t t = v - 0x3030303030303030u;  // each digit byte to 0..9
-    // The top bit of each byte that is not a digit: below '0' the byte wraps
-    // to 0xD0 and above; above '9' adding 0x76 reaches 0x80. Borrows and
-    // carries go only from a non-digit upwards, past the first one that counts.
-    const uint64_t notDigit = (t | (t + 0x7676767676767676u)) & 0x8080808080808080u;
+    const uint64_t notDigit = NotDigitBits(t);
     const unsigned n = notDigit == 0 ? 8u : static_cast<unsigned>(std::countr_zero(notDigit)) / 8;
     if (n == 0) {
         value = 0;
         return 0;
     }
-    // The n digits to the top, zeros (leading zeros) below, then pairs,
-    // fours and the eight digits combined.
-    uint64_t d = t << (8 * (8 - n));
-    d = d * 10 + (d >> 8);
-    d = (((d & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
-         (((d >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >> 32;
-    value = d;
+    // The n digits to the top, zeros (leading zeros) below.
+    value = CombineDigits8(t << (8 * (8 - n)));
     return n;
 }
 

@@ -1,7 +1,9 @@
 // Olex line fields; see olexfields.h.
 #include "formats/olex/olexfields.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/calendar.h"
 #include "core/text/minuteunits.h"
@@ -158,9 +160,51 @@ double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecima
     return MinutesToRadians(minutes);
 }
 
+namespace {
+
+// [-]digits, one to fifteen of them, before a space, read from two whole
+// words: at least 17 bytes of line must follow. False for anything else,
+// which PlainIntegerBeforeSpace then decides.
+bool ShortIntegerBeforeSpace(std::string_view line, int64_t& value, std::size_t& length) {
+    using plaindecimal_detail::CombineDigits8;
+    using plaindecimal_detail::kPow10Int;
+    using plaindecimal_detail::NotDigitBits;
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (line.size() < 17) return false;
+    const char* p = line.data();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    const uint64_t t = v - 0x3030303030303030u;
+    uint64_t notDigit = NotDigitBits(t);
+    uint64_t u;
+    unsigned digits;
+    if (notDigit != 0) {
+        digits = static_cast<unsigned>(std::countr_zero(notDigit)) / 8;
+        if (digits == 0 || static_cast<char>(v >> (8 * digits)) != ' ') return false;
+        u = CombineDigits8(t << (8 * (8 - digits)));
+    } else {
+        uint64_t w;
+        std::memcpy(&w, p + 8, 8);
+        const uint64_t tw = w - 0x3030303030303030u;
+        notDigit = NotDigitBits(tw);
+        if (notDigit == 0) return false;
+        const unsigned more = static_cast<unsigned>(std::countr_zero(notDigit)) / 8;
+        if (static_cast<char>(w >> (8 * more)) != ' ') return false;
+        u = CombineDigits8(t) * kPow10Int[more] + (more == 0 ? 0 : CombineDigits8(tw << (8 * (8 - more))));
+        digits = 8 + more;
+    }
+    value = negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u);
+    length = (negative ? 1 : 0) + digits;
+    return true;
+}
+
+}  // namespace
+
 bool PlainUnixSecondsBeforeSpace(std::string_view line, int64_t& seconds, std::size_t& length) {
-    return PlainIntegerBeforeSpace(line, seconds, length) && seconds >= kFirstUnixSecond &&
-           seconds <= kLastUnixSecond;
+    return (ShortIntegerBeforeSpace(line, seconds, length) || PlainIntegerBeforeSpace(line, seconds, length)) &&
+           seconds >= kFirstUnixSecond && seconds <= kLastUnixSecond;
 }
 
 double ReadUnixTime(std::string_view& line) {

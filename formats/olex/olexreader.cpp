@@ -72,10 +72,12 @@ bool OlexReader::ExactTrackPoint(std::string_view line) {
     int32_t lat, lon;
     bool negative;
     std::size_t length;
-    if (!PlainUnitsBefore(line, ' ', false, lat, negative, length)) return false;
+    if (!FiveDecimalUnitsBefore(line, ' ', lat, length) && !PlainUnitsBefore(line, ' ', false, lat, negative, length))
+        return false;
     // Cut as the general reading cuts them, so the symbol name is the same.
     std::string_view rest = line.substr(length + 1, kLineRestCap);
-    if (!PlainUnitsBefore(rest, ' ', false, lon, negative, length)) return false;
+    if (!FiveDecimalUnitsBefore(rest, ' ', lon, length) && !PlainUnitsBefore(rest, ' ', false, lon, negative, length))
+        return false;
     rest = rest.substr(length + 1, kLineRestCap);
     int64_t seconds;
     if (!PlainUnixSecondsBeforeSpace(rest, seconds, length)) return false;

@@ -72,6 +72,49 @@ TEST(MinuteUnits, ReadsThePlainFormWithAtMostFiveDecimals) {
     EXPECT_TRUE(std::signbit(m.minutes));
 }
 
+// The form Olex writes, read from whole words: one to seven digits, five
+// decimals and the stop; anything else is declined (units untouched) for the
+// plain reading above, and so is a field with fewer than 17 bytes from its
+// start on.
+TEST(MinuteUnits, ReadsTheFiveDecimalFormFromWholeWords) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        int32_t units;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"3774.29400 325.45910 1267516546", true, 377429400, 10},
+        {"-3357.33965 1812.45817 1326860254", true, -335733965, 11},
+        {"955.28649 1456551914 Brunsirkel", true, 95528649, 9},
+        {"0.00001 1456551914 Brunsirkel", true, 1, 7},
+        {"0000021.00000 1456551914 Brunsirkel", true, 2100000, 13},
+        {"21474.83647 1456551914 Brunsirkel", true, INT32_MAX, 11},
+        {"-21474.83647 1456551914 Brunsirkel", true, -INT32_MAX, 12},
+        {"21474.83648 1456551914 Brunsirkel", false, 0, 0},    // beyond 32 bits
+        {"1234567.00000 1456551914 Brunsirkel", false, 0, 0},  // seven digits, too large
+        {"12345678.00000 1456551914 Brunsirkel", false, 0, 0},  // eight digits
+        {"3774.2940 325.45910 1267516546", false, 0, 0},       // four decimals
+        {"3774.294001 325.45910 1267516546", false, 0, 0},     // six decimals
+        {"3774.29400x325.45910 1267516546", false, 0, 0},      // no stop after it
+        {"3774,29400 325.45910 1267516546", false, 0, 0},
+        {".12345 325.45910 1267516546", false, 0, 0},
+        {"-.12345 325.45910 1267516546", false, 0, 0},
+        {"+3774.29400 325.45910 1267516546", false, 0, 0},
+        {"3774.29400 x", false, 0, 0},  // too short to be read in words
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t units = 7;
+        std::size_t length = 99;
+        ASSERT_EQ(FiveDecimalUnitsBefore(c.text, ' ', units, length), c.accepted);
+        EXPECT_EQ(units, c.accepted ? c.units : 7);
+        if (c.accepted) {
+            EXPECT_EQ(length, c.length);
+        }
+    }
+}
+
 TEST(MinuteUnits, WritesDegreesAndMinutesInAColumn) {
     struct Case {
         int32_t units;

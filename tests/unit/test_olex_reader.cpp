@@ -106,6 +106,45 @@ TEST(OlexFields, MinutesAndUnixTimes) {
 
 // Plain minute fields are read by a short path; it must agree with the
 // general number reading on every field, and leave the others to it.
+// Unix seconds before a space: up to fifteen digits are read from two whole
+// words when 17 bytes follow, anything longer or shorter the plain way; both
+// keep to the years 1 to 9999.
+TEST(OlexFields, UnixSecondsBeforeASpace) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        int64_t seconds;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"1456551914 Brunsirkel", true, 1456551914, 10},
+        {"12345678 Brunsirkel....", true, 12345678, 8},
+        {"123456789 Brunsirkel...", true, 123456789, 9},
+        {"0 Brunsirkel..........", true, 0, 1},
+        {"253402300799 Brunsirkel", true, 253402300799, 12},
+        {"-62135596800 Brunsirkel", true, -62135596800, 12},
+        {"000000000000001 Brunsirkel", true, 1, 15},   // fifteen digits: two words
+        {"0000000000000001 Brunsirkel", true, 1, 16},  // sixteen: the plain way
+        {"1456551914 B", true, 1456551914, 10},         // short: the plain way
+        {"253402300800 Brunsirkel", false, 0, 0},       // the year 10000
+        {"-62135596801 Brunsirkel", false, 0, 0},
+        {"1456551914Brunsirkel...", false, 0, 0},
+        {"1456551914", false, 0, 0},
+        {"+1456551914 Brunsirkel", false, 0, 0},
+        {"- Brunsirkel..........", false, 0, 0},
+        {"14565.51914 Brunsirkel", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int64_t seconds = 7;
+        std::size_t length = 99;
+        ASSERT_EQ(PlainUnixSecondsBeforeSpace(c.text, seconds, length), c.accepted);
+        if (!c.accepted) continue;
+        EXPECT_EQ(seconds, c.seconds);
+        EXPECT_EQ(length, c.length);
+    }
+}
+
 TEST(OlexFields, ShortPathReadsMinutesLikeTheGeneralReader) {
     auto reference = [](const std::string& f) {
         return static_cast<double>(static_cast<long double>(ParseFloat(f)) / 60.0L * DegToRad);
