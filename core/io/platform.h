@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dedevuru::platform {
@@ -64,6 +65,15 @@ void AlignedFree(void* p);
 // Makes the pages of [p, p + n) present and writable in one call, p
 // page-aligned; false when the system cannot, and the caller touches them.
 bool PopulatePages(void* p, std::size_t n);
+// Asks for [p, p + n) (aligned to 2 MiB) to be backed by large pages, only
+// while the system has many of them free: where pages must be defragmented
+// for such a request, that can take seconds. False when not asked.
+bool AskLargePages(void* p, std::size_t n);
+#ifndef _WIN32
+// Free memory in blocks of 2 MiB and more, in units of 2 MiB, from the text
+// of /proc/buddyinfo (pages of 4 KiB: blocks of order 9 and up).
+std::size_t FreeLargeBlocks(std::string_view buddyinfo);
+#endif
 
 #ifdef _WIN32
 // UTF-8 to UTF-16 and back (invalid sequences become U+FFFD).

@@ -2,7 +2,11 @@
 #include "core/io/platform.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -107,6 +111,53 @@ void DropCleanCachedData(int) {}
 void* AlignedAlloc(std::size_t align, std::size_t n) { return std::aligned_alloc(align, n); }
 
 void AlignedFree(void* p) { std::free(p); }
+
+std::size_t FreeLargeBlocks(std::string_view buddyinfo) {
+    std::size_t blocks = 0;
+    while (!buddyinfo.empty()) {
+        const std::size_t eol = buddyinfo.find('\n');
+        std::string_view line = buddyinfo.substr(0, eol);
+        buddyinfo = eol == std::string_view::npos ? std::string_view() : buddyinfo.substr(eol + 1);
+        // "Node 0, zone   Normal  22916  14901 ...": free blocks of order 0, 1, ...
+        const std::size_t zone = line.find("zone");
+        if (zone == std::string_view::npos) continue;
+        line.remove_prefix(zone + 4);
+        auto skip = [&](bool spaces) {
+            while (!line.empty() && (line.front() == ' ') == spaces) line.remove_prefix(1);
+        };
+        skip(true);
+        skip(false);  // the zone's name
+        for (int order = 0; order <= 20; ++order) {
+            skip(true);
+            uint64_t count = 0;
+            const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), count);
+            if (ec != std::errc() || end == line.data()) break;
+            line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+            if (order >= 9) blocks += static_cast<std::size_t>(count) << (order - 9);
+        }
+    }
+    return blocks;
+}
+
+bool AskLargePages(void* p, std::size_t n) {
+#ifdef MADV_HUGEPAGE
+    if (sysconf(_SC_PAGESIZE) != 4096) return false;
+    // Many free: the request is met without defragmenting anything.
+    constexpr std::size_t kPlenty = 256;  // 512 MiB
+    std::string info(4096, '\0');
+    const int fd = ::open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t got = ::read(fd, info.data(), info.size());
+    ::close(fd);
+    if (got <= 0 || FreeLargeBlocks(std::string_view(info.data(), static_cast<std::size_t>(got))) < kPlenty)
+        return false;
+    return ::madvise(p, n, MADV_HUGEPAGE) == 0;
+#else
+    (void)p;
+    (void)n;
+    return false;
+#endif
+}
 
 bool PopulatePages(void* p, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE

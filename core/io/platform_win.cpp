@@ -211,6 +211,9 @@ void AlignedFree(void* p) { ::_aligned_free(p); }
 
 bool PopulatePages(void*, std::size_t) { return false; }
 
+// Large pages need a privilege that users do not hold.
+bool AskLargePages(void*, std::size_t) { return false; }
+
 int OpenDeleteOnClose(const std::string& folder, std::string* reason) {
     // Named here rather than by GetTempFileNameW, which takes no folder
     // beyond MAX_PATH.

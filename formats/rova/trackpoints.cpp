@@ -136,6 +136,9 @@ void TrackPointStore::StartBlock() {
 TrackPointStore::Block TrackPointStore::NewBlock(std::size_t bytes) {
     void* mem = platform::AlignedAlloc(bytes == kBlockBytes ? kBlockBytes : 64, bytes);
     if (!mem) throw std::bad_alloc();
+    // A large page is one mapping where small ones are 512, each set up on
+    // first touch (which costs much more in some virtual machines).
+    if (bytes == kBlockBytes) platform::AskLargePages(mem, bytes);
     return Block(static_cast<unsigned char*>(mem));
 }
 

@@ -96,10 +96,10 @@ private:
     static constexpr std::size_t kGroup = 64;
     // The first block is small and of the usual heap: most sources have few
     // track points, and a run should not map 2 MiB for them. The others are
-    // of 2 MiB, aligned so that a system that hands out large pages unasked
-    // may back each with one. They are not asked for: where that is only
-    // done on request, a request makes the system defragment memory on the
-    // spot when none is free, which took 1.5 s for 120 MiB here.
+    // of 2 MiB, aligned so that each may be backed by one large page. They
+    // are asked for only while many are free: where that is done on
+    // request, a request makes the system defragment memory on the spot
+    // when none is free, which took 1.5 s for 120 MiB here.
     static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 16;
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
     static std::size_t BlockBytes(std::size_t block) { return block == 0 ? kFirstBlockBytes : kBlockBytes; }

@@ -17,6 +17,7 @@
 #include "core/bounds.h"
 #include "convert/driver.h"
 #include "convert/runs.h"
+#include "core/io/platform.h"
 #include "core/io/sink.h"
 #include "core/io/spillfile.h"
 #include "formats/rova/rovawriter.h"
@@ -270,6 +271,23 @@ TEST(TrackPointStore, PointsComeBackInOrderAcrossBlocksAndTheFile) {
         }
     }
 }
+
+#ifndef _WIN32
+// Large pages are asked for only while many are free: the count of free
+// 2 MiB blocks comes from every zone's blocks of order 9 and up (an order-10
+// block is two); a text it cannot read counts nothing.
+TEST(TrackPointStore, FreeLargeBlocksFromTheBuddyInfo) {
+    const std::string info =
+        "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
+        "Node 0, zone    DMA32      3      2      3      2      3      3      2      3      2      1    753 \n"
+        "Node 0, zone   Normal  22916  14901   6741   4748   1293    598    312    231    613    344   1539 \n";
+    EXPECT_EQ(platform::FreeLargeBlocks(info), (1 + 3 * 2) + (1 + 753 * 2) + (344 + 1539 * 2));
+    EXPECT_EQ(platform::FreeLargeBlocks("Node 0, zone   Normal      5      4      3"), 0u);
+    EXPECT_EQ(platform::FreeLargeBlocks("Node 1, zone Normal 0 0 0 0 0 0 0 0 0 7"), 7u);
+    EXPECT_EQ(platform::FreeLargeBlocks(""), 0u);
+    EXPECT_EQ(platform::FreeLargeBlocks("garbage\nzone"), 0u);
+}
+#endif
 
 // Runs of exact points are kept as steps from the point before where the
 // steps are small: every step at and beyond the edges of what a step holds,
