@@ -162,7 +162,11 @@ bool TargetFile::Create(const Found& existing, std::string* reason) {
         Discard();
         return false;
     }
-    sink_ = FileSink::Adopt(sinkFd, target_, /*writeOutEarly=*/true);
+    // Put in place over an old file, the data is sent on to the disk there
+    // and then (ext4 does so for a file renamed over another): begun early,
+    // that work is spread over the writing. Under a new name nothing waits
+    // for it, and the system writes the data out later by itself.
+    sink_ = FileSink::Adopt(sinkFd, target_, /*writeOutEarly=*/replacing);
     if (replacing) ForgetOldData(existing);
     return true;
 }
