@@ -52,6 +52,30 @@ uint64_t EightDigits(uint32_t n) {
     return (tens | ((twos - tens * 10) << 8)) + 0x3030303030303030u;
 }
 
+// "  +5", " +56", "+123", and the same with "-": the sign and whole degrees
+// (below 360) right-aligned in four columns.
+struct SignedDegrees {
+    char text[2][360][4];
+};
+constexpr SignedDegrees MakeSignedDegrees() {
+    SignedDegrees t{};
+    for (int sign = 0; sign < 2; ++sign) {
+        for (int d = 0; d < 360; ++d) {
+            char* c = t.text[sign][d];
+            c[0] = c[1] = c[2] = ' ';
+            int i = 3;
+            int v = d;
+            do {
+                c[i--] = static_cast<char>('0' + v % 10);
+                v /= 10;
+            } while (v > 0);
+            c[i] = sign == 0 ? '+' : '-';
+        }
+    }
+    return t;
+}
+constexpr SignedDegrees kSignedDegrees = MakeSignedDegrees();
+
 }  // namespace
 
 void PutDegMinUnitsColumn(char* p, int32_t units, std::size_t width) {
@@ -72,15 +96,18 @@ void PutDegMinUnitsColumn(char* p, int32_t units, std::size_t width) {
             std::memcpy(e - 9, &text, 8);
             e[-1] = '\'';
             e[-10] = '\xB0';
-            if (whole < 10) {
-                e[-11] = static_cast<char>('0' + whole);
-            } else if (whole < 100) {
-                Put2(e - 12, whole);
+            // The sign and the degrees right-aligned in four columns, from a
+            // table: no branch on the number of digits, which varies from
+            // point to point near the meridian.
+            const char* const lead = kSignedDegrees.text[units < 0 ? 1 : 0][whole];
+            // n <= width: what does not fit in the column is spaces.
+            if (width >= 14) {
+                std::memcpy(e - 14, lead, 4);
+            } else if (width == 13) {
+                std::memcpy(e - 13, lead + 1, 3);
             } else {
-                Put2(e - 12, whole % 100);
-                e[-13] = static_cast<char>('0' + whole / 100);
+                std::memcpy(e - 12, lead + 2, 2);  // width 12, n 12
             }
-            e[-static_cast<std::ptrdiff_t>(n)] = units < 0 ? '-' : '+';
             return;
         }
     }

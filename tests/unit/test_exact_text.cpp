@@ -136,13 +136,19 @@ TEST(MinuteUnits, WritesDegreesAndMinutesInAColumn) {
         {INT32_MAX, 14, "+357\xB0" "54.83647'"},
         {-INT32_MAX, 12, "57\xB0" "54.83647'"},
         {-123456789, 16, "   -20\xB0" "34.56789'"},
+        {60000, 12, "+0\xB0" "00.60000'"},              // as narrow as it gets
+        {-60000, 12, "-0\xB0" "00.60000'"},
+        {1234567890, 14, "+205\xB0" "45.67890'"},
+        {123456789, 13, "+20\xB0" "34.56789'"},
     };
     for (const Case& c : cases) {
-        char out[20];
+        char out[24];
         std::memset(out, '#', sizeof out);
-        PutDegMinUnitsColumn(out, c.units, c.width);
-        EXPECT_EQ(std::string(out, c.width), c.text) << c.units;
-        EXPECT_EQ(out[c.width], '#') << c.units;  // nothing past the column
+        PutDegMinUnitsColumn(out + 2, c.units, c.width);
+        EXPECT_EQ(std::string(out + 2, c.width), c.text) << c.units;
+        // Nothing before or past the column.
+        EXPECT_EQ(std::string(out, 2), "##") << c.units;
+        EXPECT_EQ(out[2 + c.width], '#') << c.units;
     }
 }
 
