@@ -572,6 +572,9 @@ std::string_view GzipLineSource::ReadLineView() {
             const std::size_t k = lfs[nextLf_] - at + 1;
             const std::size_t length = k - 1 - (k >= 2 && from[k - 2] == '\r' ? 1 : 0);
             if (length <= maxLine_) {
+                // The bytes were made on the inflating thread's processor:
+                // asked for a little ahead, they are here when read.
+                __builtin_prefetch(from + 1024);
                 chunkPos_ += static_cast<int32_t>(k);
                 ++nextLf_;
                 ++lineNo_;
