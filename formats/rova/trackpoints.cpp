@@ -26,10 +26,6 @@ T Load(const unsigned char*& at) {
     return value;
 }
 
-bool FitsStep(int64_t step) {
-    return step >= std::numeric_limits<int16_t>::min() && step <= std::numeric_limits<int16_t>::max();
-}
-
 }  // namespace
 
 void TrackPointStore::Free::operator()(unsigned char* p) const { platform::AlignedFree(p); }
@@ -41,9 +37,6 @@ void TrackPointStore::SpillBeyond(std::size_t maxInMemory, std::string folder) {
 
 void TrackPointStore::Add(double lat, double lon, double time) { Put(Point{lat, lon, time}); }
 
-void TrackPointStore::AddExact(int32_t latUnits, int32_t lonUnits, int64_t unixSeconds) {
-    Put(Point::Exact(latUnits, lonUnits, unixSeconds));
-}
 
 void TrackPointStore::Put(const Point& point) {
     if (size_ >= maxInMemory_) {
@@ -61,50 +54,33 @@ void TrackPointStore::Put(const Point& point) {
                                 static_cast<uint32_t>(at_ - blocks_.back().get())});
         last_.exact = false;
     }
-    // Through a local pointer: a store through unsigned char may alias the
-    // members, which would be read again after every byte.
-    unsigned char* at = at_;
-    // The memory a few points on is fresh: asked for early, it is in the
-    // cache by the time it is written.
-    __builtin_prefetch(at + 1024, 1);
     if (point.IsExact()) {
         const int32_t lat = point.LatUnits();
         const int32_t lon = point.LonUnits();
         const int64_t seconds = point.UnixSeconds();
         const int64_t dLat = int64_t{lat} - last_.lat;
         const int64_t dLon = int64_t{lon} - last_.lon;
-        // Seconds far apart may not differ by any int64_t: compared first.
-        const bool near = seconds - std::numeric_limits<int16_t>::max() <= last_.seconds &&
-                          last_.seconds <= seconds - std::numeric_limits<int16_t>::min();
-        if (last_.exact && near && FitsStep(dLat) && FitsStep(dLon)) {
+        if (last_.exact && NearSeconds(seconds, last_.seconds) && FitsStep(dLat) && FitsStep(dLon)) {
             if constexpr (std::endian::native == std::endian::little) {
-                // The tag and three steps as one store of 8 bytes (the block
-                // has room for kMaxPacked), of which the next point
-                // overwrites the last.
-                const uint64_t packed = uint64_t{kStep} | uint64_t{static_cast<uint16_t>(dLat)} << 8 |
-                                        uint64_t{static_cast<uint16_t>(dLon)} << 24 |
-                                        uint64_t{static_cast<uint16_t>(seconds - last_.seconds)} << 40;
-                std::memcpy(at, &packed, sizeof packed);
-                at += kStepBytes;
+                PutStep(dLat, dLon, seconds - last_.seconds);
             } else {
-                *at++ = kStep;
-                Store(at, static_cast<int16_t>(dLat));
-                Store(at, static_cast<int16_t>(dLon));
-                Store(at, static_cast<int16_t>(seconds - last_.seconds));
+                *at_++ = kStep;
+                Store(at_, static_cast<int16_t>(dLat));
+                Store(at_, static_cast<int16_t>(dLon));
+                Store(at_, static_cast<int16_t>(seconds - last_.seconds));
             }
         } else {
-            *at++ = kExact;
-            Store(at, lat);
-            Store(at, lon);
-            Store(at, seconds);
+            *at_++ = kExact;
+            Store(at_, lat);
+            Store(at_, lon);
+            Store(at_, seconds);
         }
         last_ = Last{lat, lon, seconds, true};
     } else {
-        *at++ = kPlain;
-        Store(at, point);
+        *at_++ = kPlain;
+        Store(at_, point);
         last_.exact = false;
     }
-    at_ = at;
     ++size_;
 }
 

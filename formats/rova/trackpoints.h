@@ -1,6 +1,7 @@
 // The track points an Olex source yields, kept for the ROVA track section.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -69,8 +70,24 @@ public:
     void SpillBeyond(std::size_t maxInMemory, std::string folder);
     // Throws WriteError when a point cannot go to the temporary file.
     void Add(double lat, double lon, double time);
-    // A point in the exact form (see Point).
-    void AddExact(int32_t latUnits, int32_t lonUnits, int64_t unixSeconds);
+    // A point in the exact form (see Point). Inline: the common case, a
+    // small step from the point before within a group, is a few
+    // instructions for each of millions of points.
+    void AddExact(int32_t latUnits, int32_t lonUnits, int64_t unixSeconds) {
+        if constexpr (std::endian::native == std::endian::little) {
+            const int64_t dLat = int64_t{latUnits} - last_.lat;
+            const int64_t dLon = int64_t{lonUnits} - last_.lon;
+            if (last_.exact && size_ % kGroup != 0 && size_ < maxInMemory_ &&
+                static_cast<std::size_t>(end_ - at_) >= kMaxPacked && FitsStep(dLat) && FitsStep(dLon) &&
+                NearSeconds(unixSeconds, last_.seconds)) {
+                PutStep(dLat, dLon, unixSeconds - last_.seconds);
+                last_ = Last{latUnits, lonUnits, unixSeconds, true};
+                ++size_;
+                return;
+            }
+        }
+        Put(Point::Exact(latUnits, lonUnits, unixSeconds));
+    }
     // After the last Add: every point becomes readable through Range.
     void EndAdding();
     std::size_t size() const { return size_; }
@@ -122,6 +139,25 @@ private:
         bool exact = false;
     };
     void Put(const Point& p);
+    static bool FitsStep(int64_t step) { return step >= INT16_MIN && step <= INT16_MAX; }
+    // Seconds within a step of last (far apart, they may not differ by any
+    // int64_t: compared without taking the difference).
+    static bool NearSeconds(int64_t seconds, int64_t last) {
+        return seconds - INT16_MAX <= last && last <= seconds - INT16_MIN;
+    }
+    // The tag and three steps as one store of 8 bytes (the block has room
+    // for kMaxPacked), of which the next point overwrites the last
+    // (little-endian only).
+    void PutStep(int64_t dLat, int64_t dLon, int64_t dSeconds) {
+        // The memory a few points on is fresh: asked for early, it is in the
+        // cache by the time it is written.
+        __builtin_prefetch(at_ + 1024, 1);
+        const uint64_t packed = uint64_t{kStep} | uint64_t{static_cast<uint16_t>(dLat)} << 8 |
+                                uint64_t{static_cast<uint16_t>(dLon)} << 24 |
+                                uint64_t{static_cast<uint16_t>(dSeconds)} << 40;
+        std::memcpy(at_, &packed, sizeof packed);
+        at_ += kStepBytes;
+    }
     void StartBlock();
     // Unpacks the point at place (moved on past it).
     Point Unpack(Place& place, Last& last) const;
