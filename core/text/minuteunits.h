@@ -63,10 +63,10 @@ inline bool PlainUnitsBefore(std::string_view s, char stop, bool endStops, int32
 }
 
 // The field in the form Olex writes, [-]digits.ddddd with one to seven
-// digits before the point and five after, then stop, read from whole words:
-// at least 17 bytes of s must follow the field's start. The units that
-// PlainUnitsBefore gives; false (units untouched) for anything else, which
-// PlainUnitsBefore then decides.
+// digits before the point and five after, then stop, read from whole words
+// (so s must hold at least 17 bytes from the field's start on). The units
+// that PlainUnitsBefore gives; false (units untouched) for anything else and
+// for a shorter s, which PlainUnitsBefore then decides.
 inline bool FiveDecimalUnitsBefore(std::string_view s, char stop, int32_t& units, std::size_t& length) {
     using plaindecimal_detail::CombineDigits8;
     using plaindecimal_detail::NotDigitBits;

@@ -163,8 +163,8 @@ double ReadMinutesOrLast(std::string_view& line, bool& lineEnded, char altDecima
 namespace {
 
 // [-]digits, one to fifteen of them, before a space, read from two whole
-// words: at least 17 bytes of line must follow. False for anything else,
-// which PlainIntegerBeforeSpace then decides.
+// words (so line must hold at least 17 bytes). False for anything else and
+// for a shorter line, which PlainIntegerBeforeSpace then decides.
 bool ShortIntegerBeforeSpace(std::string_view line, int64_t& value, std::size_t& length) {
     using plaindecimal_detail::CombineDigits8;
     using plaindecimal_detail::kPow10Int;
