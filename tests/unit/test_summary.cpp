@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "convert/formatdetect.h"
 #include "convert/summary.h"
+#include "test_olex_helpers.h"
 #include "testsupport.h"
 
 namespace dedevuru {
@@ -319,6 +321,59 @@ TEST(Summary, TracksGeometry) {
     }
     ASSERT_EQ(g.Routes.size(), 1u);
     EXPECT_EQ(g.Waypoints.size(), 2u);
+}
+
+// Without a preview the track points of an Olex file are noted by their
+// units; the box and the times are those a preview's summary gives, to the
+// bit (a "-0" latitude keeps its sign), and those of the file's minutes.
+TEST(Summary, TrackPointsByTheirUnitsGiveTheSameBoxAndTimes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        double south, north, west, east;  // degrees
+        int64_t first, last;
+    };
+    const Case cases[] = {
+        {"the edges of the globe, a point without time, in a gzip file",
+         "Rute Slepestrek\n"
+         "-600.00000 -600.00000 1262304000 Brunsirkel\n"
+         "5400.00000 300.00000 1262304100 Brunsirkel\n"
+         "-3000.12345 10800.00000 1262304050 Brunsirkel\n"
+         "1.00000 -10800.00000 1262300000 Brunsirkel\n"
+         "1.5 2.25\n",
+         -3000.12345 / 60, 90, -180, 180, 1262300000, 1262304100},
+        {"zeros, one of them negative, and a time in the year 1",
+         "Rute Slepestrek\n"
+         "-0.00000 30.00000 -62135596800 Brunsirkel\n"
+         "0.00001 -0.00000 1262304000 Brunsirkel\n"
+         "12.5 6 1262304001 Brunsirkel\n",
+         -0.0, 12.5 / 60, -0.0, 0.5, -62135596800, 1262304001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir / "t.olx.gz";
+        WriteFile(path, testing::Gzip(c.text));
+        FileGeometry g;
+        const FileSummary byUnits = Summarize(path);
+        const FileSummary byValues = Summarize(path, &g);
+        ASSERT_EQ(byUnits.Code, rc::OK) << byUnits.Reason;
+        EXPECT_EQ(byUnits.TrackPoints, byValues.TrackPoints);
+        ASSERT_TRUE(byUnits.South && byUnits.North && byUnits.West && byUnits.East);
+        EXPECT_NEAR(*byUnits.South, c.south, kDeg);
+        EXPECT_NEAR(*byUnits.North, c.north, kDeg);
+        EXPECT_NEAR(*byUnits.West, c.west, kDeg);
+        EXPECT_NEAR(*byUnits.East, c.east, kDeg);
+        EXPECT_EQ(byUnits.FirstTime, std::optional<int64_t>(c.first));
+        EXPECT_EQ(byUnits.LastTime, std::optional<int64_t>(c.last));
+        for (auto side : {&FileSummary::South, &FileSummary::North, &FileSummary::West, &FileSummary::East}) {
+            ASSERT_TRUE(byValues.*side);
+            EXPECT_EQ(*(byUnits.*side), *(byValues.*side));
+            EXPECT_EQ(std::signbit(*(byUnits.*side)), std::signbit(*(byValues.*side)));
+        }
+        EXPECT_EQ(byUnits.FirstTime, byValues.FirstTime);
+        EXPECT_EQ(byUnits.LastTime, byValues.LastTime);
+    }
 }
 
 // Notices and refusals as a conversion gives them.
