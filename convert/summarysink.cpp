@@ -96,7 +96,7 @@ void SummarySink::TrackPoint(const PointRecord& rec) {
     if (trackCount_++ == 0) ++s_.Tracks;
     ++s_.TrackPoints;
     // Units of 0 may stand for "-0", whose sign only Lat and Lon keep.
-    if (rec.Exact && !geo_ && !timesFromColumns_ && rec.LatUnits != 0 && rec.LonUnits != 0) {
+    if (rec.Exact && SummarySink::ExactTrackPointsSuffice() && rec.LatUnits != 0 && rec.LonUnits != 0) {
         NoteExact(rec);
         return;
     }
